@@ -1,0 +1,1 @@
+// The library's entry points (filled in with the evaluator).

@@ -1,0 +1,2 @@
+#include "platform/stringlist.h"
+// Placeholder bodies; the full list comes with the platform layer.
