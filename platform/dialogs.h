@@ -1,0 +1,131 @@
+// Message dialogs, modal dialogs and the common dialogs (open, save, picture save, colour, font, print,
+// printer setup). Every one of them goes through a seam that a test replaces, so tests can see each message
+// and answer each dialog without a window being shown.
+#pragma once
+
+#include "platform/colors.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+
+// A set of buttons, built as the class library builds it: TMsgDlgButtons() << mbOK << mbHelp.
+struct TMsgDlgButtons {
+    unsigned Bits = 0;
+    TMsgDlgButtons() = default;
+    TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) { for (auto b : buttons) Bits |= 1u << b; }
+    TMsgDlgButtons& operator<<(TMsgDlgBtn b) { Bits |= 1u << b; return *this; }
+    bool Contains(TMsgDlgBtn b) const { return Bits & (1u << b); }
+    bool operator==(const TMsgDlgButtons& o) const { return Bits == o.Bits; }
+};
+
+// Modal results, as the class library numbers them.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                    mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10 };
+
+struct TMessageCall {
+    QString Text;
+    TMsgDlgType Type = mtInformation;
+    TMsgDlgButtons Buttons;
+    int HelpContext = 0;
+};
+
+// Shows the text in a message box with the type's icon and the buttons; a Help button asks for the help
+// context and does not close the box. "\r\n" or "\n" breaks a line. Returns the modal result of the button
+// pressed (mrCancel when the box is closed otherwise).
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
+
+// Test seam: when set, MessageDlg calls it instead of showing a box and returns what it returns.
+using TMessageHandler = std::function<int(const TMessageCall&)>;
+void SetMessageHandler(TMessageHandler handler);  // an empty function restores the real dialog
+
+// Every modal show of a dialog goes through here: QDialog::exec() normally, the hook in tests.
+int ShowModal(QDialog* dialog);
+using TModalHook = std::function<int(QDialog*)>;
+void SetModalHook(TModalHook hook);
+
+// The common dialogs, as objects with the class library's fields; Execute() shows the dialog (or asks the
+// test hook) and returns true when the user confirmed.
+class TCommonDialog {
+public:
+    virtual ~TCommonDialog() = default;
+    bool Execute(QWidget* parent = nullptr);
+    int HelpContext = 0;
+    QString Title;
+
+protected:
+    virtual bool ExecuteReal(QWidget* parent) = 0;
+};
+
+class TOpenDialog : public TCommonDialog {
+public:
+    QString FileName;
+    QStringList Files;
+    QString InitialDir;
+    // "Description|*.ext|Description|*.ext" as the class library writes it.
+    QString Filter;
+    int FilterIndex = 1;  // 1-based
+    QString DefaultExt;   // without the dot
+    bool OverwritePrompt = false;
+    bool FileMustExist = true;
+
+protected:
+    bool ExecuteReal(QWidget* parent) override;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    TSaveDialog() { OverwritePrompt = true; FileMustExist = false; }
+
+protected:
+    bool ExecuteReal(QWidget* parent) override;
+};
+
+class TSavePictureDialog : public TSaveDialog {};
+
+class TColorDialog : public TCommonDialog {
+public:
+    TColor Color = clBlack;
+
+protected:
+    bool ExecuteReal(QWidget* parent) override;
+};
+
+class TFontDialog : public TCommonDialog {
+public:
+    QFont Font;
+    TColor Color = clBlack;
+
+protected:
+    bool ExecuteReal(QWidget* parent) override;
+};
+
+class TPrintDialog : public TCommonDialog {
+public:
+    int Copies = 1;
+
+protected:
+    bool ExecuteReal(QWidget* parent) override;
+};
+
+class TPrinterSetupDialog : public TCommonDialog {
+protected:
+    bool ExecuteReal(QWidget* parent) override;
+};
+
+// Test seam for every common dialog: the hook fills the dialog's fields and returns whether the user
+// confirmed. A test tells the kinds apart with dynamic_cast.
+using TCommonDialogHook = std::function<bool(TCommonDialog&)>;
+void SetCommonDialogHook(TCommonDialogHook hook);
+
+// The file name with the extension of the chosen filter added when it has none (a filter "*.voz" gives
+// ".voz"; "*.*" adds DefaultExt). Used before asking about overwriting.
+QString AddFilterExtension(const QString& fileName, const QString& filter, int filterIndex,
+                           const QString& defaultExt);

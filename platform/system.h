@@ -1,0 +1,32 @@
+// Small Win32-like facilities: the program's folder, help, shell links, the screen, the tag of a control.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// The folder of the executable, ending without a separator; tests point it elsewhere.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);  // empty: back to the executable's folder
+
+// Help: no help file ships; a request is recorded (tests read it) and otherwise ignored.
+void ShowHelp(int helpContext);
+int LastHelpContext();
+
+// Opens a mailto: or web address with the desktop's handler; tests install a recorder.
+void OpenShellLink(const QString& address);
+void SetShellLinkHandler(std::function<void(const QString&)> handler);
+
+// The screen: size in pixels and pixels per inch (0 reported by a screen counts as 96); tests override.
+struct TScreenMetrics {
+    int Width = 1920;
+    int Height = 1080;
+    int PixelsPerInch = 96;
+};
+TScreenMetrics Screen();
+void SetScreenOverride(const TScreenMetrics* metrics);  // null: the real screen again
+
+// The Tag of a control or action, kept in the Qt property "Tag".
+int Tag(const QObject* object);
+void SetTag(QObject* object, int tag);

@@ -1,0 +1,88 @@
+// Number and date-time text in the class library's forms, and the safe Format for message texts.
+// Every conversion reads the current TFormatSettings, which start from the system locale and which
+// tests replace with SetFormatSettings.
+#pragma once
+
+#include "platform/exceptions.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct TFormatSettings {
+    QChar DecimalSeparator = '.';
+    QChar ThousandSeparator = ',';
+    QChar DateSeparator = '/';
+    QChar TimeSeparator = ':';
+    QString ShortDateFormat = "M/d/yyyy";
+    QString LongDateFormat = "dddd, MMMM d, yyyy";
+    QString ShortTimeFormat = "h:mm AMPM";
+    QString LongTimeFormat = "h:mm:ss AMPM";
+    QString TimeAMString = "AM";
+    QString TimePMString = "PM";
+    QStringList ShortMonthNames;  // 12 entries, January first
+    QStringList LongMonthNames;
+    QStringList ShortDayNames;    // 7 entries, Sunday first
+    QStringList LongDayNames;
+};
+
+// The settings taken from a locale (decimal and thousands separators, date and time formats translated
+// to the class library's tokens, month and day names).
+TFormatSettings FormatSettingsFromLocale(const QLocale& locale);
+// The settings every conversion uses; initialised from QLocale::system() on first use.
+const TFormatSettings& FormatSettings();
+void SetFormatSettings(const TFormatSettings& settings);
+
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+// General form with 15 significant digits, exponent form ("1E20", "1E-5") where the class library switches to
+// it; the decimal separator from the settings. Non-finite values give "NAN", "INF", "-INF".
+QString FloatToStr(long double value);
+QString FloatToStr(long double value, const TFormatSettings& settings);
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+QString FormatFloat(const QString& format, long double value);
+
+// Reads a decimal number with "." or "," as the decimal separator, an optional sign and exponent, blanks
+// around it allowed. Raises EConvertError ("'abc' is not a valid floating point value") on anything else,
+// including "inf", "nan", an empty text and values outside the double range.
+long double StrToFloat(const QString& text);
+bool TryStrToFloat(const QString& text, long double& value);
+bool TryStrToFloat(const QString& text, double& value);
+// Decimal or "$"-hex whole numbers in the int range; EConvertError ("'abc' is not a valid integer value").
+int StrToInt(const QString& text);
+bool TryStrToInt(const QString& text, int& value);
+int StrToIntDef(const QString& text, int def);
+QString IntToStr(long long value);
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+TDateTime EncodeDate(int year, int month, int day);  // EConvertError on an invalid date
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
+TDateTime QDateTimeToDateTime(const QDateTime& value);
+QDateTime DateTimeToQDateTime(TDateTime value);
+
+// Tokens: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm
+// / : and quoted text; "m" after "h"/"hh" means minutes, as in the class library.
+QString FormatDateTime(const QString& format, TDateTime value);
+QString DateTimeToStr(TDateTime value);  // ShortDateFormat, then LongTimeFormat unless the time is 0
+QString DateToStr(TDateTime value);
+QString TimeToStr(TDateTime value);
+// Reads dates in ShortDateFormat's order with the date separator (or "/", "." and "-"), optionally followed by
+// a time; EConvertError on bad text.
+TDateTime StrToDateTime(const QString& text);
+TDateTime StrToDate(const QString& text);
+TDateTime StrToTime(const QString& text);
+bool TryStrToDateTime(const QString& text, TDateTime& value);
+
+// The clock: Now() is the local date-time; tests replace it.
+TDateTime Now();
+void SetClock(TDateTime (*clock)());
+
+// Formats %s %d %u %x %e %f %g %n %m %% with optional index, "-", width and ".precision", as the class library
+// does. Arguments: QString, integers and floating values in a QVariantList. A placeholder without a
+// matching argument, an argument of the wrong kind or an unknown placeholder raises EConvertError; extra
+// arguments are ignored (as the class library does). Never undefined behaviour, whatever the format text.
+QString Format(const QString& format, const QVariantList& args);
