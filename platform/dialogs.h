@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -42,17 +44,27 @@ struct TMessageCall {
 // pressed (mrCancel when the box is closed otherwise).
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
 
+// The result of the box's default button (OK, else Yes, else the first button): what Enter answers.
+int DefaultResult(TMsgDlgButtons buttons);
+// The box MessageDlg shows, not yet shown (the caller owns it); each button carries its modal result in the
+// property "ModalResult".
+QMessageBox* CreateMessageBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext,
+                              QWidget* parent = nullptr);
+
 // Test seam: when set, MessageDlg calls it instead of showing a box and returns what it returns.
 using TMessageHandler = std::function<int(const TMessageCall&)>;
 void SetMessageHandler(TMessageHandler handler);  // an empty function restores the real dialog
 
-// Every modal show of a dialog goes through here: QDialog::exec() normally, the hook in tests.
+// Every modal show of a dialog goes through here: QDialog::exec() normally, the hook in tests. Returns the
+// modal result: QDialog's Rejected (0) becomes mrCancel, Accepted is mrOk, a value given to done() stays.
 int ShowModal(QDialog* dialog);
 using TModalHook = std::function<int(QDialog*)>;
 void SetModalHook(TModalHook hook);
 
 // The common dialogs, as objects with the class library's fields; Execute() shows the dialog (or asks the
-// test hook) and returns true when the user confirmed.
+// test hook, which stands for the user's choice in the dialog) and returns true when the user confirmed.
+// The save dialogs then add the chosen filter's extension and ask through MessageDlg before replacing an
+// existing file; "No" goes back to the dialog (to the hook again in tests).
 class TCommonDialog {
 public:
     virtual ~TCommonDialog() = default;
@@ -62,6 +74,8 @@ public:
 
 protected:
     virtual bool ExecuteReal(QWidget* parent) = 0;
+    // Runs after the user confirmed; false sends the user back to the dialog.
+    virtual bool Confirm() { return true; }
 };
 
 class TOpenDialog : public TCommonDialog {
@@ -86,6 +100,7 @@ public:
 
 protected:
     bool ExecuteReal(QWidget* parent) override;
+    bool Confirm() override;
 };
 
 class TSavePictureDialog : public TSaveDialog {};
@@ -107,6 +122,7 @@ protected:
     bool ExecuteReal(QWidget* parent) override;
 };
 
+// The print dialogs work on the program's printer (platform/printer.h).
 class TPrintDialog : public TCommonDialog {
 public:
     int Copies = 1;

@@ -3,6 +3,7 @@
 // and rewrites escapes.
 #pragma once
 
+#include "platform/exceptions.h"
 #include "platform/stringlist.h"
 
 #include <QString>

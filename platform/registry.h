@@ -42,6 +42,10 @@ public:
     // Tests point every registry at a folder of their own (empty: the user's real settings).
     static void SetRootFolder(const QString& folder);
 
+    // The file that holds a key's values (for messages and tests).
+    static QString FileNameOf(const QString& key);
+
 private:
     std::unique_ptr<QSettings> Settings;
+    QString CurrentKey;  // the open key, absolute, without the leading backslash
 };

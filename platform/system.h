@@ -13,8 +13,10 @@ void SetProgramFolder(const QString& folder);  // empty: back to the executable'
 // Help: no help file ships; a request is recorded (tests read it) and otherwise ignored.
 void ShowHelp(int helpContext);
 int LastHelpContext();
+void SetHelpHandler(std::function<void(int)> handler);  // tests record each request; empty: none
 
-// Opens a mailto: or web address with the desktop's handler; tests install a recorder.
+// Opens a mailto: or web address with the desktop's handler (nothing else: no files, no programs); tests
+// install a recorder.
 void OpenShellLink(const QString& address);
 void SetShellLinkHandler(std::function<void(const QString&)> handler);
 

@@ -41,11 +41,18 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 QString FloatToStr(long double value);
 QString FloatToStr(long double value, const TFormatSettings& settings);
 QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
+                    const TFormatSettings& settings);
+// Sections "positive;negative;zero"; "0" and "#" digit places, "." the decimal point, "," anywhere before it
+// groups thousands, "E+" "E-" "e+" "e-" the exponent with its minimum digits, quoted text as it stands.
+// Values are rounded to at most 15 significant digits.
 QString FormatFloat(const QString& format, long double value);
+QString FormatFloat(const QString& format, long double value, const TFormatSettings& settings);
 
 // Reads a decimal number with "." or "," as the decimal separator, an optional sign and exponent, blanks
 // around it allowed. Raises EConvertError ("'abc' is not a valid floating point value") on anything else,
-// including "inf", "nan", an empty text and values outside the double range.
+// including "inf", "nan", an empty text and values outside the double range (the 15-digit text of the largest
+// double, "1.79769313486232E308", reads as the largest double). Values too small for a double read as 0.
 long double StrToFloat(const QString& text);
 bool TryStrToFloat(const QString& text, long double& value);
 bool TryStrToFloat(const QString& text, double& value);
@@ -66,7 +73,9 @@ QDateTime DateTimeToQDateTime(TDateTime value);
 
 // Tokens: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm
 // / : and quoted text; "m" after "h"/"hh" means minutes, as in the class library.
+// Values outside 0001-01-01 to 9999-12-31 (and NaN) raise EConvertError.
 QString FormatDateTime(const QString& format, TDateTime value);
+QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings);
 QString DateTimeToStr(TDateTime value);  // ShortDateFormat, then LongTimeFormat unless the time is 0
 QString DateToStr(TDateTime value);
 QString TimeToStr(TDateTime value);
@@ -82,7 +91,8 @@ TDateTime Now();
 void SetClock(TDateTime (*clock)());
 
 // Formats %s %d %u %x %e %f %g %n %m %% with optional index, "-", width and ".precision", as the class library
-// does. Arguments: QString, integers and floating values in a QVariantList. A placeholder without a
+// does ("%.5e" of 1000 is "1.0000E+003"). Arguments: QString, integers and floating values in a QVariantList;
+// an integer is accepted where a float is asked for. Widths and precisions above 4096 are refused. A placeholder without a
 // matching argument, an argument of the wrong kind or an unknown placeholder raises EConvertError; extra
 // arguments are ignored (as the class library does). Never undefined behaviour, whatever the format text.
 QString Format(const QString& format, const QVariantList& args);

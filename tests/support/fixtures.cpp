@@ -1,0 +1,234 @@
+#include "tests/support/fixtures.h"
+
+#include "platform/registry.h"
+#include "platform/system.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+TFormatSettings TestFormatSettings(QChar decimalSeparator, QChar thousandSeparator)
+{
+    TFormatSettings s;
+    s.DecimalSeparator = decimalSeparator;
+    s.ThousandSeparator = thousandSeparator;
+    s.DateSeparator = '/';
+    s.TimeSeparator = ':';
+    s.ShortDateFormat = QStringLiteral("M/d/yyyy");
+    s.LongDateFormat = QStringLiteral("dddd, MMMM d, yyyy");
+    s.ShortTimeFormat = QStringLiteral("h:mm AMPM");
+    s.LongTimeFormat = QStringLiteral("h:mm:ss AMPM");
+    s.TimeAMString = QStringLiteral("AM");
+    s.TimePMString = QStringLiteral("PM");
+    s.ShortMonthNames = QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    s.LongMonthNames = QStringList{"January", "February", "March", "April", "May", "June", "July",
+                                   "August", "September", "October", "November", "December"};
+    s.ShortDayNames = QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    s.LongDayNames = QStringList{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    return s;
+}
+
+void InstallStrictSeams()
+{
+    SetMessageHandler([](const TMessageCall& call) {
+        ADD_FAILURE() << "unexpected message: " << call.Text.toStdString();
+        return static_cast<int>(mrCancel);
+    });
+    SetModalHook([](QDialog* dialog) {
+        ADD_FAILURE() << "unexpected modal dialog: " << dialog->metaObject()->className() << " "
+                      << dialog->objectName().toStdString();
+        return static_cast<int>(mrCancel);
+    });
+    SetCommonDialogHook([](TCommonDialog& dialog) {
+        ADD_FAILURE() << "unexpected common dialog: " << typeid(dialog).name();
+        return false;
+    });
+}
+
+// ---- MessageRecorder ----
+
+MessageRecorder::MessageRecorder()
+{
+    SetMessageHandler([this](const TMessageCall& call) {
+        Calls.push_back(call);
+        if (!Answers.empty()) {
+            const int answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        return DefaultAnswer >= 0 ? DefaultAnswer : ::DefaultResult(call.Buttons);
+    });
+}
+
+MessageRecorder::~MessageRecorder() { InstallStrictSeams(); }
+
+QStringList MessageRecorder::Texts() const
+{
+    QStringList texts;
+    for (const TMessageCall& c : Calls)
+        texts << c.Text;
+    return texts;
+}
+
+// ---- ModalHook ----
+
+ModalHook::ModalHook()
+{
+    SetModalHook([this](QDialog* dialog) {
+        ClassNames << QString::fromLatin1(dialog->metaObject()->className());
+        ObjectNames << dialog->objectName();
+        if (!Actions.empty()) {
+            Action action = std::move(Actions.front());
+            Actions.pop_front();
+            return action(dialog);
+        }
+        return DefaultResult;
+    });
+}
+
+ModalHook::~ModalHook() { InstallStrictSeams(); }
+
+// ---- CommonDialogHook ----
+
+namespace {
+
+QString KindOf(const TCommonDialog& d)
+{
+    if (dynamic_cast<const TSavePictureDialog*>(&d))
+        return QStringLiteral("picture");
+    if (dynamic_cast<const TSaveDialog*>(&d))
+        return QStringLiteral("save");
+    if (dynamic_cast<const TOpenDialog*>(&d))
+        return QStringLiteral("open");
+    if (dynamic_cast<const TColorDialog*>(&d))
+        return QStringLiteral("color");
+    if (dynamic_cast<const TFontDialog*>(&d))
+        return QStringLiteral("font");
+    if (dynamic_cast<const TPrintDialog*>(&d))
+        return QStringLiteral("print");
+    if (dynamic_cast<const TPrinterSetupDialog*>(&d))
+        return QStringLiteral("printer setup");
+    return QStringLiteral("other");
+}
+
+} // namespace
+
+CommonDialogHook::CommonDialogHook()
+{
+    SetCommonDialogHook([this](TCommonDialog& dialog) {
+        Kinds << KindOf(dialog);
+        if (Actions.empty())
+            return false;
+        Action action = std::move(Actions.front());
+        Actions.pop_front();
+        return action(dialog);
+    });
+}
+
+CommonDialogHook::~CommonDialogHook() { InstallStrictSeams(); }
+
+void CommonDialogHook::ThenFile(const QString& fileName, int filterIndex)
+{
+    Then([fileName, filterIndex](TCommonDialog& d) {
+        auto* file = dynamic_cast<TOpenDialog*>(&d);
+        if (!file) {
+            ADD_FAILURE() << "a file was chosen in a dialog that is not a file dialog";
+            return false;
+        }
+        file->FileName = fileName;
+        file->Files = QStringList{fileName};
+        if (filterIndex > 0)
+            file->FilterIndex = filterIndex;
+        return true;
+    });
+}
+
+void CommonDialogHook::ThenCancel()
+{
+    Then([](TCommonDialog&) { return false; });
+}
+
+// ---- Folders ----
+
+TempProgramFolder::TempProgramFolder() { SetProgramFolder(Dir.path()); }
+TempProgramFolder::~TempProgramFolder() { SetProgramFolder(QString()); }
+
+QString TempProgramFolder::Write(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = Dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+QByteArray TempProgramFolder::Read(const QString& name) const
+{
+    QFile f(Dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+namespace {
+QString& SessionRegistryRoot()
+{
+    static QString root;
+    return root;
+}
+} // namespace
+
+void SetSessionRegistryRoot(const QString& folder)
+{
+    SessionRegistryRoot() = folder;
+    TRegistry::SetRootFolder(folder);
+}
+
+TempRegistry::TempRegistry() { TRegistry::SetRootFolder(Dir.path()); }
+TempRegistry::~TempRegistry() { TRegistry::SetRootFolder(SessionRegistryRoot()); }
+
+// ---- Settings and clock ----
+
+FixedFormatSettings::FixedFormatSettings(QChar decimalSeparator, QChar thousandSeparator)
+    : FixedFormatSettings(TestFormatSettings(decimalSeparator, thousandSeparator))
+{
+}
+
+FixedFormatSettings::FixedFormatSettings(const TFormatSettings& settings) : Saved(FormatSettings())
+{
+    SetFormatSettings(settings);
+}
+
+FixedFormatSettings::~FixedFormatSettings() { SetFormatSettings(Saved); }
+
+namespace {
+TDateTime FixedNow = 0;
+TDateTime FixedNowClock() { return FixedNow; }
+} // namespace
+
+FixedClock::FixedClock(TDateTime now)
+{
+    FixedNow = now;
+    SetClock(&FixedNowClock);
+}
+
+FixedClock::~FixedClock() { SetClock(nullptr); }
+
+void FixedClock::Set(TDateTime now) { FixedNow = now; }
+
+// ---- Help and links ----
+
+HelpRecorder::HelpRecorder()
+{
+    SetHelpHandler([this](int context) { Contexts.push_back(context); });
+    SetShellLinkHandler([this](const QString& link) { Links << link; });
+}
+
+HelpRecorder::~HelpRecorder()
+{
+    SetHelpHandler({});
+    SetShellLinkHandler([](const QString& link) {
+        ADD_FAILURE() << "unexpected shell link: " << link.toStdString();
+    });
+}

@@ -1,0 +1,155 @@
+// Fixtures shared by every test executable. Each one installs a seam of platform/ for its lifetime and puts
+// the strict default back afterwards (the test main installs it: an unexpected message box, modal dialog or
+// common dialog fails the test instead of waiting for a user who is not there).
+//
+//   MessageRecorder messages;           // every MessageDlg call recorded, answered from a queue
+//   messages.Answer(mrNo);
+//   ModalHook modal;                    // every ShowModal: the next scripted action, or Cancel
+//   modal.Then([](QDialog* d) { ...; return mrOk; });
+//   CommonDialogHook files;             // every common dialog's Execute
+//   files.Then([](TCommonDialog& d) { static_cast<TSaveDialog&>(d).FileName = "/tmp/x"; return true; });
+//   TempProgramFolder folder;           // ProgramFolder() is a fresh temporary folder
+//   TempRegistry registry;              // TRegistry writes into a fresh temporary folder
+//   FixedFormatSettings settings(',');  // "," as the decimal separator for this test
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/sysutils.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+// GoogleTest shows a QString as its text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class QDialog;
+
+// US-like settings ("." decimal separator, "," thousands, M/d/yyyy, h:mm AMPM, English names) with the
+// separators given; the test main makes these the settings of every test.
+TFormatSettings TestFormatSettings(QChar decimalSeparator = '.', QChar thousandSeparator = ',');
+
+// The settings store of the whole test run (the test main's temporary folder); TempRegistry returns to it.
+void SetSessionRegistryRoot(const QString& folder);
+
+// Puts the strict default seams back: fail on any message, modal dialog or common dialog.
+void InstallStrictSeams();
+
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    // Answers are used in order; past the queue, DefaultAnswer, or the box's default button when it is < 0.
+    void Answer(int result) { Answers.push_back(result); }
+    int DefaultAnswer = -1;
+
+    std::vector<TMessageCall> Calls;
+    int Count() const { return static_cast<int>(Calls.size()); }
+    const TMessageCall& Last() const { return Calls.back(); }
+    QStringList Texts() const;
+    void Clear() { Calls.clear(); }
+
+private:
+    std::deque<int> Answers;
+};
+
+class ModalHook {
+public:
+    using Action = std::function<int(QDialog*)>;
+    ModalHook();
+    ~ModalHook();
+    ModalHook(const ModalHook&) = delete;
+    ModalHook& operator=(const ModalHook&) = delete;
+
+    // The next dialog shown runs this action instead of exec(); past the queue, DefaultResult.
+    void Then(Action action) { Actions.push_back(std::move(action)); }
+    int DefaultResult = mrCancel;
+
+    // Class names and object names of the dialogs shown, in order.
+    QStringList ClassNames;
+    QStringList ObjectNames;
+    int Count() const { return static_cast<int>(ClassNames.size()); }
+
+private:
+    std::deque<Action> Actions;
+};
+
+class CommonDialogHook {
+public:
+    using Action = std::function<bool(TCommonDialog&)>;
+    CommonDialogHook();
+    ~CommonDialogHook();
+    CommonDialogHook(const CommonDialogHook&) = delete;
+    CommonDialogHook& operator=(const CommonDialogHook&) = delete;
+
+    // The next dialog runs this action; past the queue the dialog is cancelled.
+    void Then(Action action) { Actions.push_back(std::move(action)); }
+    // Shortcuts for the file dialogs: the user picks this name (and filter) and confirms.
+    void ThenFile(const QString& fileName, int filterIndex = 0);
+    void ThenCancel();
+
+    QStringList Kinds;  // "open", "save", "picture", "color", "font", "print", "printer setup"
+    int Count() const { return static_cast<int>(Kinds.size()); }
+
+private:
+    std::deque<Action> Actions;
+};
+
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString Path() const { return Dir.path(); }
+    QString FilePath(const QString& name) const { return Dir.filePath(name); }
+    // Writes a file (folders created as needed) and returns its path.
+    QString Write(const QString& name, const QByteArray& bytes) const;
+    QByteArray Read(const QString& name) const;
+
+private:
+    QTemporaryDir Dir;
+};
+
+class TempRegistry {
+public:
+    TempRegistry();
+    ~TempRegistry();
+    QString Path() const { return Dir.path(); }
+
+private:
+    QTemporaryDir Dir;
+};
+
+class FixedFormatSettings {
+public:
+    explicit FixedFormatSettings(QChar decimalSeparator = '.', QChar thousandSeparator = ',');
+    explicit FixedFormatSettings(const TFormatSettings& settings);
+    ~FixedFormatSettings();
+
+private:
+    TFormatSettings Saved;
+};
+
+// Now() returns the given time while it lives.
+class FixedClock {
+public:
+    explicit FixedClock(TDateTime now);
+    ~FixedClock();
+    void Set(TDateTime now);
+};
+
+// Records help requests and shell links while it lives.
+class HelpRecorder {
+public:
+    HelpRecorder();
+    ~HelpRecorder();
+    std::vector<int> Contexts;
+    QStringList Links;
+};
