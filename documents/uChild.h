@@ -1,0 +1,108 @@
+// The document window: one chart document in a window of the main window's MDI frame, with its chart
+// Chart1, the in-place title editors, the shared font dialog, the chart's context menu, the document's
+// state and file name, and the close query. Uses charting/, platform/ and the shell's seams.
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/stringlist.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class TChart;
+class TChartSeries;
+
+// Document state, shown in panel 1 of the main window's status bar.
+enum TDocState : std::uint8_t { dsModified = 0, dsSaved = 1, dsOpened = 2 };
+
+class TfmChild : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmChild(QWidget* parent = nullptr);
+    ~TfmChild() override;
+
+    // Components.
+    TChart* Chart1 = nullptr;
+    QPlainTextEdit* mmTitle = nullptr;  // in-place editor of the title
+    QPlainTextEdit* mmFoot = nullptr;   // in-place editor of the foot
+    TFontDialog fdGeneral;              // lent to the property dialogs
+    QMenu* PopupMenu = nullptr;
+    QAction *ppmAddGraph = nullptr, *ppmData = nullptr, *ppmCut = nullptr, *ppmCopy = nullptr,
+            *ppmPasteAll = nullptr, *ppmPasteData = nullptr, *ppmDelete = nullptr, *ppmNewMarker = nullptr,
+            *ppmSelectAll = nullptr, *ppmCanvas = nullptr, *ppmTitle = nullptr, *ppmLegend = nullptr,
+            *ppmAxis = nullptr, *ppmWalls = nullptr, *ppmSeries = nullptr;
+
+    // Fields, with their values after construction.
+    std::uint8_t MouseMode = 0;     // mouse interaction state
+    std::uint8_t ClickedPart = 0;   // chart part of the last click: 1, 2 title/foot, 3 legend, 4 axis, 5 walls, 6 series
+    std::uint8_t LastTypeCode = 0;  // type code of the series last written by the file writer
+    QList<TChartSeries*> SelectedSeries;
+    QList<TChartSeries*> RememberedSelection;
+    TStringList SavedColorEachPoint;
+    TStringList SavedColors;
+    std::unique_ptr<TStringList> Messages;
+    QPoint LastDragPos{-1, 0};
+    QPoint DragStart;
+    QPoint PanPos;
+    QPoint CrossPos{-1, 0};
+    QPoint MarkerPos{-1, 0};
+    QRect DragRect;
+    bool DblClicked = false;
+    bool TitleLoading = false;
+    std::uint8_t State = dsModified;
+    QString ModifiedText = "Modified", SavedText = "Saved", OpenedText = "Opened";
+    QString WidthText = "Width: ", HeightText = "   Height: ";
+    bool XNegative = false, YNegative = false;
+    bool XDateTime = false, YDateTime = false;
+    int SeriesCounter = 1;
+    int FunctionCounter = 1;
+    QString FileName;       // the document's path; a never-saved chart's caption
+    QString BackImageFile;  // background picture file name
+
+    void LoadMesResources();
+    // Stores the state and shows its word in the status bar; a value above 2 is stored and shows nothing.
+    void SetState(std::uint8_t state);
+    // The chart's size in the main window's selected unit, in panel 0 of the status bar.
+    void ShowChartSize();
+    QString ChartSizeText() const;
+    int IndexOfSeries(const TChartSeries* series) const;
+    // The close query's Save As: true only when the user chose a file and the chart was written to it.
+    bool SaveAs();
+    void DeleteBackupFile();
+
+    // The document file (read and written by the file format unit). ChartToFile returns false after a
+    // reported failure; virtual so that tests stand in a writer.
+    virtual bool ChartToFile(bool templateOnly, bool keepState);
+    void FileToChart(bool templateOnly);
+
+    // Handlers.
+    void FormActivate();
+    // True for the keys the window answers (Esc, the digit 3, M).
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void PopupMenuPopup();
+    bool FormCloseQuery();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildPopupMenu();
+    void ShowStateWord();
+    void HideMemos();
+    QList<QAction*> MenuItems;  // context menu items and separators, for the language texts
+};
+
+// The document file names: a document ".zav" or a template ".voz", whatever the case of the extension.
+bool IsDocumentFile(const QString& fileName);
+bool IsTemplateFile(const QString& fileName);

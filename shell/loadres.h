@@ -1,0 +1,46 @@
+// The language-file reader: a form's own section (and "Buttons" for dialogs) and the message table, with
+// the built-in table of 37 messages for a missing or damaged file. Uses platform/ only, plus the main
+// window's choice of language.
+#pragma once
+
+#include "platform/stringlist.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+struct TMessageEntry {
+    const char* Key;
+    const char* Text;  // "\r\n" breaks the line in the message dialog
+};
+
+// The built-in message table, in its order.
+extern const std::array<TMessageEntry, 37> DefaultMessages;
+
+// The language file for a CurLang value: its low byte 0 English.ini, 1 Russian.ini in the program's
+// folder; any other value an empty path, which reads as a file without sections.
+QString LanguageFileName(int curLang);
+
+class TLoadResourcesINI {
+public:
+    explicit TLoadResourcesINI(const QString& section);
+    TLoadResourcesINI(const QString& section, const QString& section2);
+
+    // Values = the entries of Section, then those of Section2. For forms without messages.
+    void LoadFormResources();
+    // The same, then fills list with the message table: the file's [Message] section when it holds exactly
+    // as many keys as the built-in table, else a copy of the built-in table.
+    void LoadResources(TStringList& list);
+    // Every "|" becomes CR LF.
+    static QString BarToLineBreak(const QString& text);
+
+    QString Section;
+    QString Section2;
+    QString FileName;
+    std::unique_ptr<TStringList> Defaults;
+    std::unique_ptr<TStringList> Values;
+
+private:
+    void FillDefaultMessages();
+    void ReadSections(class TIniFile& ini);
+};

@@ -1,0 +1,94 @@
+// A sandbox for the shell's tests: a temporary program folder and settings store, every message recorded
+// (and answered from a queue), the common dialogs answered by a test function, termination recorded.
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "platform/system.h"
+#include "shell/except.h"
+#include "tests/support/fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class TShellEnvironment {
+public:
+    TShellEnvironment() { SetTerminateHandler([this] { ++Terminations; }); }
+    ~TShellEnvironment()
+    {
+        SetTerminateHandler({});
+        SetScreenOverride(nullptr);
+    }
+
+    QString Path(const QString& name) const { return Folder.FilePath(name); }
+    void Answer(int result) { Recorder.Answer(result); }
+
+    void WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        Folder.Write(name, bytes);
+    }
+
+    QByteArray ReadFile(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The shipped language files, copied into the program folder.
+    void CopyLanguageFiles() const
+    {
+        for (const char* name : {"English.ini", "Russian.ini"})
+            QFile::copy(QString(RAVUVI_SOURCE_DIR "/resources/") + name, Path(name));
+    }
+
+    // A complete settings key, as the program writes it at exit, so that start-up shows no message.
+    void SeedSettings(int curLang = 0, int selUnit = 2) const
+    {
+        TRegistry registry;
+        registry.OpenKey("\\Software\\Zirora Zudivuro\\Ravuvi", true);
+        registry.WriteBool("AttachWin", true);
+        registry.WriteInteger("ASaveTime", 5);
+        registry.WriteInteger("SelUnit", selUnit);
+        registry.WriteInteger("CurLang", curLang);
+        registry.WriteString("Template", Folder.Path() + "/Templates/Basic.voz");
+        registry.WriteInteger("PrevWidth", 640);
+        registry.WriteInteger("PrevHeight", 395);
+        registry.WriteInteger("PrevState", 0);
+        for (const char* name : {"PrnLeft", "PrnRight", "PrnTop", "PrnBottom"})
+            registry.WriteInteger(name, 300);
+        registry.WriteInteger("MainWidth", 800);
+        registry.WriteInteger("MainHeight", 600);
+        registry.WriteInteger("MainState", 0);
+        registry.WriteBool("TBStandard", true);
+        registry.WriteBool("TBDisplay", true);
+        registry.WriteBool("TBView", false);
+        registry.WriteBool("TBPage", false);
+        registry.WriteString("FilePath", Folder.Path() + "/Save");
+        registry.WriteString("ExportPath", Folder.Path() + "/Export");
+    }
+
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        return Recorder.Texts();
+    }
+
+    MessageRecorder Recorder;
+    std::vector<TMessageCall>& Messages = Recorder.Calls;
+    CommonDialogHook Dialogs;
+    TempProgramFolder Folder;
+    TempRegistry Settings;
+    int Terminations = 0;
+};
+
+// Lets windows closed with deleteLater go.
+inline void DeleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
