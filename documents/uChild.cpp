@@ -98,6 +98,8 @@ TfmChild::TfmChild(QWidget* parent) : QWidget(parent)
 
 TfmChild::~TfmChild()
 {
+    // The chart's series go after this body has run: they must find no one listening.
+    SeriesWatch.reset();
     Guarded({.Label = "(#UnknownError at fmChild::FormDestroy)", .Messages = Messages.get()},
             [this] { DeleteBackupFile(); });
     SavedColors.Clear();
@@ -299,8 +301,12 @@ bool TfmChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     switch (key) {
     case Qt::Key_Escape:
+        if (!SelectedSeries.isEmpty())
+            UnselectAllSeries();
+        // The drag feedback belongs to the mouse unit.
+        return true;
     case Qt::Key_M:
-        // The selection, the drag feedback and the marker belong to the series and mouse units.
+        // The marker belongs to the mouse unit.
         return true;
     case Qt::Key_3:
         // The digit of the main keyboard only, not the keypad's.
@@ -335,6 +341,8 @@ bool TfmChild::FormCloseQuery()
         return true;
     if (answer != mrYes)
         return false;
+    // A selected series is written in its own colours, never in the selection colour.
+    TSelectionBracket bracket(this);
     // A chart never saved goes through Save As; a failed write keeps the window and the document as they are.
     if (!IsDocumentFile(FileName) && !IsTemplateFile(FileName))
         return SaveAs();

@@ -83,6 +83,36 @@ public:
     virtual bool ChartToFile(bool templateOnly, bool keepState);
     void FileToChart(bool templateOnly);
 
+    // --- series operations (seriesops.cpp)
+    // Adds a series of a type code (1 to 18) with sample points as the chart's last series, named
+    // "Series" or "Function" and the next number, titled title (or its name when title is empty).
+    // Returns the new series; null for a code outside 1 to 18 or after a reported failure.
+    TChartSeries* AddNewSeries(int code, const QString& title);
+    void SelectSeries(TChartSeries* series, bool add);
+    void UnselectAllSeries();
+    void ReselectSeries();
+    void SelectAllSeries();
+    bool IsSelected(const TChartSeries* series) const { return SelectedSeries.contains(series); }
+    bool HasSelectedFunction() const;
+    void CopySelectedSeries();
+    // A copy of list[index] of the same class, owned by owner and in no chart; null for an unknown
+    // class or after a reported failure. With restore it sets the clipboard kind and gives the copy the
+    // colours the series had before it was selected.
+    TChartSeries* CreateCopySeries(const QList<TChartSeries*>& list, QObject* owner, int index, bool restore);
+    void DeleteSelectedSeries();
+    void PasteSeries();
+    void PasteSeriesData();
+    bool CanPasteSeries() const;
+    bool CanPasteSeriesData() const;
+    void SortSeries();
+    bool HasLargeSeries() const;
+    bool CanAddGraph() const;
+    // First half of the selection bracket: remembers the selected series and gives them back their own
+    // colours; true when there were any. ReselectSeries is the second half; TakeSelection and
+    // ReselectSeries come in pairs (a TSelectionBracket makes the pair), and pairs nest: only the outermost
+    // ReselectSeries selects again.
+    bool TakeSelection();
+
     // Handlers.
     void FormActivate();
     // True for the keys the window answers (Esc, the digit 3, M).
@@ -100,7 +130,38 @@ private:
     void BuildPopupMenu();
     void ShowStateWord();
     void HideMemos();
+    void WatchSeries(TChartSeries* series);
+    void ForgetSeries(TChartSeries* series);
     QList<QAction*> MenuItems;  // context menu items and separators, for the language texts
+    // Receives the destruction of selected and remembered series, so that a series deleted by anyone
+    // leaves the selection lists; it goes first when the window is destroyed.
+    std::unique_ptr<QObject> SeriesWatch = std::make_unique<QObject>();
+    QList<TChartSeries*> WatchedSeries;
+    int SelectionBracketDepth = 0;
+};
+
+// The colour a selected series is painted in (red 139, green 132, blue 173).
+inline constexpr int SelectionColor = 11371659;
+
+// Takes the selection colours off a document's series for the life of the object and puts them back
+// when it ends, however it ends. Brackets nest: the outermost one selects again.
+class TSelectionBracket {
+public:
+    explicit TSelectionBracket(TfmChild* child) : FChild(child)
+    {
+        if (FChild)
+            FChild->TakeSelection();
+    }
+    ~TSelectionBracket()
+    {
+        if (FChild)
+            FChild->ReselectSeries();
+    }
+    TSelectionBracket(const TSelectionBracket&) = delete;
+    TSelectionBracket& operator=(const TSelectionBracket&) = delete;
+
+private:
+    TfmChild* FChild;
 };
 
 // The document file names: a document ".zav" or a template ".voz", whatever the case of the extension.
