@@ -1,6 +1,7 @@
 #include "charting/axis.h"
 
 #include "charting/chart.h"
+#include "charting/layout.h"
 #include "charting/series.h"
 #include "platform/sysutils.h"
 
@@ -230,6 +231,8 @@ bool TChartAxis::Scroll(double offset, bool checkLimits)
 
 TAxisScale TChartAxis::Scale() const
 {
+    if (FChart && !FDepth)
+        return AxisScaleFor(*FChart, this, FChart->ChartRect());
     TAxisScale scale;
     scale.Minimum = Minimum;
     scale.Maximum = Maximum;
@@ -299,6 +302,15 @@ double TChartAxis::AutomaticIncrement(const TAxisScale& scale) const
     const double labelPixels = (FHorizontal ? 60.0 : 20.0) * (1 + LabelsSeparation / 100.0);
     const double wanted = std::clamp(pixels / labelPixels, 2.0, double(MaxLabels - 1));
     const double raw = range / wanted;
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 0;
+    if (IsDateTime() && raw >= DateTimeStep[0]) {
+        // Date-time labels step by calendar-like units, never by 7.3 days.
+        for (double days : DateTimeStep)
+            if (days >= raw)
+                return days;
+        return std::ceil(raw / 365) * 365;
+    }
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * magnitude >= raw)
@@ -308,7 +320,20 @@ double TChartAxis::AutomaticIncrement(const TAxisScale& scale) const
 
 std::vector<double> TChartAxis::LabelValues() const
 {
-    const TAxisScale scale = Scale();
+    return LabelValues(Scale());
+}
+
+double TChartAxis::LabelStep(const TAxisScale& scale) const
+{
+    const double lo = scale.Low(), hi = scale.High();
+    double step = Increment > 0 ? Increment() : AutomaticIncrement(scale);
+    if (!(step > 0) || !((hi - lo) / step <= MaxLabels - 1))
+        step = AutomaticIncrement(scale);  // a step too small for the range would give endless labels
+    return step;
+}
+
+std::vector<double> TChartAxis::LabelValues(const TAxisScale& scale) const
+{
     const double lo = scale.Low(), hi = scale.High();
     std::vector<double> values;
     if (!(hi > lo)) {
@@ -327,9 +352,7 @@ std::vector<double> TChartAxis::LabelValues() const
         }
         return values;
     }
-    double step = Increment > 0 ? Increment() : AutomaticIncrement(scale);
-    if (!(step > 0) || (hi - lo) / step > MaxLabels - 1)
-        step = AutomaticIncrement(scale);  // a step too small for the range would give endless labels
+    const double step = LabelStep(scale);
     if (!(step > 0) || !std::isfinite(step))
         return {lo, hi};
     const double first = std::ceil(lo / step - 1e-9) * step;

@@ -135,6 +135,11 @@ public:
     QString LabelValue(double value) const;
     // The values at which labels (and ticks and grid lines) stand; never more than MaxLabels.
     std::vector<double> LabelValues() const;
+    // The same for a given mapping (the layout's, before the chart knows it).
+    std::vector<double> LabelValues(const TAxisScale& scale) const;
+    // The label step in axis units for a mapping: Increment, or one chosen from the room (from the
+    // table of date-time steps on a date-time axis).
+    double LabelStep(const TAxisScale& scale) const;
     static constexpr int MaxLabels = 1000;
     // A series drawn against the axis has date-time values in its direction.
     bool IsDateTime() const;

@@ -1,8 +1,22 @@
 #include "charting/chart.h"
 
+#include "charting/hittest.h"
+#include "charting/layout.h"
+#include "charting/painter.h"
+#include "charting/seriesbar.h"
+#include "platform/metafile/metafile.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSaveFile>
+#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
@@ -62,6 +76,8 @@ TChart::TChart(QWidget* parent)
     Foot->Font->Color.SetSilently(clRed);
     DepthAxis->Visible.SetSilently(false);
     resize(Width, Height);
+    // Hovering is reported too: the document classifies the position on every move.
+    setMouseTracking(true);
 }
 
 TChart::~TChart()
@@ -122,12 +138,224 @@ void TChart::paintEvent(QPaintEvent*)
 {
     FRepaintPending = false;
     QPainter painter(this);
-    Draw(painter, rect());
+    try {
+        TChartPainter(*this, Layout()).Paint(painter);
+    } catch (...) {
+        // A value the drawing cannot show (a format text that cannot be read...) leaves the panel
+        // plain rather than letting the failure reach the event loop.
+        painter.fillRect(rect(), ColorToQColor(Color, palette().color(QPalette::Button)));
+    }
 }
 
 void TChart::Draw(QPainter& painter, const QRect& rect)
 {
-    painter.fillRect(rect, ColorToQColor(Color, palette().color(QPalette::Button)));
+    double scale = 1;
+    if (QPaintDevice* device = painter.device(); device && device != this)
+        scale = TChartPainter::DeviceScale(device->logicalDpiX(), PrintResolution);
+    TChartPainter::DrawChart(*this, painter, rect, scale);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layout and hit tests
+
+const TChartLayout& TChart::Layout() const
+{
+    const int w = Width, h = Height;
+    if (FLayout && (FLayingOut || (FLayoutGeneration == FGeneration && FLayout->Width == w && FLayout->Height == h)))
+        return *FLayout;
+    FLayingOut = true;
+    try {
+        auto fresh = std::make_unique<TChartLayout>(TChartLayout::Compute(*this, w, h));
+        FLayout = std::move(fresh);
+    } catch (...) {
+        FLayingOut = false;
+        throw;
+    }
+    FLayingOut = false;
+    // Taken after computing: function series computed on the way move the generation on.
+    FLayoutGeneration = FGeneration;
+    WriteBackLayout();
+    return *FLayout;
+}
+
+void TChart::WriteBackLayout() const
+{
+    const TChartLayout& L = *FLayout;
+    auto* self = const_cast<TChart*>(this);
+    self->FChartRect = L.ChartRect;
+    self->FWidth3D = std::clamp(L.Width3D, 0, MaxPixelSize);
+    self->FHeight3D = std::clamp(L.Height3D, 0, MaxPixelSize);
+    Title->TitleRect = L.TitleRect;
+    Foot->TitleRect = L.FootRect;
+    Legend->RectLegend = L.LegendRect;
+    for (const TAxisLayout& a : L.Axes)
+        if (a.Axis)
+            a.Axis->PosAxis = a.Position;
+    for (const TPieLayout& pie : L.Pies)
+        pie.Series->SetDrawnRadii(static_cast<int>(std::lround(pie.XRadius)), static_cast<int>(std::lround(pie.YRadius)));
+}
+
+TChartHit TChart::HitTest(QPoint pos) const
+{
+    return ChartHitTest(*this, Layout(), pos);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Mouse: the click events from the hit test, then the plain mouse events
+
+void TChart::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const Qt::MouseButton button = event->button();
+    const Qt::KeyboardModifiers shift = event->modifiers();
+    TChartHit hit;
+    try {
+        hit = HitTest(pos);
+    } catch (...) {
+        hit.Part = TChartPart::Background;
+    }
+    switch (hit.Part) {
+    case TChartPart::Series: emit OnClickSeries(hit.Series, hit.ValueIndex, button, shift, pos.x(), pos.y()); break;
+    case TChartPart::Legend: emit OnClickLegend(button, shift, pos.x(), pos.y()); break;
+    case TChartPart::Axis: emit OnClickAxis(hit.Axis, button, shift, pos.x(), pos.y()); break;
+    case TChartPart::None: break;
+    default: emit OnClickBackground(button, shift, pos.x(), pos.y()); break;
+    }
+    emit OnMouseDown(button, shift, pos.x(), pos.y());
+}
+
+void TChart::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit OnMouseMove(event->modifiers(), pos.x(), pos.y());
+}
+
+void TChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit OnMouseUp(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TChart::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit OnDblClick();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pictures
+
+namespace {
+
+// Pictures are made at the chart's size; a chart of 32767 x 32767 pixels would need 4 GB for one.
+constexpr long long MaxPicturePixels = 64LL * 1024 * 1024;
+
+QSize PictureSize(int width, int height)
+{
+    const int w = std::max(1, width), h = std::max(1, height);
+    if (static_cast<long long>(w) * h > MaxPicturePixels)
+        throw EChartError(QStringLiteral("The picture of %1 x %2 pixels is too large to make").arg(w).arg(h));
+    return {w, h};
+}
+
+void WriteWhole(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EChartError(QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw EChartError(QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+}
+
+}  // namespace
+
+QImage TChart::ToImage() const
+{
+    const QSize size = PictureSize(Width, Height);
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw EChartError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TChartPainter(*this, Layout()).Paint(painter);
+    painter.end();
+    return image;
+}
+
+QByteArray TChart::ToSvg() const
+{
+    const QSize size = PictureSize(Width, Height);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96);
+    generator.setTitle(Title->Text->Count() > 0 ? Title->Text->Strings(0) : QStringLiteral("Chart"));
+    QPainter painter(&generator);
+    if (!painter.isActive())
+        throw EChartError(QStringLiteral("Cannot make the SVG picture"));
+    TChartPainter(*this, Layout()).Paint(painter);
+    painter.end();
+    return buffer.data();
+}
+
+QByteArray TChart::ToMetafile(bool enhanced) const
+{
+    using namespace platform::metafile;
+    const QSize size = PictureSize(Width, Height);
+    TMetafileDevice device(size, 96, enhanced ? TMetafileFormat::Emf : TMetafileFormat::Wmf);
+    {
+        QPainter painter(&device);
+        if (!painter.isActive())
+            throw EChartError(QStringLiteral("Cannot make the metafile picture"));
+        TChartPainter(*this, Layout()).Paint(painter);
+        painter.end();
+    }
+    const QByteArray bytes = device.Bytes();
+    if (bytes.isEmpty())
+        throw EChartError(QStringLiteral("Cannot make the metafile picture: %1").arg(device.Error()));
+    return bytes;
+}
+
+void TChart::CopyToClipboardBitmap() const
+{
+    QGuiApplication::clipboard()->setImage(ToImage());
+}
+
+void TChart::CopyToClipboardMetafile(bool enhanced) const
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(enhanced ? QStringLiteral("image/x-emf") : QStringLiteral("image/x-wmf"), ToMetafile(enhanced));
+    data->setData(QStringLiteral("image/svg+xml"), ToSvg());
+    data->setImageData(ToImage());
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+void TChart::SaveToBitmapFile(const QString& fileName) const
+{
+    const QImage image = ToImage();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
+    if (!writer.write(image))
+        throw EChartError(QStringLiteral("Cannot write file %1: %2").arg(fileName, writer.errorString()));
+    WriteWhole(fileName, buffer.data());
+}
+
+void TChart::SaveToMetafile(const QString& fileName) const
+{
+    WriteWhole(fileName, ToMetafile(false));
+}
+
+void TChart::SaveToMetafileEnh(const QString& fileName) const
+{
+    WriteWhole(fileName, ToMetafile(true));
+}
+
+void TChart::SaveToSvgFile(const QString& fileName) const
+{
+    WriteWhole(fileName, ToSvg());
 }
 
 void TChart::resizeEvent(QResizeEvent* event)

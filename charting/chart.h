@@ -13,12 +13,18 @@
 #include "charting/titles.h"
 #include "charting/walls.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class TChartLayout;
+struct TChartHit;
 
 class TChart : public QWidget, public TChartObject {
     Q_OBJECT
@@ -100,9 +106,27 @@ public:
     // Whole-number print resolution, -100 to 100; used by Draw on devices other than the screen.
     TProperty<int> PrintResolution;
     TProperty<bool> PrintProportional;
-    // Draws the chart into any painter and rectangle (screen, picture, printer). The painter of the
-    // component implements it; the model alone fills the rectangle with the panel colour.
+    // Draws the chart into any painter and rectangle (screen, picture, printer). On a device other
+    // than the widget the chart is laid out at the device's resolution against the screen's and at
+    // PrintResolution (each 100 halves or doubles texts and lines), then scaled onto rect.
     void Draw(QPainter& painter, const QRect& rect);
+
+    // --- pictures (the file commands' copy and export). Files are written whole or not at all; a
+    // failure raises EChartError with the file name and the reason.
+    // The chart at its own size.
+    QImage ToImage() const;
+    // The chart as SVG (Qt Svg), at its own size.
+    QByteArray ToSvg() const;
+    // The chart as a Windows metafile (enhanced or not), at its own size and the screen's resolution.
+    QByteArray ToMetafile(bool enhanced) const;
+    void CopyToClipboardBitmap() const;
+    // The metafile bytes under "image/x-emf" or "image/x-wmf", with an SVG ("image/svg+xml") and an
+    // image of the same picture for readers of neither.
+    void CopyToClipboardMetafile(bool enhanced) const;
+    void SaveToBitmapFile(const QString& fileName) const;
+    void SaveToMetafile(const QString& fileName) const;
+    void SaveToMetafileEnh(const QString& fileName) const;
+    void SaveToSvgFile(const QString& fileName) const;
 
     // --- series list (the chart does not own series: their component owner does)
     int SeriesCount() const { return static_cast<int>(FSeries.size()); }
@@ -118,7 +142,14 @@ public:
     void SeriesUp(TChartSeries* series);
     void SeriesDown(TChartSeries* series);
 
-    // --- layout (written by the layout of the painter; the model supplies defaults)
+    // --- layout
+    // The layout at the chart's own size (Width x Height), computed again when anything changed since
+    // the last one. Computing it writes the places below (ChartRect, the 3D offsets, the title, foot
+    // and legend rectangles, the axes' PosAxis, the pies' drawn radii).
+    const TChartLayout& Layout() const;
+    // The part of the chart under a client position (the widget's mouse handling uses it).
+    TChartHit HitTest(QPoint pos) const;
+    // (written by the layout; the model supplies defaults)
     // The plot area in client pixels. Until a layout sets it: the widget less its margins.
     QRect ChartRect() const;
     void SetChartRect(const QRect& rect);
@@ -159,6 +190,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     struct TZoomState {
@@ -168,7 +203,12 @@ private:
     };
     std::array<TChartAxis*, 4> ZoomAxes() const;
 
+    void WriteBackLayout() const;
+
     std::vector<TChartSeries*> FSeries;
+    mutable std::unique_ptr<TChartLayout> FLayout;
+    mutable unsigned long long FLayoutGeneration = ~0ull;
+    mutable bool FLayingOut = false;
     QRect FChartRect;
     int FWidth3D = 0;
     int FHeight3D = 0;

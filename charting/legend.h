@@ -26,7 +26,7 @@ public:
     // The entries in reverse order.
     TProperty<bool> Inverted;
     TProperty<TColor> Color;
-    // Width of the colour boxes in percent of the text height, 0 to 100.
+    // Width of the colour boxes in percent of the widest entry's text, 0 to 100 (0: no boxes).
     TProperty<int> ColorWidth;
     TProperty<TColor> ShadowColor;
     // Pixels, 0 to 32767.

@@ -163,6 +163,8 @@ public:
     void SetPointColor(int index, TColor color);
     // The colour the point is drawn in.
     TColor ValueColor(int index) const;
+    // Some point has a colour of its own.
+    bool HasPointColors() const { return !FColors.empty(); }
 
     // The value lists in the data table's column order.
     const std::vector<TChartValueList*>& ValuesList() const { return FValuesList; }

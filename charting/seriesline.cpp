@@ -151,6 +151,7 @@ void TArrowSeries::SamplePoint(int index, double, double random01, double random
 TBubbleSeries::TBubbleSeries(QObject* owner) : TPointSeries(owner), RadiusValues(this, QStringLiteral("Radius"))
 {
     AddValueList(RadiusValues);
+    Pointer->Style.SetSilently(psCircle);
 }
 
 int TBubbleSeries::AddBubble(double x, double y, double radius, const QString& label, TColor color)

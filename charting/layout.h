@@ -1,0 +1,235 @@
+// The chart's layout: everything the painter, the hit tests, the mouse code and the property dialogs
+// need to know about where things go, computed without painting (text is measured, never drawn).
+// Coordinates are logical pixels of the chart, (0, 0) at its top left; the painter maps them onto
+// the device. The value/pixel mapping of every axis is a TAxisScale; the 3D view is a TChartProjection.
+// Uses the chart model and Qt Gui (font metrics).
+#pragma once
+
+#include "charting/axisscale.h"
+#include "charting/teeenums.h"
+#include "platform/colors.h"
+
+#include <QFont>
+#include <QLineF>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <array>
+#include <vector>
+
+class TChart;
+class TChartAxis;
+class TChartSeries;
+class TPieSeries;
+class TTeeFont;
+
+
+// Where the plot plane (x, y in pixels, as in a flat chart) and its depth z (0 at the front, Depth at
+// the back wall) appear on the chart. Flat charts and orthogonal 3D are an oblique shift of
+// (Width3D, -Height3D) per full depth; the rotated view turns the plot box about its centre by the
+// rotation and elevation angles, adds perspective and is scaled to fit the room it was given.
+class TChartProjection {
+public:
+    bool Is3D = false;
+    bool Orthogonal = true;
+    double Depth = 0;  // pixels of depth of the plot box
+    double Dx = 0;     // oblique shift of the back plane (orthogonal view)
+    double Dy = 0;
+
+    // Rotated view (set by SetRotated).
+    void SetRotated(const QRectF& box, double depth, double rotationDeg, double elevationDeg, double perspectivePct,
+                    double zoomPct, const QRectF& room, QPointF offset);
+
+    QPointF Map(double x, double y, double z) const;
+    QPointF Map(QPointF p, double z) const { return Map(p.x(), p.y(), z); }
+    // Distance from the viewer (larger is further); orders faces back to front.
+    double Distance(double x, double y, double z) const;
+
+private:
+    QPointF Raw(double x, double y, double z, double* distance) const;
+
+    double FCx = 0, FCy = 0, FCz = 0;
+    double FCosA = 1, FSinA = 0, FCosE = 1, FSinE = 0;
+    double FEye = 0;  // 0: parallel projection
+    double FScale = 1;
+    QPointF FShift;
+};
+
+// One label of an axis: its value, text and the rectangle of its (possibly turned) text.
+struct TAxisLabel {
+    double Value = 0;
+    QString Text;
+    QPointF Anchor;   // where the label belongs on the axis (the tick's end)
+    QRectF Rect;      // bounding rectangle of the drawn text
+};
+
+struct TAxisLayout {
+    TChartAxis* Axis = nullptr;
+    bool Visible = false;
+    bool Horizontal = true;
+    bool OtherSide = false;
+    // The mapping the chart is drawn with: the axis bounds (widened by the automatic margins of
+    // markers and bars) onto the plot's pixels.
+    TAxisScale Scale;
+    // The axis line: a y for horizontal axes, an x for vertical ones (in the front plane for left and
+    // bottom axes, in the back plane for right and top axes of a 3D chart).
+    int Position = 0;
+    // z of the plane the axis line lies in (0 front, Depth back).
+    double Z = 0;
+    std::vector<TAxisLabel> Labels;
+    // Values of the minor ticks and minor grid lines.
+    std::vector<double> MinorValues;
+    QRectF TitleRect;
+    QString TitleText;
+    // The whole strip taken by the axis (line, ticks, labels, title): what a click on the axis hits.
+    QRect HitRect;
+};
+
+// One entry of the legend.
+struct TLegendItem {
+    QString Text;
+    TColor Color = clBlack;
+    TChartSeries* Series = nullptr;
+    int ValueIndex = -1;  // -1: the entry stands for the whole series
+    QRect Rect;           // the entry's row
+    QRect SymbolRect;     // its colour box
+    QPoint TextPos;       // base line start of its text
+};
+
+struct TPieLayout {
+    TPieSeries* Series = nullptr;
+    QPointF Center;
+    double XRadius = 0;
+    double YRadius = 0;
+    double Thickness = 0;  // 3D depth of the pie, 0 when flat
+    // Slices in drawing order: point index (-1 for the "other" slice), start and span angle in degrees
+    // (counter-clockwise from three o'clock, as QPainter has them), value and colour.
+    struct TSlice {
+        int Index = -1;
+        double Start = 0;
+        double Span = 0;
+        double Value = 0;
+        TColor Color = clBlack;
+        QString Label;
+        QPointF Offset;  // explode shift
+    };
+    std::vector<TSlice> Slices;
+};
+
+// Per series: which points the current page shows and which z slot it takes in a 3D chart.
+struct TSeriesLayout {
+    TChartSeries* Series = nullptr;
+    int First = 0;  // first point index drawn
+    int Last = -1;  // last point index drawn
+    double Z0 = 0;  // front and back of the series' slot in the depth
+    double Z1 = 0;
+    // Side by side bars: this series' place among the bar series of its kind, and how many there are.
+    int BarIndex = 0;
+    int BarCount = 1;
+};
+
+class TChartLayout {
+public:
+    // Lays chart out in a rectangle of size width x height (logical pixels).
+    static TChartLayout Compute(const TChart& chart, int width, int height);
+
+    int Width = 0;
+    int Height = 0;
+    QRect Bounds;       // (0, 0, Width, Height)
+    QRect TitleRect;    // empty when the title is hidden
+    QRect FootRect;
+    QRect LegendRect;   // without its shadow
+    // The plot area: the front plane of the plot box (walls and the back plane are shifted by the 3D
+    // offsets). The axes map onto it.
+    QRect ChartRect;
+    int Width3D = 0;
+    int Height3D = 0;
+    TChartProjection Projection;
+    bool Is3D = false;
+    bool Orthogonal = true;
+    // 3D walls are drawn.
+    bool ShowWalls = false;
+    // The chart shows only pies: no axes, no walls.
+    bool PieOnly = false;
+    // Left, right, top, bottom.
+    std::array<TAxisLayout, 4> Axes;
+    std::vector<TLegendItem> LegendItems;
+    std::vector<TPieLayout> Pies;
+    std::vector<TSeriesLayout> Series;
+    // Scale of texts (the 3D zoom with ZoomText).
+    double TextZoom = 1;
+
+    const TAxisLayout* AxisLayout(const TChartAxis* axis) const;
+    const TSeriesLayout* SeriesLayout(const TChartSeries* series) const;
+    const TPieLayout* PieLayout(const TChartSeries* series) const;
+    // The scales a series is drawn with; false for a series without axes (a pie) or unknown series.
+    bool SeriesScales(const TChartSeries* series, TAxisScale& horizontal, TAxisScale& vertical) const;
+
+    // The projected outline of the plot box's front plane, back plane and the whole box.
+    QPolygonF FrontPlane() const;
+    QPolygonF BackPlane() const;
+    QPolygonF BoxHull() const;
+};
+
+// Geometry of the points of one series in the plot plane, shared by the painter and the hit tests so
+// that what is clicked is what is drawn.
+class TSeriesGeometry {
+public:
+    TSeriesGeometry(const TChartLayout& layout, const TChartSeries* series);
+    bool Valid() const { return FValid; }
+
+    double XPixel(double value) const { return FH.Map(value); }
+    double YPixel(double value) const { return FV.Map(value); }
+    // The point's place (x and y of line, point, area, fast line and bubble series).
+    QPointF Point(int index) const;
+    // The bar of a bar or horizontal bar series (stacking and side by side included), normalised.
+    QRectF Bar(int index) const;
+    // The value end of a bar: where its mark goes.
+    QPointF BarTip(int index) const;
+    // The bar of a Gantt task.
+    QRectF GanttBar(int index) const;
+    // Start and end of an arrow.
+    QLineF Arrow(int index) const;
+    // The disc of a bubble.
+    QRectF Bubble(int index) const;
+    // The area's baseline pixel (origin or the bottom of the value axis) and, for stacked areas, the
+    // top of the series below at a point.
+    double AreaBase(int index) const;
+    // The figure of a shape series.
+    QRectF ShapeRect() const;
+
+    const TAxisScale& HorizontalScale() const { return FH; }
+    const TAxisScale& VerticalScale() const { return FV; }
+
+private:
+    double StackedBelow(int index, bool horizontalValues) const;
+    double StackedTotal(int index, bool horizontalValues) const;
+
+    const TChartLayout& FLayout;
+    const TChartSeries* FSeries;
+    const TSeriesLayout* FSlot = nullptr;
+    TAxisScale FH, FV;
+    bool FValid = false;
+};
+
+// The mapping of an axis onto a plot rectangle: the axis bounds (an automatic axis widened where
+// stacks reach further, half a bar at the ends of bar series with side margins, and opened up when
+// its bounds coincide) onto the rectangle's pixels less the room of markers that inflate the margins.
+// The axis' own Scale() is this for the chart's ChartRect, so mouse and drawing always agree.
+TAxisScale AxisScaleFor(const TChart& chart, const TChartAxis* axis, const QRect& plot);
+
+// Fonts of the chart in logical pixels (point sizes at 96 pixels per inch), so that layout and drawing
+// measure the same whatever the device.
+QFont ChartFont(const TTeeFont& font, double zoom = 1);
+inline QFont ChartFont(const TTeeFont* font, double zoom = 1) { return ChartFont(*font, zoom); }
+
+// Text of a mark or a legend value in the series' ValueFormat.
+QString SeriesValueText(const TChartSeries* series, double value);
+// The text of a series' mark at a point, by the marks' Style.
+QString MarkText(const TChartSeries* series, int index);
+// The series' title as the legend shows it (its Title, else its Name).
+QString SeriesTitle(const TChartSeries* series);
+// The colour a series is drawn in when none of its parts says otherwise.
+TColor SeriesDrawColor(const TChartSeries* series, int index);

@@ -1,0 +1,82 @@
+// The chart's painter: draws a TChart into any QPainter (the widget, an image, a PDF or print page,
+// an SVG, a metafile) using a TChartLayout. The model holds no drawing code; this unit turns its pens,
+// brushes and fonts into Qt's and draws every part in order: panel, walls, grid, series, axes, marks,
+// titles and legend. Split by concern: painter.cpp (frame, walls, axes, titles, legend),
+// painter_series.cpp (the eleven series kinds and their marks).
+// Uses the chart model, layout.h and Qt Gui.
+#pragma once
+
+#include "charting/layout.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPen>
+#include <QPolygonF>
+#include <vector>
+
+class QPainter;
+class TChart;
+class TChartPen;
+class TChartSeries;
+class TChartTitle;
+
+class TChartPainter {
+public:
+    TChartPainter(const TChart& chart, const TChartLayout& layout);
+
+    // Draws the whole chart in the layout's logical coordinates (the caller sets up the transform).
+    void Paint(QPainter& painter) const;
+
+    // Draws chart into target on painter's device: lays the chart out at target's size divided by
+    // devicePerLogical (device pixels per logical pixel) and scales the picture onto target.
+    static void DrawChart(const TChart& chart, QPainter& painter, const QRect& target, double devicePerLogical);
+
+    // Device pixels per logical pixel for a device: its resolution against the screen's 96 pixels per
+    // inch, and the chart's print resolution (-100 to 100: each 100 halves the size of texts and lines).
+    static double DeviceScale(int deviceDpi, int printResolution);
+
+    // Conversions shared with the hit tests and the tests.
+    static QColor Color(TColor color, const QColor& fallback = Qt::black);
+    static QPen Pen(const TChartPen& pen, TColor colorOverride = 0x20000000);
+    static Qt::BrushStyle BrushStyle(TBrushStyle style);
+
+    // The fast drawing of dense lines: consecutive points that fall into the same pixel column are
+    // reduced to the column's first, lowest, highest and last point, which draws the same pixels.
+    static void DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out);
+
+private:
+    void PaintBackground(QPainter& p) const;
+    void PaintBackImage(QPainter& p, const QRectF& area, const QPolygonF& clip) const;
+    void PaintWalls(QPainter& p) const;
+    void PaintGrid(QPainter& p) const;
+    void PaintAxes(QPainter& p) const;
+    void PaintTitle(QPainter& p, const TChartTitle& title, const QRect& rect) const;
+    void PaintLegend(QPainter& p) const;
+
+    // painter_series.cpp
+    void PaintSeries(QPainter& p) const;
+    void PaintOneSeries(QPainter& p, const TChartSeries* s) const;
+    void PaintLineLike(QPainter& p, const TChartSeries* s) const;
+    void PaintFastLine(QPainter& p, const TChartSeries* s) const;
+    void PaintBars(QPainter& p, const TChartSeries* s) const;
+    void PaintPie(QPainter& p, const TPieLayout& pie) const;
+    void PaintShape(QPainter& p, const TChartSeries* s) const;
+    void PaintGantt(QPainter& p, const TChartSeries* s) const;
+    void PaintArrows(QPainter& p, const TChartSeries* s) const;
+    void PaintBubbles(QPainter& p, const TChartSeries* s) const;
+    void PaintMarks(QPainter& p) const;
+    void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
+
+    // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
+    void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
+                  const QPen& pen, bool dark3D) const;
+    void PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, TSeriesPointerStyle style, const QColor& color,
+                      const QPen& pen, bool draw3D, bool dark3D) const;
+    QPolygonF Project(const QPolygonF& plane, double z) const;
+
+    const TChart& FChart;
+    const TChartLayout& FLayout;
+};
+
+// A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.
+QColor Shade(const QColor& color, double factor);

@@ -1,0 +1,927 @@
+// The painter's series: the eleven kinds in 2D and 3D, and their marks.
+#include "charting/chart.h"
+#include "charting/painter.h"
+#include "charting/seriestypes.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Coordinates QPainter can always rasterise; geometry far outside the chart is pulled in.
+double Tame(double v)
+{
+    return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0;
+}
+
+QPointF Tame(QPointF p)
+{
+    return {Tame(p.x()), Tame(p.y())};
+}
+
+QRectF Tame(const QRectF& r)
+{
+    return QRectF(Tame(r.topLeft()), Tame(r.bottomRight())).normalized();
+}
+
+bool IsBar(const TChartSeries* s)
+{
+    return qobject_cast<const TCustomBarSeries*>(s) != nullptr;
+}
+
+}  // namespace
+
+void TChartPainter::DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out)
+{
+    out.clear();
+    const std::size_t n = in.size();
+    if (n <= 4) {
+        out = in;
+        return;
+    }
+    out.reserve(std::min<std::size_t>(n, 8192));
+    std::size_t i = 0;
+    while (i < n) {
+        const double column = std::floor(in[i].x());
+        const QPointF first = in[i];
+        QPointF low = first, high = first, last = first;
+        std::size_t lowAt = i, highAt = i;
+        std::size_t j = i + 1;
+        for (; j < n; ++j) {
+            const QPointF& q = in[j];
+            if (std::floor(q.x()) != column)
+                break;
+            if (q.y() < low.y()) {
+                low = q;
+                lowAt = j;
+            }
+            if (q.y() > high.y()) {
+                high = q;
+                highAt = j;
+            }
+            last = q;
+        }
+        out.push_back(first);
+        if (j - i > 1) {
+            // Minimum and maximum in the order they came, so the line's path stays the same.
+            if (lowAt < highAt) {
+                if (lowAt != i)
+                    out.push_back(low);
+                if (highAt != j - 1)
+                    out.push_back(high);
+            } else {
+                if (highAt != i)
+                    out.push_back(high);
+                if (lowAt != j - 1 && lowAt != highAt)
+                    out.push_back(low);
+            }
+            out.push_back(last);
+        }
+        i = j;
+    }
+}
+
+void TChartPainter::PaintSeries(QPainter& p) const
+{
+    const auto& list = FChart.SeriesList();
+    p.save();
+    // Series stay inside the plot (the whole box in 3D); pies have no axes to stay in.
+    QPainterPath clip;
+    if (FLayout.Is3D)
+        clip.addPolygon(FLayout.BoxHull());
+    else
+        clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
+    // Back to front: in 3D the first series stands in front, so it is drawn last.
+    std::vector<const TChartSeries*> order(list.begin(), list.end());
+    if (FLayout.Is3D) {
+        // Series sharing a slot (side by side, stacked) keep their order: left to right, bottom up.
+        std::stable_sort(order.begin(), order.end(), [this](const TChartSeries* a, const TChartSeries* b) {
+            const TSeriesLayout* la = FLayout.SeriesLayout(a);
+            const TSeriesLayout* lb = FLayout.SeriesLayout(b);
+            return (la ? la->Z0 : 0) > (lb ? lb->Z0 : 0);
+        });
+    }
+    for (const TChartSeries* s : order) {
+        if (!s->Active)
+            continue;
+        if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
+            if (const TPieLayout* pl = FLayout.PieLayout(pie))
+                PaintPie(p, *pl);
+            continue;
+        }
+        p.save();
+        p.setClipPath(clip, Qt::IntersectClip);
+        PaintOneSeries(p, s);
+        p.restore();
+    }
+    p.restore();
+}
+
+void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
+{
+    if (qobject_cast<const TGanttSeries*>(s))
+        PaintGantt(p, s);
+    else if (qobject_cast<const TArrowSeries*>(s))
+        PaintArrows(p, s);
+    else if (qobject_cast<const TBubbleSeries*>(s))
+        PaintBubbles(p, s);
+    else if (qobject_cast<const TCustomSeries*>(s))
+        PaintLineLike(p, s);
+    else if (qobject_cast<const TFastLineSeries*>(s))
+        PaintFastLine(p, s);
+    else if (IsBar(s))
+        PaintBars(p, s);
+    else if (qobject_cast<const TChartShape*>(s))
+        PaintShape(p, s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pointers and boxes
+
+void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, TSeriesPointerStyle style,
+                                 const QColor& color, const QPen& pen, bool draw3D, bool dark3D) const
+{
+    const double h = std::min(hs, 10000), v = std::min(vs, 10000);
+    const QRectF r(c.x() - h, c.y() - v, 2 * h, 2 * v);
+    const bool deep = draw3D && FLayout.Is3D;
+    auto shape = [&](const QRectF& rect) {
+        QPainterPath path;
+        switch (style) {
+        case psCircle: path.addEllipse(rect); break;
+        case psTriangle:
+            path.addPolygon(QPolygonF({QPointF(rect.center().x(), rect.top()), rect.bottomRight(), rect.bottomLeft()}));
+            path.closeSubpath();
+            break;
+        case psDownTriangle:
+            path.addPolygon(QPolygonF({rect.topLeft(), rect.topRight(), QPointF(rect.center().x(), rect.bottom())}));
+            path.closeSubpath();
+            break;
+        case psDiamond:
+            path.addPolygon(QPolygonF({QPointF(rect.center().x(), rect.top()), QPointF(rect.right(), rect.center().y()),
+                                       QPointF(rect.center().x(), rect.bottom()), QPointF(rect.left(), rect.center().y())}));
+            path.closeSubpath();
+            break;
+        case psCross:
+        case psDiagCross:
+        case psStar: break;
+        default: path.addRect(rect); break;
+        }
+        return path;
+    };
+    if (style == psCross || style == psDiagCross || style == psStar) {
+        // Line markers take the point's colour: a black cross on a line is hard to tell apart.
+        QPen linePen(color, std::max(1.0, pen.style() == Qt::NoPen ? 1.0 : pen.widthF()));
+        p.setPen(linePen);
+        if (style != psDiagCross) {
+            p.drawLine(QPointF(r.left(), c.y()), QPointF(r.right(), c.y()));
+            p.drawLine(QPointF(c.x(), r.top()), QPointF(c.x(), r.bottom()));
+        }
+        if (style != psCross) {
+            p.drawLine(r.topLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomLeft());
+        }
+        return;
+    }
+    if (deep) {
+        // A little block: the shape pushed back, in a darker shade, then the front.
+        const double depth = std::max(2.0, std::min(h, v));
+        const QPointF back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
+        const QPointF step = back / std::max(1.0, std::ceil(std::hypot(back.x(), back.y())));
+        const QColor side = dark3D ? Shade(color, 0.65) : color;
+        p.setPen(Qt::NoPen);
+        p.setBrush(side);
+        const int steps = static_cast<int>(std::min(40.0, std::ceil(std::hypot(back.x(), back.y()))));
+        for (int k = steps; k >= 1; --k)
+            p.drawPath(shape(r.translated(step * k)));
+    }
+    p.setPen(pen);
+    if (style == psCircle && deep) {
+        QRadialGradient g(r.center() - QPointF(h / 3, v / 3), std::max(h, v) * 1.3);
+        g.setColorAt(0, Shade(color, 1.5));
+        g.setColorAt(1, color);
+        p.setBrush(g);
+    } else {
+        p.setBrush(color);
+    }
+    p.drawPath(shape(r));
+}
+
+void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
+                             Qt::BrushStyle style, const QPen& pen, bool dark3D) const
+{
+    const QRectF r = Tame(rr);
+    const auto& P = FLayout.Projection;
+    struct Face {
+        QPolygonF Poly;
+        double Dist;
+        double Shade;
+    };
+    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+    auto face = [&](std::initializer_list<std::array<double, 3>> pts, double shade) {
+        Face f;
+        double cx = 0, cy = 0, cz = 0;
+        for (const auto& q : pts) {
+            f.Poly << P.Map(q[0], q[1], q[2]);
+            cx += q[0];
+            cy += q[1];
+            cz += q[2];
+        }
+        const double n = static_cast<double>(pts.size());
+        f.Dist = P.Distance(cx / n, cy / n, cz / n);
+        f.Shade = shade;
+        return f;
+    };
+    std::vector<Face> faces;
+    faces.push_back(face({{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}, 0.7));   // back
+    faces.push_back(face({{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}, 0.6));   // bottom
+    faces.push_back(face({{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}, 0.75));  // left
+    faces.push_back(face({{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}, 1.15));  // top
+    faces.push_back(face({{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}, 0.78));  // right
+    faces.push_back(face({{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}, 1.0));   // front
+    // The three faces turned away are hidden behind the others; drawing back to front is enough.
+    std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.Dist > b.Dist; });
+    p.setPen(pen);
+    for (const Face& f : faces) {
+        const QColor c = dark3D ? Shade(color, f.Shade) : color;
+        p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (f.Shade == 1.0 ? style : Qt::SolidPattern)));
+        p.drawPolygon(f.Poly);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Line, area and point series
+
+void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
+{
+    auto* custom = qobject_cast<const TCustomSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl || sl->Last < sl->First)
+        return;
+    auto* area = qobject_cast<const TAreaSeries*>(s);
+    auto* line = qobject_cast<const TLineSeries*>(s);
+    const bool isPoint = !area && !line;
+    const bool is3D = FLayout.Is3D;
+    const double z0 = sl->Z0, z1 = sl->Z1;
+    const QColor seriesColor = Color(s->SeriesColor);
+    const bool perPoint = s->ColorEachPoint || s->HasPointColors();
+
+    // The plane points of the page, with the stairs' corners.
+    std::vector<QPointF> pts;
+    std::vector<int> indexOf;
+    const int first = sl->First, last = sl->Last;
+    pts.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        const QPointF q = Tame(g.Point(i));
+        if (custom->Stairs && !pts.empty()) {
+            const QPointF prev = pts.back();
+            pts.push_back(custom->InvertedStairs ? QPointF(prev.x(), q.y()) : QPointF(q.x(), prev.y()));
+            indexOf.push_back(i);
+        }
+        pts.push_back(q);
+        indexOf.push_back(i);
+    }
+
+    if (area) {
+        std::vector<double> bases;
+        bases.reserve(pts.size());
+        for (std::size_t k = 0; k < pts.size(); ++k)
+            bases.push_back(Tame(g.AreaBase(indexOf[k])));
+        const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
+        const QPen outline = Pen(*custom->LinePen);
+        if (is3D) {
+            // The top as a band into the depth, then the front face.
+            p.setPen(outline);
+            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+                const QPointF a = pts[k], b = pts[k + 1];
+                const QPolygonF band({FLayout.Projection.Map(a, z0), FLayout.Projection.Map(b, z0), FLayout.Projection.Map(b, z1),
+                                      FLayout.Projection.Map(a, z1)});
+                const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : 0;
+                p.setBrush(Shade(seriesColor, slope > 0 ? 1.12 : 0.82));
+                p.drawPolygon(band);
+            }
+            if (!pts.empty()) {
+                const QPointF e = pts.back();
+                p.setBrush(Shade(seriesColor, 0.7));
+                p.drawPolygon(QPolygonF({FLayout.Projection.Map(e, z0), FLayout.Projection.Map(e, z1),
+                                         FLayout.Projection.Map(e.x(), bases.back(), z1), FLayout.Projection.Map(e.x(), bases.back(), z0)}));
+            }
+        }
+        QPolygonF poly;
+        std::vector<QPointF> top(pts);
+        if (!is3D && pts.size() > 4096) {
+            std::vector<QPointF> reduced;
+            DecimateColumns(pts, reduced);
+            top.swap(reduced);
+        }
+        for (const QPointF& q : top)
+            poly << FLayout.Projection.Map(q, z0);
+        for (std::size_t k = pts.size(); k-- > 0;) {
+            poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
+            if (pts.size() > 4096 && k > 0)
+                k = k > pts.size() / 64 ? k - pts.size() / 64 + 1 : 1;  // a straight base needs few corners
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+        p.drawPolygon(poly);
+        if (area->AreaLinesPen->Visible) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(Pen(*area->AreaLinesPen));
+            double lastX = -1e300;
+            for (std::size_t k = 0; k < pts.size(); ++k) {
+                if (std::abs(pts[k].x() - lastX) < 8)
+                    continue;  // dense areas would turn into a block of lines
+                lastX = pts[k].x();
+                p.drawLine(FLayout.Projection.Map(pts[k], z0), FLayout.Projection.Map(pts[k].x(), bases[k], z0));
+            }
+            p.restore();
+        }
+        if (outline.style() != Qt::NoPen) {
+            p.setPen(outline);
+            p.setBrush(Qt::NoBrush);
+            QPolygonF edge;
+            for (const QPointF& q : top)
+                edge << FLayout.Projection.Map(q, z0);
+            p.drawPolyline(edge);
+        }
+    } else if (line && custom->LinePen->Visible && pts.size() > 1) {
+        QPen pen = Pen(*custom->LinePen, s->SeriesColor);
+        if (is3D) {
+            // A ribbon into the depth, shaded by the slope of each piece.
+            std::vector<QPointF> ribbon;
+            DecimateColumns(pts, ribbon);
+            if (perPoint)
+                ribbon = pts;
+            QPen edge = Pen(*custom->LinePen);
+            edge.setWidthF(1);
+            p.setPen(edge);
+            const QBrush pattern(seriesColor, BrushStyle(line->LineBrush));
+            for (std::size_t k = 0; k + 1 < ribbon.size(); ++k) {
+                const QPointF a = ribbon[k], b = ribbon[k + 1];
+                const QPolygonF band({FLayout.Projection.Map(a, z0), FLayout.Projection.Map(b, z0), FLayout.Projection.Map(b, z1),
+                                      FLayout.Projection.Map(a, z1)});
+                QColor c = perPoint && k + 1 < indexOf.size() ? Color(s->ValueColor(indexOf[k + 1])) : seriesColor;
+                if (line->Dark3D) {
+                    const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : (a.y() > b.y() ? 1 : -1);
+                    c = Shade(c, slope >= 0 ? 1.1 : 0.8);
+                }
+                p.setBrush(line->LineBrush == bsSolid ? QBrush(c) : QBrush(c, pattern.style()));
+                p.drawPolygon(band);
+            }
+        } else if (perPoint) {
+            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+                pen.setColor(Color(s->ValueColor(indexOf[k + 1])));
+                p.setPen(pen);
+                p.drawLine(pts[k], pts[k + 1]);
+            }
+        } else {
+            std::vector<QPointF> reduced;
+            DecimateColumns(pts, reduced);
+            p.setPen(pen);
+            p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+        }
+    }
+
+    // Markers at the points.
+    const TSeriesPointer& ptr = *custom->Pointer;
+    if (ptr.Visible || isPoint) {
+        if (!ptr.Visible)
+            return;
+        const QPen pen = Pen(*ptr.Pen);
+        const double z = is3D ? (z0 + z1) / 2 : 0;
+        double lastX = -1e300, lastY = -1e300;
+        for (int i = first; i <= last; ++i) {
+            const QPointF q = FLayout.Projection.Map(Tame(g.Point(i)), z);
+            // Markers on top of one another add nothing but time.
+            if (std::abs(q.x() - lastX) < 0.5 && std::abs(q.y() - lastY) < 0.5)
+                continue;
+            lastX = q.x();
+            lastY = q.y();
+            const TColor own = ptr.Brush->Color;
+            const QColor c = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i));
+            PaintPointer(p, q, ptr.HorizSize, ptr.VertSize, ptr.Style, c, pen, ptr.Draw3D, ptr.Dark3D);
+        }
+    }
+}
+
+void TChartPainter::PaintFastLine(QPainter& p, const TChartSeries* s) const
+{
+    auto* fast = qobject_cast<const TFastLineSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    TAxisScale h, v;
+    if (!fast || !sl || sl->Last <= sl->First || !FLayout.SeriesScales(s, h, v) || !fast->LinePen->Visible)
+        return;
+    const std::vector<double>& xs = s->XValues->Values();
+    const std::vector<double>& ys = s->YValues->Values();
+    const int first = sl->First, last = std::min<int>(sl->Last, static_cast<int>(std::min(xs.size(), ys.size())) - 1);
+    std::vector<QPointF> pts;
+    pts.reserve(static_cast<std::size_t>(last - first + 1));
+    // The linear mapping unrolled: this loop runs over millions of points.
+    const bool linear = !h.Logarithmic && !v.Logarithmic && h.High() > h.Low() && v.High() > v.Low();
+    double ax = 0, bx = 0, ay = 0, by = 0;
+    if (linear) {
+        const double hs = (h.EndPixel - h.StartPixel) / (h.High() - h.Low());
+        const double vs = (v.EndPixel - v.StartPixel) / (v.High() - v.Low());
+        ax = h.Inverted ? -hs : hs;
+        bx = h.Inverted ? h.EndPixel + hs * h.Low() : h.StartPixel - hs * h.Low();
+        ay = v.Inverted ? -vs : vs;
+        by = v.Inverted ? v.EndPixel + vs * v.Low() : v.StartPixel - vs * v.Low();
+    }
+    for (int i = first; i <= last; ++i) {
+        const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
+        if (linear)
+            pts.emplace_back(Tame(ax * x + bx), Tame(ay * y + by));
+        else
+            pts.emplace_back(Tame(h.Map(x)), Tame(v.Map(y)));
+    }
+    std::vector<QPointF> reduced;
+    DecimateColumns(pts, reduced);
+    if (FLayout.Is3D) {
+        const double z = sl->Z0;
+        for (QPointF& q : reduced)
+            q = FLayout.Projection.Map(q, z);
+    }
+    p.setPen(Pen(*fast->LinePen, s->SeriesColor));
+    p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Bars
+
+void TChartPainter::PaintBars(QPainter& p, const TChartSeries* s) const
+{
+    auto* bar = qobject_cast<const TCustomBarSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl)
+        return;
+    const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
+    const QPen pen = Pen(*bar->BarPen);
+    const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
+    const double slot = sl->Z1 - sl->Z0;
+    const double z0 = sl->Z0 + slot * 0.15, z1 = sl->Z1 - slot * 0.15;
+    const TBarStyle style = bar->BarStyle;
+    double lastEdge = -1e300;
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        QRectF r = Tame(g.Bar(i));
+        if (r.isNull())
+            continue;
+        // Bars thinner than a pixel that land on the same pixel as the previous one add nothing.
+        const double edge = horizontal ? r.top() : r.left();
+        if ((horizontal ? r.height() : r.width()) < 1 && std::abs(edge - lastEdge) < 1)
+            continue;
+        lastEdge = edge;
+        const TColor own = bar->BarBrush->Color;
+        const QColor c = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
+        const QPointF tip = g.BarTip(i);
+        // The value end of the bar and its base end.
+        const bool up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
+        if (FLayout.Is3D && (style == bsRectangle || style == bsRectGradient || style == bsArrow || style == bsEllipse)) {
+            PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+            continue;
+        }
+        const double z = FLayout.Is3D ? z0 : 0;
+        auto M = [&](double x, double y) { return FLayout.Projection.Map(x, y, z); };
+        p.setPen(pen);
+        switch (style) {
+        case bsPyramid:
+        case bsInvPyramid: {
+            const bool apexAtTip = (style == bsPyramid);
+            const bool apexUp = apexAtTip == up;
+            QPolygonF tri;
+            if (!horizontal) {
+                const double apexY = apexUp ? r.top() : r.bottom(), baseY = apexUp ? r.bottom() : r.top();
+                tri << M(r.left(), baseY) << M(r.right(), baseY) << M(r.center().x(), apexY);
+                if (FLayout.Is3D) {
+                    const QPolygonF side({FLayout.Projection.Map(r.right(), baseY, z0), FLayout.Projection.Map(r.right(), baseY, z1),
+                                          FLayout.Projection.Map(r.center().x(), apexY, (z0 + z1) / 2),
+                                          FLayout.Projection.Map(r.center().x(), apexY, z0)});
+                    p.setBrush(bar->Dark3D ? Shade(c, 0.7) : c);
+                    p.drawPolygon(side);
+                }
+            } else {
+                const double apexX = apexUp ? r.right() : r.left(), baseX = apexUp ? r.left() : r.right();
+                tri << M(baseX, r.top()) << M(baseX, r.bottom()) << M(apexX, r.center().y());
+            }
+            p.setBrush(QBrush(c, pattern));
+            p.drawPolygon(tri);
+            break;
+        }
+        case bsCilinder: {
+            // A cylinder: shaded body and an elliptic top.
+            const double e = horizontal ? std::min(r.height() / 4, 8.0) : std::min(r.width() / 4, 8.0);
+            QLinearGradient lg(horizontal ? M(r.left(), r.top()) : M(r.left(), r.top()),
+                               horizontal ? M(r.left(), r.bottom()) : M(r.right(), r.top()));
+            lg.setColorAt(0, Shade(c, 0.75));
+            lg.setColorAt(0.35, Shade(c, 1.25));
+            lg.setColorAt(1, Shade(c, 0.6));
+            p.setBrush(lg);
+            QPainterPath body;
+            if (!horizontal) {
+                body.addRect(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized());
+                p.drawPath(body);
+                p.setBrush(Shade(c, 1.15));
+                p.drawEllipse(QRectF(M(r.left(), (up ? r.top() : r.bottom()) - e), QSizeF(r.width(), 2 * e)));
+            } else {
+                body.addRect(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized());
+                p.drawPath(body);
+                p.setBrush(Shade(c, 1.15));
+                p.drawEllipse(QRectF(M((up ? r.right() : r.left()) - e, r.top()), QSizeF(2 * e, r.height())));
+            }
+            break;
+        }
+        case bsEllipse:
+            p.setBrush(QBrush(c, pattern));
+            p.drawEllipse(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized());
+            break;
+        case bsArrow: {
+            QPolygonF poly;
+            if (!horizontal) {
+                const double head = std::min(r.height() / 3, r.width());
+                const double y0 = up ? r.bottom() : r.top(), y1 = up ? r.top() : r.bottom(), s1 = up ? 1 : -1;
+                const double l = r.left() + r.width() / 4, rr = r.right() - r.width() / 4;
+                poly << M(l, y0) << M(rr, y0) << M(rr, y1 + s1 * head) << M(r.right(), y1 + s1 * head) << M(r.center().x(), y1)
+                     << M(r.left(), y1 + s1 * head) << M(l, y1 + s1 * head);
+            } else {
+                const double head = std::min(r.width() / 3, r.height());
+                const double x0 = up ? r.left() : r.right(), x1 = up ? r.right() : r.left(), s1 = up ? -1 : 1;
+                const double t = r.top() + r.height() / 4, b = r.bottom() - r.height() / 4;
+                poly << M(x0, t) << M(x0, b) << M(x1 + s1 * head, b) << M(x1 + s1 * head, r.bottom()) << M(x1, r.center().y())
+                     << M(x1 + s1 * head, r.top()) << M(x1 + s1 * head, t);
+            }
+            p.setBrush(QBrush(c, pattern));
+            p.drawPolygon(poly);
+            break;
+        }
+        case bsRectGradient: {
+            QLinearGradient lg(horizontal ? M(r.left(), r.top()) : M(r.left(), r.bottom()),
+                               horizontal ? M(r.right(), r.top()) : M(r.left(), r.top()));
+            lg.setColorAt(0, Shade(c, up ? 0.7 : 1.6));
+            lg.setColorAt(1, Shade(c, up ? 1.6 : 0.7));
+            p.setBrush(lg);
+            p.drawRect(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized());
+            break;
+        }
+        default:
+            if (FLayout.Is3D) {
+                PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+            } else {
+                // Crisp edges: bars are axis-parallel rectangles.
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setBrush(QBrush(c, pattern));
+                const QRect pr(QPoint(static_cast<int>(std::lround(r.left())), static_cast<int>(std::lround(r.top()))),
+                               QPoint(static_cast<int>(std::lround(r.right())) - 1, static_cast<int>(std::lround(r.bottom())) - 1));
+                if (pen.style() == Qt::NoPen)
+                    p.fillRect(pr.adjusted(0, 0, 1, 1), p.brush());
+                else
+                    p.drawRect(pr);
+                p.restore();
+            }
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pie
+
+void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
+{
+    const TPieSeries* s = pie.Series;
+    const double xr = std::min(pie.XRadius, 1e5), yr = std::min(pie.YRadius, 1e5);
+    if (xr <= 0 || yr <= 0)
+        return;
+    const QPen pen = Pen(*s->PiePen);
+    const QRectF base(pie.Center.x() - xr, pie.Center.y() - yr, 2 * xr, 2 * yr);
+    if (s->CircleBackColor != clTeeColor || pie.Slices.empty()) {
+        p.setPen(pie.Slices.empty() ? pen : QPen(Qt::NoPen));
+        p.setBrush(s->CircleBackColor != clTeeColor ? Color(s->CircleBackColor) : QColor(Qt::transparent));
+        p.drawEllipse(base);
+    }
+    auto brushOf = [&](const TPieLayout::TSlice& slice, std::size_t k, const QColor& c) {
+        if (!s->UsePatterns)
+            return QBrush(c);
+        static const Qt::BrushStyle patterns[] = {Qt::SolidPattern, Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                   Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        (void)slice;
+        return QBrush(c, patterns[k % std::size(patterns)]);
+    };
+    const double t = pie.Thickness;
+    if (t > 0) {
+        // The rim: the lower half of each slice's arc, extruded downwards, back to front.
+        for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
+            const TPieLayout::TSlice& slice = pie.Slices[k];
+            if (slice.Span <= 0)
+                continue;
+            const QColor c = s->Dark3D ? Shade(Color(slice.Color), 0.7) : Color(slice.Color);
+            const int steps = std::clamp(static_cast<int>(slice.Span / 4) + 2, 2, 100);
+            QPolygonF rim;
+            const QPointF o = pie.Center + slice.Offset;
+            for (int j = 0; j <= steps; ++j) {
+                const double a = (slice.Start + slice.Span * j / steps) * Pi / 180;
+                rim << QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a));
+            }
+            for (int j = steps; j >= 0; --j) {
+                const double a = (slice.Start + slice.Span * j / steps) * Pi / 180;
+                rim << QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a) + t);
+            }
+            p.setPen(QPen(Shade(c, 0.8), 0));
+            p.setBrush(c);
+            p.drawPolygon(rim);
+        }
+    }
+    for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
+        const TPieLayout::TSlice& slice = pie.Slices[k];
+        if (slice.Span <= 0)
+            continue;
+        const QColor c = Color(slice.Color);
+        p.setPen(pen);
+        p.setBrush(brushOf(slice, k, c));
+        const QRectF r = base.translated(slice.Offset);
+        if (slice.Span >= 359.999)
+            p.drawEllipse(r);
+        else
+            p.drawPie(r, static_cast<int>(std::lround(slice.Start * 16)), std::max(1, static_cast<int>(std::lround(slice.Span * 16))));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shape, Gantt, arrows, bubbles
+
+void TChartPainter::PaintShape(QPainter& p, const TChartSeries* s) const
+{
+    auto* shape = qobject_cast<const TChartShape*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl)
+        return;
+    const QRectF r = Tame(g.ShapeRect());
+    const TColor own = shape->Brush->Color;
+    const QColor c = own != clTeeColor ? Color(own) : Color(s->SeriesColor);
+    const QBrush brush(c, BrushStyle(shape->Brush->Style));
+    const QPen pen = Pen(*shape->Pen);
+    const double z = FLayout.Is3D ? sl->Z0 : 0;
+    auto M = [&](double x, double y) { return FLayout.Projection.Map(x, y, z); };
+    if (FLayout.Is3D && shape->Style == chasRectangle) {
+        PaintBox(p, r, sl->Z0, sl->Z1, c, BrushStyle(shape->Brush->Style), pen, true);
+    } else {
+        p.setPen(pen);
+        p.setBrush(brush);
+        const double cx = r.center().x(), cy = r.center().y();
+        switch (shape->Style) {
+        case chasCircle: p.drawEllipse(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized()); break;
+        case chasVertLine:
+            p.setPen(pen.style() == Qt::NoPen ? QPen(c) : pen);
+            p.drawLine(M(cx, r.top()), M(cx, r.bottom()));
+            break;
+        case chasHorizLine:
+            p.setPen(pen.style() == Qt::NoPen ? QPen(c) : pen);
+            p.drawLine(M(r.left(), cy), M(r.right(), cy));
+            break;
+        case chasTriangle: p.drawPolygon(QPolygonF({M(cx, r.top()), M(r.right(), r.bottom()), M(r.left(), r.bottom())})); break;
+        case chasInvertTriangle: p.drawPolygon(QPolygonF({M(r.left(), r.top()), M(r.right(), r.top()), M(cx, r.bottom())})); break;
+        case chasLine: {
+            QPen linePen = pen.style() == Qt::NoPen ? QPen(c) : pen;
+            p.setPen(linePen);
+            p.drawLine(Tame(M(g.XPixel(shape->X0), g.YPixel(shape->Y0))), Tame(M(g.XPixel(shape->X1), g.YPixel(shape->Y1))));
+            break;
+        }
+        case chasDiamond:
+            p.drawPolygon(QPolygonF({M(cx, r.top()), M(r.right(), cy), M(cx, r.bottom()), M(r.left(), cy)}));
+            break;
+        default: p.drawPolygon(QPolygonF({M(r.left(), r.top()), M(r.right(), r.top()), M(r.right(), r.bottom()), M(r.left(), r.bottom())})); break;
+        }
+    }
+    const TStringList& text = shape->Text;
+    if (text.Count() > 0) {
+        const QFont font = ChartFont(*shape->Font, FLayout.TextZoom);
+        const QFontMetricsF fm(font);
+        p.setFont(font);
+        p.setPen(Color(shape->Font->Color));
+        const Qt::Alignment align = shape->Alignment == taLeftJustify    ? Qt::AlignLeft
+                                    : shape->Alignment == taRightJustify ? Qt::AlignRight
+                                                                         : Qt::AlignHCenter;
+        const QRectF front = QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized();
+        const double total = fm.height() * text.Count();
+        for (int i = 0; i < text.Count() && i < 1000; ++i) {
+            const QRectF line(front.left() + 3, front.center().y() - total / 2 + i * fm.height(), std::max(0.0, front.width() - 6), fm.height());
+            p.drawText(line, align | Qt::AlignVCenter, text.Strings(i));
+        }
+    }
+}
+
+void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
+{
+    auto* gantt = qobject_cast<const TGanttSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl)
+        return;
+    const int n = s->Count();
+    // Connecting lines first, so the bars lie on top of them.
+    if (gantt->ConnectingPen->Visible) {
+        p.setPen(Pen(*gantt->ConnectingPen));
+        p.setBrush(Qt::NoBrush);
+        for (int i = sl->First; i <= sl->Last; ++i) {
+            const double next = (*gantt->NextTask)[i];
+            if (!(next >= 0 && next < n) || static_cast<int>(next) == i)
+                continue;
+            const QRectF a = Tame(g.GanttBar(i)), b = Tame(g.GanttBar(static_cast<int>(next)));
+            const double z = FLayout.Is3D ? sl->Z0 : 0;
+            const double midX = std::max(a.right() + 6, (a.right() + b.left()) / 2);
+            const QPolygonF path({FLayout.Projection.Map(a.right(), a.center().y(), z), FLayout.Projection.Map(midX, a.center().y(), z),
+                                  FLayout.Projection.Map(midX, b.center().y(), z), FLayout.Projection.Map(b.left(), b.center().y(), z)});
+            p.drawPolyline(path);
+        }
+    }
+    const QPen pen = Pen(*gantt->Pointer->Pen);
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QRectF r = Tame(g.GanttBar(i));
+        const QColor c = Color(s->ValueColor(i));
+        if (FLayout.Is3D) {
+            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D);
+        } else {
+            QLinearGradient lg(r.topLeft(), r.bottomLeft());
+            lg.setColorAt(0, Shade(c, 1.25));
+            lg.setColorAt(1, c);
+            p.setPen(pen);
+            p.setBrush(lg);
+            p.drawRect(r);
+        }
+    }
+}
+
+void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl)
+        return;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
+    const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
+    const QPen outline = Pen(*arrow->Pointer->Pen);
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QLineF plane = g.Arrow(i);
+        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
+        const QColor c = Color(s->ValueColor(i));
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        QPen shaft(c, std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF()));
+        shaft.setCapStyle(Qt::RoundCap);
+        if (len < 1e-9)
+            continue;
+        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len), nrm(-u.y(), u.x());
+        const double hl = std::min(headL, len);
+        const QPointF neck = b - u * hl;
+        p.setPen(shaft);
+        p.drawLine(a, neck);
+        p.setPen(outline);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({b, neck + nrm * headW, neck - nrm * headW}));
+    }
+}
+
+void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
+{
+    auto* bubble = qobject_cast<const TBubbleSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl)
+        return;
+    const TSeriesPointer& ptr = *bubble->Pointer;
+    const QPen pen = Pen(*ptr.Pen);
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QRectF r = Tame(g.Bubble(i));
+        const QPointF c = FLayout.Projection.Map(r.center(), z);
+        const int radius = static_cast<int>(std::clamp(r.width() / 2, 0.0, 1e5));
+        const TColor own = ptr.Brush->Color;
+        const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
+        if (ptr.Style == psCircle && ptr.Draw3D) {
+            // A ball: lit from the top left.
+            QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
+            rg.setColorAt(0, Shade(color, 1.6));
+            rg.setColorAt(0.6, color);
+            rg.setColorAt(1, ptr.Dark3D ? Shade(color, 0.65) : color);
+            p.setPen(pen);
+            p.setBrush(rg);
+            p.drawEllipse(c, radius, radius);
+            continue;
+        }
+        PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Marks
+
+void TChartPainter::PaintMarks(QPainter& p) const
+{
+    for (const TChartSeries* s : FChart.SeriesList())
+        if (s->Active && s->Marks->Visible)
+            PaintSeriesMarks(p, s);
+}
+
+void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
+{
+    const TSeriesMarks& marks = *s->Marks;
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!sl || sl->Last < sl->First || qobject_cast<const TChartShape*>(s))
+        return;
+    const QFont font = ChartFont(*marks.Font, FLayout.TextZoom);
+    const QFontMetricsF fm(font);
+    const double arrowLength = std::min<int>(marks.ArrowLength, 10000);
+    p.save();
+    p.setFont(font);
+    if (marks.Clip)
+        p.setClipRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1), Qt::IntersectClip);
+    const QPen frame = Pen(*marks.Frame);
+    const QPen arrowPen(frame.style() == Qt::NoPen ? QColor(Qt::black) : frame.color(), 1);
+    // Each mark: where it points and which way it stands off.
+    struct TMark {
+        QPointF At;
+        QPointF Dir;
+        int Index;
+    };
+    std::vector<TMark> list;
+    if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
+        const TPieLayout* pl = FLayout.PieLayout(pie);
+        if (!pl)
+            return p.restore();
+        for (const TPieLayout::TSlice& slice : pl->Slices) {
+            if (slice.Index < 0)
+                continue;
+            const double mid = (slice.Start + slice.Span / 2) * Pi / 180;
+            const QPointF dir(std::cos(mid), -std::sin(mid));
+            const QPointF at = pl->Center + slice.Offset + QPointF(dir.x() * pl->XRadius, dir.y() * pl->YRadius + (dir.y() > 0 ? pl->Thickness : 0));
+            list.push_back({at, dir, slice.Index});
+        }
+    } else {
+        const TSeriesGeometry g(FLayout, s);
+        if (!g.Valid())
+            return p.restore();
+        const double z = FLayout.Is3D ? sl->Z0 : 0;
+        const bool hbar = qobject_cast<const THorizBarSeries*>(s) != nullptr;
+        for (int i = sl->First; i <= sl->Last; ++i) {
+            QPointF at;
+            QPointF dir(0, -1);
+            if (IsBar(s)) {
+                at = g.BarTip(i);
+                const QRectF r = g.Bar(i);
+                dir = hbar ? QPointF(at.x() >= r.center().x() ? 1 : -1, 0) : QPointF(0, at.y() <= r.center().y() ? -1 : 1);
+            } else if (qobject_cast<const TGanttSeries*>(s)) {
+                const QRectF r = g.GanttBar(i);
+                at = QPointF(r.center().x(), r.top());
+            } else if (qobject_cast<const TArrowSeries*>(s)) {
+                at = g.Arrow(i).p2();
+            } else if (qobject_cast<const TBubbleSeries*>(s)) {
+                const QRectF r = g.Bubble(i);
+                at = QPointF(r.center().x(), r.top());
+            } else {
+                at = g.Point(i);
+            }
+            list.push_back({FLayout.Projection.Map(Tame(at), z), dir, i});
+        }
+    }
+    QRectF lastBox;
+    for (const TMark& m : list) {
+        // A mark whose point lies under the last mark drawn cannot show: skip it before formatting.
+        if (!lastBox.isNull() && lastBox.adjusted(-2, -2, 2, 2).contains(m.At + m.Dir * arrowLength))
+            continue;
+        const QString text = MarkText(s, m.Index);
+        if (text.isEmpty())
+            continue;
+        const QSizeF size(fm.horizontalAdvance(text) + 6, fm.height() + 2);
+        const QPointF end = m.At + m.Dir * arrowLength;
+        QRectF box(QPointF(), size);
+        if (std::abs(m.Dir.x()) > std::abs(m.Dir.y()))
+            box.moveCenter(QPointF(end.x() + (m.Dir.x() > 0 ? size.width() / 2 : -size.width() / 2), end.y()));
+        else
+            box.moveCenter(QPointF(end.x() + m.Dir.x() * size.width() / 2, end.y() + (m.Dir.y() > 0 ? size.height() / 2 : -size.height() / 2)));
+        // Marks that would cover the one before are left out: dense series stay readable.
+        if (!lastBox.isNull() && box.intersects(lastBox))
+            continue;
+        lastBox = box;
+        if (arrowLength > 0) {
+            p.setPen(arrowPen);
+            p.drawLine(m.At, end);
+        }
+        p.setPen(frame);
+        p.setBrush(marks.Transparent ? QBrush(Qt::NoBrush) : QBrush(Color(marks.BackColor)));
+        if (!marks.Transparent || frame.style() != Qt::NoPen)
+            p.drawRect(box);
+        p.setPen(Color(marks.Font->Color));
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+    p.restore();
+}
