@@ -1,0 +1,118 @@
+#include "data/uDelExpr.h"
+
+#include "data/uFormula.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/sysutils.h"
+#include "shell/except.h"
+#include "shell/loadres.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// "fmDelFormulas" and "Buttons" together: the caption and the four shared button captions.
+constexpr int LanguageEntries = 5;
+constexpr int HelpContext = 74;
+
+}  // namespace
+
+TfmDelFormulas::TfmDelFormulas(TfmFunction* owner)
+    : QDialog(owner), Owner(owner), Messages(std::make_unique<TStringList>())
+{
+    setObjectName("fmDelFormulas");
+    setWindowTitle("Delete Functions");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(285, 230);
+    setProperty("HelpContext", HelpContext);
+
+    lbxFormulas = new QListWidget(this);
+    lbxFormulas->setObjectName("lbxFormulas");
+    lbxFormulas->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbxFormulas->setGeometry(6, 6, 273, 184);
+
+    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
+        field = new QPushButton(QString::fromUtf8(caption), this);
+        field->setObjectName(name);
+        SetTag(field, tag);
+        field->setGeometry(left, 198, 75, 25);
+        field->setAutoDefault(false);
+    };
+    button(btnOk, "btnOk", 100, "Ok", 48);
+    button(btnCancel, "btnCancel", 101, "Cancel", 128);
+    button(btnHelp, "btnHelp", 102, "Help", 208);
+    btnOk->setDefault(true);
+    btnHelp->setProperty("HelpContext", HelpContext);
+    connect(btnOk, &QPushButton::clicked, this, &TfmDelFormulas::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TfmDelFormulas::btnHelpClick);
+
+    LoadMesResources();
+}
+
+TfmDelFormulas::~TfmDelFormulas() = default;
+
+void TfmDelFormulas::LoadMesResources()
+{
+    Guarded({.Label = "(#UnknownError at fmDelFormulas::LoadMesResources)"}, [this] {
+        TLoadResourcesINI resources("fmDelFormulas", "Buttons");
+        resources.LoadResources(*Messages);
+        const TStringList& values = *resources.Values;
+        if (values.Count() != LanguageEntries)
+            return;
+        setWindowTitle(values.Values("Caption"));
+        for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+            button->setText(values.Values(QString::number(Tag(button))));
+    });
+}
+
+void TfmDelFormulas::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfmDelFormulas::FormShow()
+{
+    // The whole lines, in the list's own (sorted) order.
+    lbxFormulas->clear();
+    lbxFormulas->addItems(Owner->FormulaList.Lines());
+}
+
+void TfmDelFormulas::btnOkClick()
+{
+    Guarded({.Label = "(#Unknown Error at fmDelFormulas::btnOkClick)", .Messages = Messages.get()}, [this] {
+        const QList<QListWidgetItem*> selected = lbxFormulas->selectedItems();
+        if (selected.isEmpty())
+            return;
+        const QString question =
+            selected.size() == 1
+                ? Format(Messages->Values("WarDelFormula"), {TFormulaList::NameOf(selected.front()->text())})
+                : Format(Messages->Values("WarDelFormulas"), {static_cast<unsigned>(selected.size())});
+        switch (MessageDlg(question, mtWarning, {mbYes, mbNo, mbCancel}, 0)) {
+        case mrYes:
+            break;
+        case mrNo:
+            reject();
+            return;
+        default:
+            return;
+        }
+        TfmFunction& owner = *Owner;
+        for (QListWidgetItem* item : selected) {
+            const QString line = item->text();
+            owner.FormulaList.Delete(owner.FormulaList.IndexOfLine(line));
+            owner.RemoveListName(TFormulaList::NameOf(line));
+            delete item;
+        }
+        owner.SaveExprFile();
+        accept();
+    });
+}
+
+void TfmDelFormulas::btnHelpClick()
+{
+    ShowHelp(HelpContext);
+}

@@ -1,0 +1,10 @@
+Cubic=x^3-3*x
+Damped sine=sin[x]*exp[-x/10]
+Gaussian=exp[-x^2/2]/sqrt[2*pi]
+Logarithm=ln[x]
+Parabola=x^2
+Sigmoid=1/(1+exp[-x])
+Sinc=sin[x]/x
+Sine=sin[x]
+Square root=sqrt[abs[x]]
+Straight line=2*x+1
