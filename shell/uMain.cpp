@@ -1,6 +1,9 @@
 #include "shell/uMain.h"
 
+#include "charting/chart.h"
 #include "charting/series.h"
+#include "data/uData.h"
+#include "documents/uChartType.h"
 #include "documents/uChild.h"
 #include "platform/registry.h"
 #include "platform/system.h"
@@ -275,6 +278,8 @@ void TfmRavuvi::BuildActions()
         Guarded({.Label = "(#UnknownError at fmRavuvi::WindowNextExecute)", .Messages = Messages.get()},
                 [this] { WindowNextExecute(); });
     });
+    connect(EditAddGraph, &QAction::triggered, this, [this] { EditAddGraphExecute(EditAddGraph); });
+    connect(EditData, &QAction::triggered, this, [this] { EditDataExecute(); });
     UpdateActions();
 }
 
@@ -858,6 +863,63 @@ void TfmRavuvi::UpdateActions()
     FileOpen->setEnabled(true);
     FileExit->setEnabled(true);
     WindowNext->setEnabled(MDIChildCount() > 1);
+    // Add Series: nothing fits into a chart led by a pie.
+    const TfmChild* child = ActiveMDIChild();
+    const TChart* chart = child ? child->Chart1 : nullptr;
+    EditAddGraph->setEnabled(chart && (chart->SeriesCount() == 0
+                                       || chart->Series(0)->ClassName() != QLatin1String("TPieSeries")));
+    // Data: a chart whose only series is a shape has no table to show.
+    EditData->setEnabled(chart && chart->SeriesCount() > 0
+                         && !(chart->SeriesCount() == 1 && chart->Series(0)->ClassName() == QLatin1String("TChartShape")));
+}
+
+void TfmRavuvi::EditDataExecute()
+{
+    Guarded({.Label = "(#UnknownError at fmRavuvi::EditAddGraphExecute)", .Messages = Messages.get(),
+             .TerminateOnMemory = true},
+            [&] {
+                TfmChild* child = ActiveMDIChild();
+                if (!child)
+                    return;
+                ClearShortCuts();
+                struct TRestoreShortCuts {
+                    TfmRavuvi* Main;
+                    ~TRestoreShortCuts() { Main->SetShortCuts(); }
+                } restore{this};
+                {
+                    const auto editor = std::make_unique<TfmData>(child);
+                    ShowModal(editor.get());
+                    // Whatever happened inside, the editor may have changed the series.
+                    child->SetState(dsModified);
+                }
+                if (child->Chart1->NumPages() > 1)
+                    tlbPages->setVisible(true);
+            });
+    UpdateActions();
+}
+
+void TfmRavuvi::EditAddGraphExecute(QAction* sender)
+{
+    Guarded({.Label = "(#UnknownError at fmRavuvi::EditAddGraphExecute)", .Messages = Messages.get(),
+             .TerminateOnMemory = true},
+            [&] {
+                TfmChild* child = ActiveMDIChild();
+                if (!child)
+                    return;
+                switch (Tag(sender)) {
+                case 7: {  // Add Series
+                    const auto gallery = std::make_unique<TfmType>(child);
+                    // OK with no kind picked (nothing could be) adds nothing and changes nothing.
+                    if (ShowModal(gallery.get()) == mrOk && gallery->SelTag != 0
+                        && child->AddNewSeries(gallery->SelTag, gallery->SeriesName))
+                        child->SetState(dsModified);
+                    break;
+                }
+                default:
+                    break;
+                }
+            });
+    UpdateActions();
 }
 
 void TfmRavuvi::FileNewExecute(QAction* sender)

@@ -159,6 +159,10 @@ public:
     void miToolBarsClick();
     void miStandardClick(QAction* sender);
     void miHelpClick();
+    // The Edit commands by the action's Tag (7 Add Series).
+    void EditAddGraphExecute(QAction* sender);
+    // Edit > Data: the data table editor for the active chart.
+    void EditDataExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -130,7 +130,12 @@ TEST(LanguageFiles, ShippedFilesAreComplete)
     const struct {
         const char* Section;
         int Entries;
-    } sections[] = {{"fmRavuvi", 64}, {"fmChild", 21}, {"Message", 37}};
+    } sections[] = {{"fmRavuvi", 64}, {"fmChild", 21}, {"Message", 37}, {"Buttons", 4},
+                    // With "Buttons": 7 for the Add Series gallery, 5 for the series name dialog.
+                    {"fmType", 3}, {"fmSeriesName", 1},
+                    {"fmData", 21},
+                    // With "Buttons": 16 for the formula dialog, 5 each for its two list dialogs.
+                    {"fmFunction", 12}, {"fmAddFormula", 1}, {"fmDelFormulas", 1}};
     for (const char* file : {"English.ini", "Russian.ini"}) {
         SCOPED_TRACE(file);
         TIniFile ini(QString(RAVUVI_SOURCE_DIR "/resources/") + file);
