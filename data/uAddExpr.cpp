@@ -66,14 +66,7 @@ TfmAddFormula::~TfmAddFormula() = default;
 void TfmAddFormula::LoadMesResources()
 {
     Guarded({.Label = "(#UnknownError at fmAddFormula::LoadMesResources)"}, [this] {
-        TLoadResourcesINI resources("fmAddFormula", "Buttons");
-        resources.LoadResources(*Messages);
-        const TStringList& values = *resources.Values;
-        if (values.Count() != LanguageEntries)
-            return;
-        setWindowTitle(values.Values("Caption"));
-        for (QPushButton* button : {btnOk, btnCancel, btnHelp})
-            button->setText(values.Values(QString::number(Tag(button))));
+        LoadDialogTexts(this, "fmAddFormula", "Buttons", LanguageEntries, Messages.get(), {btnOk, btnCancel, btnHelp});
     });
 }
 

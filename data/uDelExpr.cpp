@@ -57,14 +57,7 @@ TfmDelFormulas::~TfmDelFormulas() = default;
 void TfmDelFormulas::LoadMesResources()
 {
     Guarded({.Label = "(#UnknownError at fmDelFormulas::LoadMesResources)"}, [this] {
-        TLoadResourcesINI resources("fmDelFormulas", "Buttons");
-        resources.LoadResources(*Messages);
-        const TStringList& values = *resources.Values;
-        if (values.Count() != LanguageEntries)
-            return;
-        setWindowTitle(values.Values("Caption"));
-        for (QPushButton* button : {btnOk, btnCancel, btnHelp})
-            button->setText(values.Values(QString::number(Tag(button))));
+        LoadDialogTexts(this, "fmDelFormulas", "Buttons", LanguageEntries, Messages.get(), {btnOk, btnCancel, btnHelp});
     });
 }
 

@@ -457,24 +457,9 @@ TfmFunction::~TfmFunction()
 void TfmFunction::LoadMesResources()
 {
     Guarded({.Label = "(#UnknownError at fmFunction::LoadMesResources)"}, [this] {
-        TLoadResourcesINI resources("fmFunction", "Buttons");
-        resources.LoadResources(*Messages);
-        const TStringList& values = *resources.Values;
-        if (values.Count() != LanguageEntries)
-            return;
-        setWindowTitle(values.Values("Caption"));
-        const QList<QWidget*> captioned = {gbFunc,     lbXmin, lbXmax,        lbStep, rbDeg,     rbRad,
-                                           btnCompute, GroupBox1, lbFormulaList, btnAdd, btnDelete, btnOk,
-                                           btnCancel,  btnHelp};
-        for (QWidget* w : captioned) {
-            const QString text = values.Values(QString::number(Tag(w)));
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                b->setText(text);
-            else if (auto* l = qobject_cast<QLabel*>(w))
-                l->setText(text);
-            else if (auto* g = qobject_cast<QGroupBox*>(w))
-                g->setTitle(text);
-        }
+        LoadDialogTexts(this, "fmFunction", "Buttons", LanguageEntries, Messages.get(),
+                        {gbFunc, lbXmin, lbXmax, lbStep, rbDeg, rbRad, btnCompute, GroupBox1, lbFormulaList, btnAdd,
+                         btnDelete, btnOk, btnCancel, btnHelp});
     });
 }
 

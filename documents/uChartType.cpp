@@ -363,16 +363,10 @@ void TfmType::LoadMesResources()
 {
     Messages = std::make_unique<TStringList>();
     Guarded({.Label = "(Unknown Error at #fmType::LoadMesResources)"}, [this] {
-        TLoadResourcesINI resources("fmType", "buttons");
-        resources.LoadResources(*Messages);
-        const TStringList& values = *resources.Values;
-        if (values.Count() != LanguageEntries)
-            return;
-        setWindowTitle(values.Values("Caption"));
-        for (QPushButton* button : {btnOk, btnCancel, btnHelp})
-            button->setText(values.Values(QString::number(Tag(button))));
-        for (int i = 0; i < pgcType->count(); ++i)
-            pgcType->setTabText(i, values.Values(QString::number(Tag(pgcType->widget(i)))));
+        if (auto texts = LoadDialogTexts(this, "fmType", "buttons", LanguageEntries, Messages.get(),
+                                         {btnOk, btnCancel, btnHelp}))
+            for (int i = 0; i < pgcType->count(); ++i)
+                ApplyTagTexts(*texts->Values, {pgcType->widget(i)});
     });
 }
 

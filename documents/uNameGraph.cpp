@@ -62,14 +62,7 @@ TfmGraphName::TfmGraphName(QWidget* owner) : QDialog(owner)
 void TfmGraphName::LoadMesResources()
 {
     Guarded({.Label = "(#UnknownError at fmSeriesName::LoadMesResources)"}, [this] {
-        TLoadResourcesINI resources("fmSeriesName", "Buttons");
-        resources.LoadFormResources();
-        const TStringList& values = *resources.Values;
-        if (values.Count() != LanguageEntries)
-            return;
-        setWindowTitle(values.Values("Caption"));
-        for (QPushButton* button : {btnOk, btnCancel, btnHelp})
-            button->setText(values.Values(QString::number(Tag(button))));
+        LoadDialogTexts(this, "fmSeriesName", "Buttons", LanguageEntries, nullptr, {btnOk, btnCancel, btnHelp});
     });
 }
 

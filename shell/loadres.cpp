@@ -6,6 +6,11 @@
 #include "shell/except.h"
 #include "shell/uMain.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <new>
 
 const std::array<TMessageEntry, 37> DefaultMessages = {{
@@ -139,4 +144,51 @@ void TLoadResourcesINI::LoadResources(TStringList& list)
     // A form always needs a table to look its messages up in.
     if (list.Count() == 0)
         list = *Defaults;
+}
+
+QString TagText(const TStringList& values, const QObject* control)
+{
+    return values.Values(QString::number(Tag(control)));
+}
+
+void ApplyTagTexts(const TStringList& values, std::initializer_list<QObject*> controls)
+{
+    for (QObject* control : controls) {
+        const QString text = TagText(values, control);
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(text);
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(text);
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            group->setTitle(text);
+        else if (auto* action = qobject_cast<QAction*>(control))
+            action->setText(text);
+        else if (auto* page = qobject_cast<QWidget*>(control)) {
+            // A tab page takes its caption on the tab of the page control that holds it.
+            for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+                    const int index = tabs->indexOf(page);
+                    if (index >= 0)
+                        tabs->setTabText(index, text);
+                    break;
+                }
+        }
+    }
+}
+
+std::unique_ptr<TLoadResourcesINI> LoadDialogTexts(QWidget* form, const QString& section, const QString& section2,
+                                                   int expected, TStringList* messages,
+                                                   std::initializer_list<QObject*> controls)
+{
+    auto resources = std::make_unique<TLoadResourcesINI>(section, section2);
+    if (messages)
+        resources->LoadResources(*messages);
+    else
+        resources->LoadFormResources();
+    const TStringList& values = *resources->Values;
+    if (values.Count() != expected)
+        return nullptr;
+    form->setWindowTitle(values.Values("Caption"));
+    ApplyTagTexts(values, controls);
+    return resources;
 }

@@ -7,7 +7,11 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <memory>
+
+class QObject;
+class QWidget;
 
 struct TMessageEntry {
     const char* Key;
@@ -44,3 +48,19 @@ private:
     void FillDefaultMessages();
     void ReadSections(class TIniFile& ini);
 };
+
+// The entry of a form's section whose key is the control's Tag as decimal text.
+QString TagText(const TStringList& values, const QObject* control);
+
+// Sets each control's caption (button, check box, radio button, label, group box, action, tab page) to
+// the entry of its Tag.
+void ApplyTagTexts(const TStringList& values, std::initializer_list<QObject*> controls);
+
+// The language texts of a dialog: reads its section followed by section2 and, when messages is given, the
+// message table into it; then, only when the section holds exactly `expected` entries, sets the form's
+// caption from "Caption" and each control's caption by its Tag. Returns the reader when the texts were
+// applied (for the dialog's own extras), null otherwise. Raises what the reader raises: callers run it
+// inside their catch pattern.
+std::unique_ptr<TLoadResourcesINI> LoadDialogTexts(QWidget* form, const QString& section, const QString& section2,
+                                                   int expected, TStringList* messages,
+                                                   std::initializer_list<QObject*> controls);
