@@ -62,7 +62,7 @@ inline QColor Q(TColor c)
 // A chart with one series of the given kind code (1-11) and fixed points; the series is returned.
 inline TChartSeries* AddKind(TChart& chart, int code)
 {
-    TChartSeries* s = MakeSeriesOfCode(code, &chart);
+    TChartSeries* s = CreateSeriesOfCode(code, &chart);
     chart.AddSeries(s);
     const double ys[] = {3, 7, 4, 9, 6, 8};
     switch (code) {

@@ -345,7 +345,7 @@ TEST(Draw, HostileValuesAreSurvived)
         std::function<void(TChart&)> setUp;
     };
     auto many = [](TChart& c, int code) {
-        TChartSeries* s = MakeSeriesOfCode(code, &c);
+        TChartSeries* s = CreateSeriesOfCode(code, &c);
         c.AddSeries(s);
         s->BeginUpdate();
         for (int i = 0; i < 32767; ++i) {

@@ -13,7 +13,7 @@ struct TFunctionFixture : ::testing::Test {
 
     TChartSeries* Function(int code, const std::vector<TChartSeries*>& sources)
     {
-        TChartSeries* f = MakeSeriesOfCode(code, &chart);
+        TChartSeries* f = CreateSeriesOfCode(code, &chart);
         chart.AddSeries(f);
         for (TChartSeries* s : sources)
             f->DataSources->Add(s);

@@ -47,7 +47,7 @@ TEST(SeriesRecognition, EveryClassIsRecognisedAsItsOwnKind)
     };
     QObject owner;
     for (const Row& row : rows) {
-        TChartSeries* s = MakeSeriesOfCode(row.code, &owner);
+        TChartSeries* s = CreateSeriesOfCode(row.code, &owner);
         EXPECT_EQ(TypeCodeOf(s), row.code) << row.className;
         EXPECT_EQ(s->ClassName(), QLatin1String(row.className)) << row.code;
         EXPECT_EQ(qobject_cast<TPointSeries*>(s) != nullptr, row.isPoint) << row.code;
@@ -336,12 +336,12 @@ TEST(SeriesAssign, CopiesEveryPropertyAndThePointsButNotNameOrChart)
     TChart chart;
     QObject clipboardOwner;
     for (int code = 1; code <= 11; ++code) {
-        TChartSeries* original = MakeSeriesOfCode(code, &chart);
+        TChartSeries* original = CreateSeriesOfCode(code, &chart);
         chart.AddSeries(original);
         original->Name = QStringLiteral("Series%1").arg(code);
         original->FillSampleValues(5);
         Decorate(original);
-        TChartSeries* copy = MakeSeriesOfCode(code, &clipboardOwner);
+        TChartSeries* copy = CreateSeriesOfCode(code, &clipboardOwner);
         copy->Name = "Copy";
         copy->Assign(original);
         SCOPED_TRACE(original->ClassName().toStdString());
