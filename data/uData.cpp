@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/sysutils.h"
 #include "shell/except.h"
+#include "shell/hourglass.h"
 #include "shell/icons.h"
 #include "shell/loadres.h"
 #include "shell/uMain.h"
@@ -45,14 +46,6 @@ constexpr int ErrPasteClipboardHelp = 83;
 constexpr int ErrDataClipboardHelp = 84;
 constexpr int ErrFileOpenHelp = 77;
 constexpr int ErrDataImportHelp = 86;
-
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-};
 
 // The series kinds that have a table, in the order they are recognised: Gantt, arrow and bubble series
 // are point series too, so the point series comes last. Image is the kind's picture in ilTypeGraph.

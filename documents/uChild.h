@@ -113,6 +113,13 @@ public:
     // ReselectSeries selects again.
     bool TakeSelection();
 
+    // --- chart navigation (chartnav.cpp)
+    // Scrolls the chart by 2 percent of each axis range: 0 left, 1 right, 2 up, 3 down; never past the
+    // extent of the series' values. Any other direction does nothing.
+    void ScrollAxes(std::uint8_t direction);
+    // Takes the chart-analysis cross-hair and marker off the chart (only while the mouse is in that mode).
+    void ResetDragPoints();
+
     // Handlers.
     void FormActivate();
     // True for the keys the window answers (Esc, the digit 3, M).

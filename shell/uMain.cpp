@@ -2,12 +2,11 @@
 
 #include "charting/chart.h"
 #include "charting/series.h"
-#include "data/uData.h"
-#include "documents/uChartType.h"
 #include "documents/uChild.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "shell/except.h"
+#include "shell/hourglass.h"
 #include "shell/icons.h"
 #include "shell/loadres.h"
 #include "shell/unit.h"
@@ -126,19 +125,6 @@ QString StripMnemonic(QString text)
     return text;
 }
 
-// The file name without its folder and without its last four characters (the extension with its point).
-QString CaptionOfFile(const QString& fileName)
-{
-    const QString name = QFileInfo(fileName).fileName();
-    return name.left(std::max<qsizetype>(0, name.size() - 4));
-}
-
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 // A menu item bound to an action shows the action's state and runs it, as the class library's action link
@@ -203,12 +189,15 @@ TfmRavuvi::TfmRavuvi(QWidget* parent) : QMainWindow(parent)
     BuildActions();
     BuildMenus();
     BuildToolBars();
+    ConnectFileCommands();
     StatusBar = new TStatusBar(this, {220, 100, 150});
     StatusBar->setObjectName("StatusBar");
     setStatusBar(StatusBar);
     tmrPage = new QTimer(this);
     tmrPage->setObjectName("tmrPage");
     tmrPage->setInterval(100);
+    ConnectEditCommands();
+    ConnectViewCommands();
     tmrAutoSave = new QTimer(this);
     tmrAutoSave->setObjectName("tmrAutoSave");
     tmrIdle = new QTimer(this);
@@ -272,14 +261,10 @@ void TfmRavuvi::BuildActions()
         this->*row.Field = action;
         ActionList << action;
     }
-    for (QAction* action : {FileNew, FileOpen, FileExit})
-        connect(action, &QAction::triggered, this, [this, action] { FileNewExecute(action); });
     connect(WindowNext, &QAction::triggered, this, [this] {
         Guarded({.Label = "(#UnknownError at fmRavuvi::WindowNextExecute)", .Messages = Messages.get()},
                 [this] { WindowNextExecute(); });
     });
-    connect(EditAddGraph, &QAction::triggered, this, [this] { EditAddGraphExecute(EditAddGraph); });
-    connect(EditData, &QAction::triggered, this, [this] { EditDataExecute(); });
     UpdateActions();
 }
 
@@ -504,7 +489,11 @@ QString TfmRavuvi::LanguageFileName() const
 
 void TfmRavuvi::LoadMesResources()
 {
-    Messages = std::make_unique<TStringList>();
+    // A reload (a change of language) refills the same table: handlers running at that moment hold it.
+    if (Messages)
+        Messages->Clear();
+    else
+        Messages = std::make_unique<TStringList>();
     // No message table exists yet while it is being built: out of memory shows the fixed text.
     Guarded({.Label = "(#UnknownError at fmRavuvi::LoadMesResources)", .TerminateOnMemory = true}, [this] {
         TLoadResourcesINI resources("fmRavuvi");
@@ -807,7 +796,7 @@ TfmChild* TfmRavuvi::CreateMDIChild(const QString& name, bool opened)
                 sub->resize(632, 457);
                 child = created;
                 if (opened) {
-                    child->setWindowTitle(CaptionOfFile(name));
+                    child->setWindowTitle(FileNameWithoutExt(name));
                 } else {
                     child->FileName = Template;
                     child->FileToChart(true);
@@ -862,90 +851,9 @@ void TfmRavuvi::UpdateActions()
     FileNew->setEnabled(true);
     FileOpen->setEnabled(true);
     FileExit->setEnabled(true);
-    WindowNext->setEnabled(MDIChildCount() > 1);
-    // Add Series: nothing fits into a chart led by a pie.
-    const TfmChild* child = ActiveMDIChild();
-    const TChart* chart = child ? child->Chart1 : nullptr;
-    EditAddGraph->setEnabled(chart && (chart->SeriesCount() == 0
-                                       || chart->Series(0)->ClassName() != QLatin1String("TPieSeries")));
-    // Data: a chart whose only series is a shape has no table to show.
-    EditData->setEnabled(chart && chart->SeriesCount() > 0
-                         && !(chart->SeriesCount() == 1 && chart->Series(0)->ClassName() == QLatin1String("TChartShape")));
-}
-
-void TfmRavuvi::EditDataExecute()
-{
-    Guarded({.Label = "(#UnknownError at fmRavuvi::EditAddGraphExecute)", .Messages = Messages.get(),
-             .TerminateOnMemory = true},
-            [&] {
-                TfmChild* child = ActiveMDIChild();
-                if (!child)
-                    return;
-                ClearShortCuts();
-                struct TRestoreShortCuts {
-                    TfmRavuvi* Main;
-                    ~TRestoreShortCuts() { Main->SetShortCuts(); }
-                } restore{this};
-                {
-                    const auto editor = std::make_unique<TfmData>(child);
-                    ShowModal(editor.get());
-                    // Whatever happened inside, the editor may have changed the series.
-                    child->SetState(dsModified);
-                }
-                if (child->Chart1->NumPages() > 1)
-                    tlbPages->setVisible(true);
-            });
-    UpdateActions();
-}
-
-void TfmRavuvi::EditAddGraphExecute(QAction* sender)
-{
-    Guarded({.Label = "(#UnknownError at fmRavuvi::EditAddGraphExecute)", .Messages = Messages.get(),
-             .TerminateOnMemory = true},
-            [&] {
-                TfmChild* child = ActiveMDIChild();
-                if (!child)
-                    return;
-                switch (Tag(sender)) {
-                case 7: {  // Add Series
-                    const auto gallery = std::make_unique<TfmType>(child);
-                    // OK with no kind picked (nothing could be) adds nothing and changes nothing.
-                    if (ShowModal(gallery.get()) == mrOk && gallery->SelTag != 0
-                        && child->AddNewSeries(gallery->SelTag, gallery->SeriesName))
-                        child->SetState(dsModified);
-                    break;
-                }
-                default:
-                    break;
-                }
-            });
-    UpdateActions();
-}
-
-void TfmRavuvi::FileNewExecute(QAction* sender)
-{
-    Guarded({.Label = "(#Unknown Error at fmRavuvi::FileNewExecute)", .Messages = Messages.get(),
-             .TerminateOnMemory = true},
-            [&] {
-                switch (Tag(sender)) {
-                case 1:  // New
-                    CreateMDIChild("Chart" + QString::number(MDIChildCount() + 1), false);
-                    if (MDIChildCount() > 0)
-                        ShowDocumentMenus(true);
-                    break;
-                case 2:  // Open
-                    OpenDialog.InitialDir = FilePath;
-                    if (OpenDialog.Execute(this) && QFileInfo(OpenDialog.FileName).isFile())
-                        OpenFile(OpenDialog.FileName);
-                    break;
-                case 12:  // Exit
-                    close();
-                    break;
-                default:
-                    break;
-                }
-            });
-    UpdateActions();
+    UpdateFileActions();
+    UpdateEditActions();
+    UpdateViewActions();
 }
 
 void TfmRavuvi::miTileVertClick()

@@ -12,10 +12,13 @@
 #include <QRect>
 #include <QStatusBar>
 #include <QStringList>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -151,7 +154,22 @@ public:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    // The File commands (uMainFile.cpp): by the action's Tag, 1 New to 12 Exit.
     void FileNewExecute(QAction* sender);
+    void FileCopyBitMapExecute(QAction* sender);
+    void FileSaveUpdate(QAction* sender);
+    void FileSaveAllUpdate(QAction* sender);
+    void mmFileClick();
+    void miExportClick();
+    void miPrSetupClick();
+    // Writes the window to its own file, or through Save As when saveAs is set or the name has no kind;
+    // true when the chart was written.
+    bool SaveChild(bool saveAs, TfmChild* child);
+    // The Save As dialog for the window; only a written file renames the window, moves FilePath and drops
+    // the backup of the old name.
+    bool SaveChildAs(TfmChild* child);
+    // Deletes the auto-save backup ("~" + name, beside it) of a saved document's previous name.
+    void DeleteOldFile(const QString& oldName);
     void miTileVertClick();
     void miTileHorizClick();
     void miCascadeClick();
@@ -159,10 +177,58 @@ public:
     void miToolBarsClick();
     void miStandardClick(QAction* sender);
     void miHelpClick();
-    // The Edit commands by the action's Tag (7 Add Series).
+    // The Edit commands (uMainEdit.cpp) by the action's Tag: 1 Delete, 2 Paste Data, 3 Copy, 4 Cut, 5 Paste,
+    // 6 Select All, 7 Add Series, 8 Data.
     void EditAddGraphExecute(QAction* sender);
-    // Edit > Data: the data table editor for the active chart.
-    void EditDataExecute();
+    void EditAddGraphUpdate(QAction* sender);
+    // The Preferences commands by the action's Tag: 1 Canvas, 2 Title and Foot, 3 Legend, 4 Axes, 5 3D Walls,
+    // 6 Series, 7 Options.
+    void PrefCanvasExecute(QAction* sender);
+    void PrefCanvasUpdate(QAction* sender);
+    void mmSettingsClick();
+    // The property dialogs by Preferences Tag (1 to 6), each made with the document window as its owner;
+    // a Tag without one keeps its command off. The canvas dialog hands back the background picture it chose
+    // as its property "BackImageFile".
+    std::array<std::function<std::unique_ptr<QDialog>(QWidget* owner)>, 7> PrefDialogs;
+    // What the options dialog shows and gives back.
+    struct TOptionsValues {
+        int SelUnit = 0;          // the unit list's item
+        int CurLang = 0;          // the language list's item
+        int ASaveTime = 5;        // the auto-save up-down's position, in minutes
+        bool AutoSave = true;     // the auto-save box
+        bool AttachWin = true;    // the linked-windows box
+        QString Template;         // the default template's path
+    };
+    // Shows the options dialog with the values; on OK it puts the user's values in and returns true.
+    // Empty while the program has no such dialog, which keeps Options off.
+    std::function<bool(TOptionsValues& values)> OptionsDialog;
+    TOptionsValues OptionsValues() const;
+    void ApplyOptions(const TOptionsValues& values);
+
+    // The View, Page, Window and Help commands (uMainView.cpp).
+    void PageFirstExecute(QAction* sender);  // First (Tag 1) and Last (Tag 4)
+    void PagePreviousExecute();
+    void PageNextExecute();
+    void PageFirstUpdate(QAction* sender);   // all four
+    void ViewZoomInExecute();
+    void ViewZoomOutExecute();
+    void ViewActualSizeExecute();
+    void ViewScrollLeftExecute();
+    void ViewScrollRightExecute();
+    void ViewScrollUpExecute();
+    void ViewScrollDownExecute();
+    void ViewCrossHairExecute();
+    void ViewCrossHairUpdate();
+    // The chart element toggles by Tag: 1 3D, 2 Axes, 3 Legend, 4 Title, 5 Foot, 6 Walls.
+    void ToolBtn3DExecute(QAction* sender);
+    void ToolBtn3DUpdate(QAction* sender);
+    void WindowNextUpdate();
+    // Auto-repeat of a held page or scroll button. Codes: 1 previous page, 2 next page, 3 scroll left,
+    // 4 right, 5 up, 6 down; interval in milliseconds.
+    void StartRepeat(std::uint8_t code, int interval);
+    void StopRepeat();
+    // One tick of tmrPage: from the 11th tick on, the command of RepeatCode runs once per tick.
+    void tmrPageTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -173,6 +239,13 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolBars();
+    void ConnectFileCommands();
+    void ConnectEditCommands();
+    void ConnectViewCommands();
+    void UpdateEditActions();
+    void UpdateViewActions();
+    QToolButton* RepeatButton(std::uint8_t code) const;
+    void UpdateFileActions();
     void BuildImageLists();
     void ShowDocumentMenus(bool visible);
     void RebuildWindowList();
@@ -186,11 +259,17 @@ private:
     QList<QAction*> MenuItems;   // every menu item and separator, in component order
     QList<QObject*> ToolButtons;  // tool buttons and toolbar dividers, in component order
     QList<QAction*> WindowListItems;
+    // Ends the auto-repeat when its button or the window goes away (uMainView.cpp). A member, not a child:
+    // it must stop watching before the window itself is torn down.
+    std::unique_ptr<QObject> RepeatGuard;
 };
 
 // Binds a menu item to an action as the class library's action link does: the item shows the action's
 // enabled and checked state and its shortcut, and runs the action; its caption stays its own.
 void LinkToAction(QAction* item, QAction* action);
+
+// A path's file name without its folder and without its extension: the caption of a document window.
+QString FileNameWithoutExt(const QString& path);
 
 // The one main window.
 extern TfmRavuvi* fmRavuvi;

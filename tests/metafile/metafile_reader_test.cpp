@@ -1,43 +1,19 @@
 // A real reader opens the files: LibreOffice converts each to PNG headless, and the picture must show the
 // scene's colours at their places. Skipped where LibreOffice is not installed.
+#include "libreoffice.h"
 #include "metafile_scene.h"
 
 #include "platform/metafile/metafile.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 using namespace platform::metafile;
 using namespace metafiletest;
 
 namespace {
-
-// The page LibreOffice exports holds the picture somewhere on it; the scene's frame is the outermost
-// dark outline, so the bounds of everything not white are the picture's bounds.
-QRect NonWhiteBounds(const QImage& image)
-{
-    int l = image.width(), t = image.height(), r = -1, b = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = line[x];
-            if (qAlpha(c) > 128 && (qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200)) {
-                l = std::min(l, x);
-                r = std::max(r, x);
-                t = std::min(t, y);
-                b = std::max(b, y);
-            }
-        }
-    }
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
 
 bool Near(const QColor& a, const QColor& b)
 {
@@ -54,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Both, ReaderShowsScene, ::testing::Values(TMetafileForm
 
 TEST_P(ReaderShowsScene, LibreOfficeRendersTheFile)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
+    if (LibreOfficeExecutable().isEmpty()) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the metafiles were not opened by a reader";
     }
     const TMetafileFormat format = GetParam();
@@ -67,19 +42,9 @@ TEST_P(ReaderShowsScene, LibreOfficeRendersTheFile)
     const QString file = dir.filePath(QStringLiteral("scene.") + ext);
     ASSERT_TRUE(device.SaveToFile(file));
 
-    QProcess lo;
-    lo.setProcessChannelMode(QProcess::MergedChannels);
-    lo.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("lo")).toString(),
-                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("png"),
-                       QStringLiteral("--outdir"), dir.path(), file});
-    ASSERT_TRUE(lo.waitForStarted(30000));
-    if (!lo.waitForFinished(180000)) {
-        lo.kill();
-        lo.waitForFinished(5000);
-        FAIL() << "LibreOffice did not finish converting within three minutes";
-    }
-    const QString png = dir.filePath(QStringLiteral("scene.png"));
-    ASSERT_TRUE(QFileInfo::exists(png)) << lo.readAll().toStdString();
+    QString error;
+    const QString png = ConvertToPng(file, dir.path(), &error);
+    ASSERT_FALSE(png.isEmpty()) << error.toStdString();
     const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(image.isNull());
 

@@ -184,12 +184,12 @@ TEST_F(MainWindow, MenusAndToolBarsAsDesigned)
     EXPECT_TRUE(Main->tlbView->isHidden());
     EXPECT_TRUE(Main->tlbPages->isHidden());
     EXPECT_EQ(Main->StatusBar->PanelCount(), 3);
-    // Commands of later units are present but off; New, Open and Exit work.
+    // Commands of later units are present but off (Redaction); New, Open and Exit work.
     EXPECT_TRUE(Main->FileNew->isEnabled());
     EXPECT_TRUE(Main->miNew->isEnabled());
-    EXPECT_FALSE(Main->FileSave->isEnabled());
-    EXPECT_FALSE(Main->miSave->isEnabled());
-    EXPECT_FALSE(Main->tbtnSave->isEnabled());
+    EXPECT_FALSE(Main->FilePrint->isEnabled());
+    EXPECT_FALSE(Main->miPrint->isEnabled());
+    EXPECT_FALSE(Main->tbtnRedaction->isEnabled());
     EXPECT_EQ(Main->ViewZoomIn->shortcut(), QKeySequence(Qt::Key_PageUp));
     EXPECT_EQ(Main->EditData->shortcut(), QKeySequence("Ctrl+D"));
     Main->ClearShortCuts();
