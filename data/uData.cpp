@@ -4,6 +4,8 @@
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
 #include "data/uFormula.h"
+#include "data/uImport.h"
+#include "data/uTableInsert.h"
 #include "documents/uChild.h"
 #include "platform/exceptions.h"
 #include "platform/system.h"
@@ -24,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRadioButton>
+#include <QStringDecoder>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +50,31 @@ constexpr int ErrPasteClipboardHelp = 83;
 constexpr int ErrDataClipboardHelp = 84;
 constexpr int ErrFileOpenHelp = 77;
 constexpr int ErrDataImportHelp = 86;
+
+enum TImportRead { irRead, irUnreadable, irInvalid };
+
+// The lines of an import file. Only a regular file is read, and never more than the bound: a device or a
+// pipe could go on forever. Text is UTF-8 (a byte order mark is dropped); a file too large, too long, with
+// bytes that are not UTF-8 or with NUL characters (a binary or UTF-16 file) holds no table text.
+TImportRead ReadImportLines(const QString& fileName, TStringList& lines)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return irUnreadable;
+    QByteArray bytes = file.read(MaxImportFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return irUnreadable;
+    if (bytes.size() > MaxImportFileSize || bytes.contains('\0'))
+        return irInvalid;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return irInvalid;
+    lines.SetText(text);
+    return lines.Count() > MaxImportLines ? irInvalid : irRead;
+}
 
 // The series kinds that have a table, in the order they are recognised: Gantt, arrow and bubble series
 // are point series too, so the point series comes last. Image is the kind's picture in ilTypeGraph.
@@ -798,8 +827,8 @@ void TfmData::UpdateActions()
     const TGridRect all{1, 1, grid ? CurrentGrid->ColCount() - 1 : 0, grid ? CurrentGrid->RowCount() - 1 : 0};
     EditDataSelectAll->setEnabled(grid && CurrentGrid->Selection() != all);
     EditDeleteRow->setEnabled(grid && CurrentGrid->Table()->DataRows() > 2);
-    EditInsertRow->setEnabled(grid && HasInsertRowDialog());
-    miImport->setEnabled(grid && HasImportDialog());
+    EditInsertRow->setEnabled(grid);
+    miImport->setEnabled(grid);
 }
 
 void TfmData::mmSourceClick()
@@ -1031,15 +1060,20 @@ void TfmData::EditDeleteRowExecute()
     });
 }
 
-bool TfmData::ExecuteInsertRowDialog(int&, bool&)
+bool TfmData::ExecuteInsertRowDialog(int& count, bool& before)
 {
-    return false;
+    TfmTableInsert dialog(this);
+    if (ShowModal(&dialog) != mrOk)
+        return false;
+    count = dialog.udRowCount->Position();
+    before = dialog.rbBefore->isChecked();
+    return true;
 }
 
 void TfmData::EditInsertRowExecute()
 {
     Guarded({.Label = "(#Unknown Error at fmData::EditInsertRowExecute)", .Messages = Messages.get()}, [&] {
-        if (!CurrentGrid || !HasInsertRowDialog())
+        if (!CurrentGrid)
             return;
         int count = 1;
         bool before = false;
@@ -1052,9 +1086,20 @@ void TfmData::EditInsertRowExecute()
 // ---------------------------------------------------------------------------------------------------------
 // Import
 
-bool TfmData::ExecuteImportDialog(const TStringList&, int, int, TImportParams&)
+bool TfmData::ExecuteImportDialog(const TStringList& lines, int fieldCount, int tableColumns,
+                                  TImportParams& params)
 {
-    return false;
+    TfmImport dialog(this);
+    {
+        // A long file takes a few seconds to lay out in the memo.
+        THourglass hourglass;
+        dialog.SetContent(lines.List());
+    }
+    dialog.SetFieldCount(fieldCount);
+    if (ShowModal(&dialog) != mrOk)
+        return false;
+    dialog.GetImportParams(tableColumns, params.ColumnMap, params.First, params.Last);
+    return true;
 }
 
 bool TfmData::ImportData(const TStringList& lines, int fieldCount, const std::vector<int>& columnMap, int first,
@@ -1098,15 +1143,17 @@ bool TfmData::ImportFile(const QString& fileName)
     if (!CurrentGrid)
         return false;
     const QString shortName = QFileInfo(fileName).fileName();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    TStringList lines;
+    TImportRead read = irUnreadable;
+    {
+        THourglass hourglass;
+        read = ReadImportLines(fileName, lines);
+    }
+    if (read == irUnreadable) {
         Refuse("ErrFileOpen", mtError, {mbOK, mbHelp}, ErrFileOpenHelp, {shortName});
         return false;
     }
-    TStringList lines;
-    lines.SetText(QString::fromUtf8(file.readAll()));
-    file.close();
-    const int fields = CountFields(lines);
+    const int fields = read == irRead ? CountFields(lines) : -1;
     if (fields < 0) {
         Refuse("ErrDataImport", mtError, {mbOK, mbHelp}, ErrDataImportHelp, {shortName});
         return false;
@@ -1145,7 +1192,7 @@ void TfmData::SetFunctionPoints(const TStringList& lines)
 void TfmData::miImportClick()
 {
     Guarded({.Label = "(#Unknown Error at fmData::miImportClick)", .Messages = Messages.get()}, [&] {
-        if (!CurrentGrid || !HasImportDialog())
+        if (!CurrentGrid)
             return;
         odImport.Title = ImportTitle;
         if (!odImport.Execute(this) || !QFileInfo::exists(odImport.FileName))

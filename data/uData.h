@@ -39,6 +39,10 @@ class TfmChild;
 
 // A table holds at most this many data rows ("WarMaxPoints").
 inline constexpr int MaxTableRows = 32767;
+// An import file is read whole and shown in the Import dialog: a file past these bounds (bytes, lines) is
+// refused rather than left to fill the memory. Both lie far beyond what a table can take.
+inline constexpr qint64 MaxImportFileSize = 16 * 1024 * 1024;
+inline constexpr int MaxImportLines = 1000000;
 
 // Table states: no change, changed and not loaded, loaded and not changed since.
 enum TTableState : std::uint8_t { tsNone = 0, tsModified = 1, tsLoaded = 2 };
@@ -172,12 +176,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The document window orders its series by point count after loading; tests count the calls.
     virtual void SortChartSeries();
-    // The formula, Insert Row and Import dialogs come with their own units; until a subclass answers,
-    // their commands stay disabled. Each Execute returns false when the user cancelled.
-    virtual bool HasFormulaDialog() const { return true; }  // the formula dialog is data/uFormula
-    virtual bool HasInsertRowDialog() const { return false; }
+    // The formula, Insert Row and Import dialogs come with their own units (uFormula, uTableInsert,
+    // uImport); tests answer the last two in their place. Each Execute returns false when the user cancelled.
+    virtual bool HasFormulaDialog() const { return true; }
+    // The Insert Row dialog, shown modally: on OK the row count (1 to 1000) and before or after.
     virtual bool ExecuteInsertRowDialog(int& count, bool& before);
-    virtual bool HasImportDialog() const { return false; }
+    // The Import dialog on the file's lines, shown modally: on OK the column map for tableColumns columns
+    // and the line range, each field and line within the file.
     virtual bool ExecuteImportDialog(const TStringList& lines, int fieldCount, int tableColumns,
                                      TImportParams& params);
 

@@ -268,10 +268,8 @@ TEST_F(TableCommandsTest, InsertRows)
     EXPECT_EQ(Rows().mid(14), QStringList({"10|100|l10", "||", "||"}));
 
     // Through the command and its dialog.
-    EXPECT_FALSE(Editor->EditInsertRow->isEnabled());  // no dialog of ours answers yet
     Editor->InsertDialog = true;
     Editor->InsertCount = 3;
-    Editor->UpdateActions();
     EXPECT_TRUE(Editor->EditInsertRow->isEnabled());
     Grid()->SetCurrentCell(1, 1);
     QTest::keyClick(Grid(), Qt::Key_Insert);
@@ -327,9 +325,7 @@ TEST_F(TableCommandsTest, ImportFromTextFile)
 {
     OpenPoints(2);
     const QString file = Folder.Write("data.txt", "a\tb\tc\n1\t2\t3\n4\t5\t6\n7\t8\t9\nlast\t\t\n");
-    EXPECT_FALSE(Editor->miImport->isEnabled());  // no dialog of ours answers yet
     Editor->ImportDialog = true;
-    Editor->UpdateActions();
     EXPECT_TRUE(Editor->miImport->isEnabled());
 
     Editor->Import = {{1, 3, -1}, 1, 3};

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The editor with the dialogs of later units answered by the test, and its calls of the document's
-// SortSeries counted.
+// The editor with its Insert Row and Import dialogs answered by the test when InsertDialog or ImportDialog
+// is set (the real dialogs otherwise), and its calls of the document's SortSeries counted.
 class TTestData : public TfmData {
 public:
     using TfmData::TfmData;
@@ -34,16 +34,18 @@ protected:
         ++Sorts;
         TfmData::SortChartSeries();
     }
-    bool HasInsertRowDialog() const override { return InsertDialog; }
     bool ExecuteInsertRowDialog(int& count, bool& before) override
     {
+        if (!InsertDialog)
+            return TfmData::ExecuteInsertRowDialog(count, before);
         count = InsertCount;
         before = InsertBefore;
         return true;
     }
-    bool HasImportDialog() const override { return ImportDialog; }
-    bool ExecuteImportDialog(const TStringList&, int fieldCount, int, TImportParams& params) override
+    bool ExecuteImportDialog(const TStringList& lines, int fieldCount, int columns, TImportParams& params) override
     {
+        if (!ImportDialog)
+            return TfmData::ExecuteImportDialog(lines, fieldCount, columns, params);
         ImportFieldCount = fieldCount;
         params = Import;
         return true;

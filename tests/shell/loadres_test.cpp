@@ -135,7 +135,9 @@ TEST(LanguageFiles, ShippedFilesAreComplete)
                     {"fmType", 3}, {"fmSeriesName", 1},
                     {"fmData", 21},
                     // With "Buttons": 16 for the formula dialog, 5 each for its two list dialogs.
-                    {"fmFunction", 12}, {"fmAddFormula", 1}, {"fmDelFormulas", 1}};
+                    {"fmFunction", 12}, {"fmAddFormula", 1}, {"fmDelFormulas", 1},
+                    // With "Buttons": 9 each for the Insert Row and Import dialogs.
+                    {"fmTableInsert", 5}, {"fmImport", 5}};
     for (const char* file : {"English.ini", "Russian.ini"}) {
         SCOPED_TRACE(file);
         TIniFile ini(QString(RAVUVI_SOURCE_DIR "/resources/") + file);
