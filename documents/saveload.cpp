@@ -13,7 +13,6 @@
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -54,92 +53,13 @@ QString TSaveLoad::FloatText(double value)
 
 void TSaveLoad::AppendFloat(QString& out, double value)
 {
-    // The same text as FloatToStr (the shortest digits of the double rounded to 15 significant ones,
-    // fixed notation from 1E-4 to below 1E15, else a mantissa and "E" with the exponent), built in a
-    // stack buffer: FloatToStr's own string per value would be most of the cost of a large document.
     // The chart parts refuse non-finite values, so none should arrive; should one slip through, a
     // readable zero keeps the file whole where "NAN" would make the section unreadable.
-    if (!std::isfinite(value) || value == 0) {
+    if (!std::isfinite(value)) {
         out += QLatin1Char('0');
         return;
     }
-    char buf[64];
-    const auto r = std::fabs(value) < DBL_MIN
-                       // Subnormals carry too few bits for their shortest text to show 15 digits.
-                       ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17)
-                       : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    char digits[24];
-    int count = 0;
-    for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p != '.' && count < int(sizeof digits))
-            digits[count++] = *p;
-    int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
-    exponent += 1;  // value = 0.digits x 10^exponent
-
-    constexpr int Precision = 15;
-    if (count > Precision) {
-        const bool up = digits[Precision] >= '5';
-        count = Precision;
-        if (up) {
-            int i = Precision - 1;
-            while (i >= 0 && digits[i] == '9')
-                --i;
-            if (i < 0) {
-                digits[0] = '1';
-                count = 1;
-                ++exponent;
-            } else {
-                ++digits[i];
-                count = i + 1;
-            }
-        }
-        while (count > 0 && digits[count - 1] == '0')
-            --count;
-    }
-
-    char text[48];
-    int n = 0;
-    if (negative)
-        text[n++] = '-';
-    const char point = '.';
-    if (exponent > Precision || exponent < -3) {
-        text[n++] = digits[0];
-        if (count > 1) {
-            text[n++] = point;
-            for (int i = 1; i < count; ++i)
-                text[n++] = digits[i];
-        }
-        text[n++] = 'E';
-        n = static_cast<int>(std::to_chars(text + n, text + sizeof text, exponent - 1).ptr - text);
-    } else if (exponent <= 0) {
-        text[n++] = '0';
-        text[n++] = point;
-        for (int i = 0; i < -exponent; ++i)
-            text[n++] = '0';
-        for (int i = 0; i < count; ++i)
-            text[n++] = digits[i];
-    } else {
-        for (int i = 0; i < exponent; ++i)
-            text[n++] = i < count ? digits[i] : '0';
-        if (count > exponent) {
-            text[n++] = point;
-            for (int i = exponent; i < count; ++i)
-                text[n++] = digits[i];
-        }
-    }
-    const qsizetype start = out.size();
-    out.append(QLatin1StringView(text, n));
-    const QChar separator = FormatSettings().DecimalSeparator;
-    if (separator != QLatin1Char('.')) {
-        for (qsizetype i = start; i < out.size(); ++i)
-            if (out[i] == QLatin1Char('.'))
-                out[i] = separator;
-    }
+    AppendFloatToStr(out, value);
 }
 
 QString TSaveLoad::PlainText(const QString& text)
@@ -196,44 +116,10 @@ bool TSaveLoad::ParseBool(QStringView text)
 
 double TSaveLoad::ParseFloat(QStringView text)
 {
-    // Point values make up most of a document: the plain forms ("-12.5", "1,5", "3E-7") are read from
-    // a stack buffer; everything else goes through StrToFloat, which decides what is a number.
-    char buf[48];
-    const qsizetype n = text.size();
-    if (n > 0 && n < qsizetype(sizeof buf)) {
-        qsizetype p = 0;
-        int len = 0;
-        if (text[0] == '+')
-            ++p;
-        else if (text[0] == '-')
-            buf[len++] = '-', ++p;
-        bool plain = p < n;
-        bool point = false, exponent = false, digits = false;
-        for (; p < n && plain; ++p) {
-            const char16_t c = text[p].unicode();
-            if (c >= '0' && c <= '9') {
-                buf[len++] = static_cast<char>(c);
-                digits = true;
-            } else if ((c == '.' || c == ',') && !point && !exponent) {
-                buf[len++] = '.';
-                point = true;
-            } else if ((c == 'e' || c == 'E') && digits && !exponent) {
-                buf[len++] = 'e';
-                exponent = true;
-                if (p + 1 < n && (text[p + 1] == '-' || text[p + 1] == '+'))
-                    buf[len++] = static_cast<char>(text[++p].unicode());
-            } else {
-                plain = false;
-            }
-        }
-        if (plain && digits) {
-            double value = 0;
-            const auto r = std::from_chars(buf, buf + len, value);
-            if (r.ec == std::errc() && r.ptr == buf + len && std::isfinite(value))
-                return value;
-        }
-    }
-    return static_cast<double>(StrToFloat(text.toString()));
+    double value = 0;
+    if (!TryStrToFloat(text, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
 }
 
 void TSaveLoad::AddInt(long long value)

@@ -384,10 +384,115 @@ void SetFormatSettings(const TFormatSettings& settings)
 
 // ---- Float to text ----
 
+namespace {
+
+// The general text of a finite double with 15 significant digits, built in stack buffers: the same text
+// as GeneralText (the shortest digits rounded half up to 15, fixed notation from 1E-4 to below 1E15,
+// else a mantissa and "E" with the exponent), at a fraction of its cost.
+void AppendGeneralDouble(QString& out, double value, QChar separator)
+{
+    if (value == 0) {
+        out += QLatin1Char('0');
+        return;
+    }
+    char buf[64];
+    const auto r = std::fabs(value) < DBL_MIN
+                       // Subnormals carry too few bits for their shortest text to show 15 digits.
+                       ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17)
+                       : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[24];
+    int count = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.' && count < int(sizeof digits))
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+    exponent += 1;  // value = 0.digits x 10^exponent
+
+    constexpr int Precision = 15;
+    if (count > Precision) {
+        const bool up = digits[Precision] >= '5';
+        count = Precision;
+        if (up) {
+            int i = Precision - 1;
+            while (i >= 0 && digits[i] == '9')
+                --i;
+            if (i < 0) {
+                digits[0] = '1';
+                count = 1;
+                ++exponent;
+            } else {
+                ++digits[i];
+                count = i + 1;
+            }
+        }
+    }
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+
+    char text[48];
+    int n = 0;
+    if (negative)
+        text[n++] = '-';
+    if (exponent > Precision || exponent < -3) {
+        text[n++] = digits[0];
+        if (count > 1) {
+            text[n++] = '.';
+            for (int i = 1; i < count; ++i)
+                text[n++] = digits[i];
+        }
+        text[n++] = 'E';
+        n = static_cast<int>(std::to_chars(text + n, text + sizeof text, exponent - 1).ptr - text);
+    } else if (exponent <= 0) {
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = 0; i < -exponent; ++i)
+            text[n++] = '0';
+        for (int i = 0; i < count; ++i)
+            text[n++] = digits[i];
+    } else {
+        for (int i = 0; i < exponent; ++i)
+            text[n++] = i < count ? digits[i] : '0';
+        if (count > exponent) {
+            text[n++] = '.';
+            for (int i = exponent; i < count; ++i)
+                text[n++] = digits[i];
+        }
+    }
+    const qsizetype start = out.size();
+    out.append(QLatin1StringView(text, n));
+    if (separator != QLatin1Char('.')) {
+        for (qsizetype i = start; i < out.size(); ++i)
+            if (out[i] == QLatin1Char('.'))
+                out[i] = separator;
+    }
+}
+
+} // namespace
+
 QString FloatToStr(long double value) { return FloatToStr(value, FormatSettings()); }
+
+void AppendFloatToStr(QString& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += QString::fromLatin1(NonFinite(value).c_str());
+        return;
+    }
+    AppendGeneralDouble(out, value, FormatSettings().DecimalSeparator);
+}
 
 QString FloatToStr(long double value, const TFormatSettings& settings)
 {
+    // Every double takes the fast path; only values a double cannot hold go the long way.
+    if (std::isfinite(value) && static_cast<long double>(static_cast<double>(value)) == value) {
+        QString text;
+        AppendGeneralDouble(text, static_cast<double>(value), settings.DecimalSeparator);
+        return text;
+    }
     std::string out;
     out.reserve(32);
     if (!std::isfinite(value))
@@ -694,7 +799,7 @@ QString FormatFloat(const QString& format, long double value, const TFormatSetti
 namespace {
 
 // Fills buf with the number in plain ASCII ("." as the separator). False on any text that is not a number.
-bool NormaliseNumber(const QString& text, std::string& buf, bool& negative, int& decimalExponent)
+bool NormaliseNumber(QStringView text, std::string& buf, bool& negative, int& decimalExponent)
 {
     const QChar* p = text.constData();
     const QChar* end = p + text.size();
@@ -758,8 +863,52 @@ bool NormaliseNumber(const QString& text, std::string& buf, bool& negative, int&
     return true;
 }
 
-bool ParseFloat(const QString& text, double& value)
+// The plain forms ("-12.5", "1,5", "3E-7") without blanks, from a stack buffer: most numbers a document
+// or a table holds. False sends the text the long way, which decides what is a number.
+bool ParsePlainFloat(QStringView text, double& value)
 {
+    char buf[48];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof buf))
+        return false;
+    qsizetype p = 0;
+    int len = 0;
+    if (text[0] == '+')
+        ++p;
+    else if (text[0] == '-')
+        buf[len++] = '-', ++p;
+    bool point = false, exponent = false, digits = false;
+    for (; p < n; ++p) {
+        const char16_t c = text[p].unicode();
+        if (c >= '0' && c <= '9') {
+            buf[len++] = static_cast<char>(c);
+            digits = true;
+        } else if ((c == '.' || c == ',') && !point && !exponent) {
+            buf[len++] = '.';
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits && !exponent) {
+            buf[len++] = 'e';
+            exponent = true;
+            if (p + 1 < n && (text[p + 1] == '-' || text[p + 1] == '+'))
+                buf[len++] = static_cast<char>(text[++p].unicode());
+        } else {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    double v = 0;
+    const auto r = std::from_chars(buf, buf + len, v);
+    if (r.ec != std::errc() || r.ptr != buf + len || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ParseFloat(QStringView text, double& value)
+{
+    if (ParsePlainFloat(text, value))
+        return true;
     std::string buf;
     buf.reserve(32);
     bool negative = false;
@@ -813,6 +962,8 @@ bool TryStrToFloat(const QString& text, long double& value)
 }
 
 bool TryStrToFloat(const QString& text, double& value) { return ParseFloat(text, value); }
+
+bool TryStrToFloat(QStringView text, double& value) { return ParseFloat(text, value); }
 
 bool TryStrToInt(const QString& text, int& value)
 {

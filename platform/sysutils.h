@@ -40,6 +40,8 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // it; the decimal separator from the settings. Non-finite values give "NAN", "INF", "-INF".
 QString FloatToStr(long double value);
 QString FloatToStr(long double value, const TFormatSettings& settings);
+// Appends FloatToStr(value) for a double without a string of its own: documents write millions of numbers.
+void AppendFloatToStr(QString& out, double value);
 QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
 QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& settings);
@@ -56,6 +58,7 @@ QString FormatFloat(const QString& format, long double value, const TFormatSetti
 long double StrToFloat(const QString& text);
 bool TryStrToFloat(const QString& text, long double& value);
 bool TryStrToFloat(const QString& text, double& value);
+bool TryStrToFloat(QStringView text, double& value);
 // Decimal or "$"-hex whole numbers in the int range; EConvertError ("'abc' is not a valid integer value").
 int StrToInt(const QString& text);
 bool TryStrToInt(const QString& text, int& value);

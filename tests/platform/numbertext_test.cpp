@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -219,4 +222,79 @@ TEST(StrToInt, Texts)
         }
     }
     EXPECT_EQ(IntToStr(-12345678901LL), "-12345678901");
+}
+
+// FloatToStr of a double takes a fast path built in stack buffers; the long form (FloatToStrF's general
+// format with 15 digits) must give the very same text for every double, subnormals and carries included.
+TEST(FloatToStr, FastTextOfDoublesIsTheLongForm)
+{
+    std::vector<double> values = {1, -1, 0.5, 1e15, 1e16, 999999999999999.0, 9999999999999995.0, 123456789012345.6,
+                                  1e-4, 9.99999999999999e-5, 9.999999999999995e-5, 0.00012345678901234567, 1e-5,
+                                  DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, 2.2250738585072e-309, 0.1 + 0.2, 1.0 / 3,
+                                  2.0 / 3, 38000.25, 5e-324, 999999999999999.5, 0.9999999999999999};
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-320, 308);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        const double scaled = mantissa(random) * std::pow(10.0, exponent(random));
+        if (std::isfinite(scaled))
+            values.push_back(scaled);
+        const double any = std::bit_cast<double>(bits(random));
+        if (std::isfinite(any))
+            values.push_back(any);
+        values.push_back(std::round(mantissa(random) * 1e6) / 1e3);
+    }
+    for (QChar separator : {QChar('.'), QChar(',')}) {
+        FixedFormatSettings settings(separator, separator == ',' ? '.' : ',');
+        for (double v : values) {
+            const QString text = FloatToStr(v);
+            ASSERT_EQ(text, FloatToStrF(v, ffGeneral, 15, 0)) << std::hexfloat << v;
+            QString appended = "x";
+            AppendFloatToStr(appended, v);
+            ASSERT_EQ(appended, "x" + text);
+        }
+    }
+    QString nonFinite;
+    AppendFloatToStr(nonFinite, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(nonFinite, "-INF");
+}
+
+// The plain forms are read from a stack buffer, everything else the long way: both give the same value,
+// and a view of the text reads as the text does.
+TEST(StrToFloat, PlainFormsAndViewsReadAsTheLongWay)
+{
+    std::mt19937_64 random(5);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::bit_cast<double>(bits(random));
+        if (!std::isfinite(v))
+            continue;
+        const QString text = FloatToStr(v);
+        double plain = 0, padded = 0, viewed = 0;
+        ASSERT_TRUE(TryStrToFloat(text, plain)) << text.toStdString();
+        // Blanks around the number send it the long way.
+        ASSERT_TRUE(TryStrToFloat(" " + text + " ", padded));
+        ASSERT_TRUE(TryStrToFloat(QStringView(QString("[" + text + "]")).mid(1, text.size()), viewed));
+        ASSERT_EQ(plain, padded) << text.toStdString();
+        ASSERT_EQ(plain, viewed) << text.toStdString();
+        // 15 significant digits of the value.
+        ASSERT_EQ(FloatToStr(plain), text);
+    }
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"+2.5e+1", true, 25}, {".5", true, 0.5}, {"1,5", true, 1.5}, {"-0", true, 0}, {"1e-400", true, 0},
+        {"1.79769313486232E308", true, DBL_MAX}, {"1e400", false, 0}, {"1.5.2", false, 0}, {"1e", false, 0},
+        {"-", false, 0}, {"", false, 0}, {"NAN", false, 0}, {"1e5.3", false, 0}, {"12a", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -1;
+        EXPECT_EQ(TryStrToFloat(QStringView(QString::fromLatin1(c.text)), value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
 }

@@ -18,7 +18,11 @@
 
 class TShellEnvironment {
 public:
-    TShellEnvironment() { SetTerminateHandler([this] { ++Terminations; }); }
+    TShellEnvironment()
+    {
+        SetTerminateHandler([this] { ++Terminations; });
+        CopyDefaultTemplate();
+    }
     ~TShellEnvironment()
     {
         SetTerminateHandler({});
@@ -44,6 +48,15 @@ public:
     {
         for (const char* name : {"English.ini", "Russian.ini"})
             QFile::copy(QString(RAVUVI_SOURCE_DIR "/resources/") + name, Path(name));
+    }
+
+    // The shipped default template in the program folder's Templates folder, as the build puts it beside the
+    // program: new charts start from it.
+    void CopyDefaultTemplate() const
+    {
+        const QString shipped = QString(RAVUVI_SOURCE_DIR "/resources/Templates/Basic.voz");
+        if (QFile::exists(shipped) && QDir().mkpath(Path("Templates")))
+            QFile::copy(shipped, Path("Templates/Basic.voz"));
     }
 
     // A complete settings key, as the program writes it at exit, so that start-up shows no message.

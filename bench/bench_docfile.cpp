@@ -1,0 +1,118 @@
+// The document file on the largest documents users make: 18 series of 32,767 points each, saved by the
+// document window to its file (enciphered, through a temporary file) and opened again into a new window.
+#include "charting/chart.h"
+#include "documents/docfile.h"
+#include "documents/saveload.h"
+#include "documents/seriestypes.h"
+#include "documents/uChild.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int SeriesCount = 18;
+constexpr int SeriesPoints = 32767;
+// The kinds with point blocks, in turn.
+constexpr int Kinds[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
+
+// A document of 18 series with random values of every magnitude, a label on every tenth point.
+std::unique_ptr<TfmChild> BigDocument()
+{
+    auto doc = std::make_unique<TfmChild>();
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> value(-1000, 1000);
+    for (int i = 0; i < SeriesCount; ++i) {
+        TChartSeries* series = doc->AddNewSeries(Kinds[i % std::size(Kinds)], {});
+        series->BeginUpdate();
+        series->Clear();
+        series->ReservePoints(SeriesPoints);
+        for (int p = 0; p < SeriesPoints; ++p) {
+            const double v = value(random) * (p % 7 == 0 ? 1e-6 : 1.0);
+            const QString label = p % 10 == 0 ? QStringLiteral("P%1").arg(p) : QString();
+            if (auto* pie = qobject_cast<TPieSeries*>(series))
+                pie->Add(std::abs(v), label);
+            else if (auto* gantt = qobject_cast<TGanttSeries*>(series))
+                gantt->AddGantt(p, p + std::abs(v), v, label);
+            else if (auto* arrow = qobject_cast<TArrowSeries*>(series))
+                arrow->AddArrow(p, v, p + 1, -v, label);
+            else if (auto* bubble = qobject_cast<TBubbleSeries*>(series))
+                bubble->AddBubble(p, v, std::abs(v) / 10, label);
+            else
+                series->AddXY(p * 0.25, v, label);
+        }
+        series->EndUpdate();
+    }
+    return doc;
+}
+
+void SaveDocument(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const auto doc = BigDocument();
+    doc->FileName = folder.filePath("big.zav");
+    for (auto _ : state) {
+        if (!doc->ChartToFile(false, true))
+            state.SkipWithError("the document was not written");
+    }
+    state.counters["MB"] = static_cast<double>(QFile(doc->FileName).size()) / 1e6;
+    state.SetItemsProcessed(state.iterations() * SeriesCount * SeriesPoints);
+}
+BENCHMARK(SaveDocument)->Unit(benchmark::kMillisecond);
+
+void OpenDocument(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("big.zav");
+    {
+        const auto doc = BigDocument();
+        doc->FileName = path;
+        if (!doc->ChartToFile(false, true))
+            state.SkipWithError("the document was not written");
+    }
+    for (auto _ : state) {
+        TfmChild doc;
+        doc.FileName = path;
+        doc.FileToChart(false);
+        if (doc.Chart1->SeriesCount() != SeriesCount || doc.Chart1->Series(SeriesCount - 1)->Count() != SeriesPoints)
+            state.SkipWithError("the document did not read back");
+    }
+    state.SetItemsProcessed(state.iterations() * SeriesCount * SeriesPoints);
+}
+BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond);
+
+// The container alone: the lines of the document enciphered, and deciphered back into lines.
+void CipherOnly(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const auto doc = BigDocument();
+    doc->FileName = folder.filePath("big.zav");
+    doc->ChartToFile(false, true);
+    QFile file(doc->FileName);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const TStringList lines = DecipherLines(bytes);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EncipherLines(lines));
+        benchmark::DoNotOptimize(DecipherLines(bytes));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size() * 2);
+}
+BENCHMARK(CipherOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
