@@ -3,11 +3,9 @@
 #include "documents/uChild.h"
 
 #include "charting/chart.h"
+#include "documents/chartmouse.h"
 
 namespace {
-
-// The mouse state of chart analysis, in which a cross-hair and a marker are drawn over the chart.
-constexpr std::uint8_t MouseModeChartAnalysis = 15;
 
 // Each scroll moves by this share of the axis range.
 constexpr double ScrollShare = 0.02;
@@ -43,9 +41,13 @@ void TfmChild::ScrollAxes(std::uint8_t direction)
 
 void TfmChild::ResetDragPoints()
 {
-    if (MouseMode != MouseModeChartAnalysis)
+    // Also once the mouse has left the chart: a marker set in analysis stays until this.
+    if (MouseMode != mmChartAnalysis && CrossPos.x() == -1 && MarkerPos.x() == -1)
         return;
-    // The cross-hair is drawn over the chart, not part of it: a repaint removes it.
+    // The cross-hair and the marker are drawn over the chart, not in it.
+    DragFeedback->CrossShown = false;
+    DragFeedback->MarkerShown = false;
+    DragFeedback->Apply();
     Chart1->update();
     CrossPos = QPoint(-1, -1);
     MarkerPos.setX(-1);

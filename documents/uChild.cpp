@@ -88,6 +88,8 @@ TfmChild::TfmChild(QWidget* parent) : QWidget(parent)
     memo(mmTitle, "mmTitle", 1);
     memo(mmFoot, "mmFoot", 2);
     BuildPopupMenu();
+    ConnectChartMouse();
+    ConnectTitleEditors();
 
     // Fields: the five texts are in place already; then the language texts, then the drag markers.
     LoadMesResources();
@@ -215,23 +217,6 @@ int TfmChild::IndexOfSeries(const TChartSeries* series) const
 }
 
 // ---------------------------------------------------------------------------------------------------------
-bool TfmChild::ChartToFile(bool templateOnly, bool keepState)
-{
-    Q_UNUSED(templateOnly);
-    Q_UNUSED(keepState);
-    // The document file format is not part of this build yet: say so rather than pretend a save.
-    MessageDlg(Format(Messages->Values("ErrFileSave"), {QFileInfo(FileName).fileName()}), mtError,
-               {mbOK, mbHelp}, 78);
-    return false;
-}
-
-void TfmChild::FileToChart(bool templateOnly)
-{
-    Q_UNUSED(templateOnly);
-    // Until the document file format is read here, a chart keeps the component's defaults.
-    SetState(dsOpened);
-}
-
 bool TfmChild::SaveAs()
 {
     if (!fmRavuvi)
@@ -303,16 +288,17 @@ bool TfmChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Escape:
         if (!SelectedSeries.isEmpty())
             UnselectAllSeries();
-        // The drag feedback belongs to the mouse unit.
+        ResetDragPoints();
         return true;
     case Qt::Key_M:
-        // The marker belongs to the mouse unit.
+        SetMarker();
         return true;
     case Qt::Key_3:
         // The digit of the main keyboard only, not the keypad's.
         if (modifiers & Qt::KeypadModifier)
             return false;
         Chart1->View3D = !Chart1->View3D;
+        ResetDragPoints();
         SetState(dsModified);
         return true;
     default:

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/stringlist.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -13,12 +14,17 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
 class TChart;
 class TChartSeries;
+class TChartAxis;
+class TDragFeedback;
+class ECustomErr1;
+struct TCatchPattern;
 
 // Document state, shown in panel 1 of the main window's status bar.
 enum TDocState : std::uint8_t { dsModified = 0, dsSaved = 1, dsOpened = 2 };
@@ -78,10 +84,31 @@ public:
     bool SaveAs();
     void DeleteBackupFile();
 
-    // The document file (read and written by the file format unit). ChartToFile returns false after a
-    // reported failure; virtual so that tests stand in a writer.
+    // --- the document file (uChildFile.cpp)
+    // Writes the chart to FileName, as a template (chart settings only) or a document; the state becomes
+    // Saved unless keepState. False after a reported failure, which leaves the old file and the state.
+    // Virtual so that tests stand in a writer.
     virtual bool ChartToFile(bool templateOnly, bool keepState);
+    // Reads FileName into the chart (its series too unless templateOnly); the state becomes Opened.
     void FileToChart(bool templateOnly);
+    // Enciphers and writes the lines to FileName, whole or not at all; false after a reported failure.
+    bool PutDataToFile(const TStringList& lines);
+    // Reads and deciphers FileName into lines; false after a reported failure.
+    bool GetDataFromFile(TStringList& lines);
+    // Appends every series' point block, record and source list, then key 6; false after a reported
+    // failure (nothing is written then).
+    bool FillSeriesList(TStringList& lines);
+    // The series' point block and record; its kind's code 1 to 11, 0 after a reported failure.
+    int SeriesSave(TStringList& lines, TChartSeries* series, int index);
+    // The function's source list; its code 12 to 18, 0 for another function class, -1 after a failure.
+    int FunctionSave(TStringList& lines, TChartSeries* series, int index);
+    // Creates and reads the series of the codes, then connects the functions.
+    void FileToSeries(const TStringList& lines, std::span<const std::uint8_t> codes);
+    // Connects every function series to its sources; file index i is chart series first + i.
+    void FillFuncData(const TStringList& lines, std::span<const std::uint8_t> codes, int first);
+    static QByteArray EncipherText(const QByteArray& text, std::uint16_t& key);
+    static std::uint8_t EncipherByte(std::uint8_t plain, std::uint16_t& key);
+    static std::uint8_t DecipherByte(std::uint8_t cipher, std::uint16_t& key);
 
     // --- series operations (seriesops.cpp)
     // Adds a series of a type code (1 to 18) with sample points as the chart's last series, named
@@ -117,8 +144,34 @@ public:
     // Scrolls the chart by 2 percent of each axis range: 0 left, 1 right, 2 up, 3 down; never past the
     // extent of the series' values. Any other direction does nothing.
     void ScrollAxes(std::uint8_t direction);
-    // Takes the chart-analysis cross-hair and marker off the chart (only while the mouse is in that mode).
+    // Takes the chart-analysis cross-hair and marker off the chart (in analysis, or while they are shown).
     void ResetDragPoints();
+
+    // --- mouse interaction (chartmouse.cpp): dragging the title, foot and legend, resizing the chart,
+    // zooming by a rectangle, panning with Shift, and the chart-analysis cross-hair. x and y are Chart1's
+    // client pixels.
+    void Chart1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Chart1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void Chart1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // In chart analysis: leaves the cross-hair where it is as the marker the readout measures from.
+    void SetMarker();
+    void ppmNewMarkerClick();
+    // The outlines, rubber band and cross-hair drawn over the chart.
+    TDragFeedback* DragFeedback = nullptr;
+
+    // --- in-place title editing and chart clicks (charttitles.cpp)
+    void Chart1DblClick();
+    // Lays the memo (mmTitle or mmFoot) over its element, fills it with the element's text and focuses it.
+    void OpenTitleEditor(QPlainTextEdit* memo);
+    void mmTitleChange(QPlainTextEdit* memo);
+    void Chart1ClickSeries(TChartSeries* series, int valueIndex, Qt::MouseButton button,
+                           Qt::KeyboardModifiers shift, int x, int y);
+    void Chart1ClickLegend(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Chart1ClickBackground(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Chart1ClickAxis(TChartAxis* axis, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Unselects the series, hides a memo clicked away from and sets ClickedPart to the title, the foot or
+    // the plot area at (x, y); false when (x, y) is on none of them.
+    bool BackgroundHitTest(int x, int y);
 
     // Handlers.
     void FormActivate();
@@ -132,9 +185,24 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // FormMouseMove: the mouse over the window outside the chart.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The memos' keys and focus, and the mouse leaving the chart.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The file operations' catch pattern with the handler's label, and their messages.
+    TCatchPattern FilePattern(const char* label);
+    void ReportFileError(const char* key, int helpContext);
+    ECustomErr1 FileFormatError() const;
     void BuildPopupMenu();
+    void ConnectChartMouse();
+    void ConnectTitleEditors();
+    bool mmTitleEvent(QPlainTextEdit* memo, QEvent* event);
+    // Where the mouse last was over the chart: the double click's position.
+    QPoint LastChartMousePos;
+    // The main window's edit shortcuts are taken away while a memo has the focus.
+    bool TitleShortCutsTaken = false;
     void ShowStateWord();
     void HideMemos();
     void WatchSeries(TChartSeries* series);
