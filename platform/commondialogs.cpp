@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -246,12 +247,40 @@ bool TPrintDialog::ExecuteReal(QWidget* parent)
 {
     QPrinter& printer = Printer();
     printer.setCopyCount(std::max(1, Copies));
+    printer.setCollateCopies(Collate);
     QPrintDialog dialog(&printer, parent);
     if (!Title.isEmpty())
         dialog.setWindowTitle(Title);
+    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+    options.setFlag(QAbstractPrintDialog::PrintPageRange, AllowPageNumbers);
+    options.setFlag(QAbstractPrintDialog::PrintSelection, AllowSelection);
+    options.setFlag(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOptions(options);
+    if (MinPage > 0 && MaxPage >= MinPage) {
+        dialog.setMinMax(MinPage, MaxPage);
+        printer.setFromTo(std::clamp(FromPage, MinPage, MaxPage), std::clamp(ToPage, MinPage, MaxPage));
+    }
+    printer.setPrintRange(QPrinter::AllPages);
     if (ShowModal(&dialog) != mrOk)
         return false;
     Copies = printer.copyCount();
+    Collate = printer.collateCopies();
+    switch (printer.printRange()) {
+    case QPrinter::Selection:
+        PrintRange = prSelection;
+        break;
+    case QPrinter::PageRange:
+        PrintRange = prPageNums;
+        FromPage = printer.fromPage();
+        ToPage = printer.toPage();
+        break;
+    default:
+        PrintRange = prAllPages;
+        break;
+    }
+    // The caller draws only the pages chosen; a print system told the range as well would pick from those.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
     return true;
 }
 

@@ -123,9 +123,18 @@ protected:
 };
 
 // The print dialogs work on the program's printer (platform/printer.h).
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+
 class TPrintDialog : public TCommonDialog {
 public:
     int Copies = 1;
+    // The pages on offer (1-based) and, after Execute, the pages chosen and how: all, the selection or the
+    // page numbers FromPage to ToPage. The printer itself is left to print every page it is given.
+    int MinPage = 0, MaxPage = 0, FromPage = 0, ToPage = 0;
+    TPrintRange PrintRange = prAllPages;
+    bool AllowPageNumbers = false;
+    bool AllowSelection = false;
+    bool Collate = false;
 
 protected:
     bool ExecuteReal(QWidget* parent) override;
