@@ -1,0 +1,89 @@
+// The property dialogs' tests run against a real main window with one document, in a sandbox of the shell's
+// tests (program folder, settings, recorded messages), on a screen of known size. Helpers open a dialog as
+// the user sees it, type into its edits and leave them, and read the chart's sections as the file writer
+// writes them.
+#pragma once
+
+#include "charting/chart.h"
+#include "documents/saveload.h"
+#include "documents/uChild.h"
+#include "platform/system.h"
+#include "shell/uMain.h"
+#include "tests/shell/shell_env.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Env.SeedSettings();
+        SetScreenOverride(&ScreenSize);
+        Main = std::make_unique<TfmRavuvi>();
+        Main->ParamStr = {"ravuvi"};
+        Main->show();
+        Child = Main->MDIChildren().first();
+        Main->AttachWin = false;
+    }
+    void TearDown() override
+    {
+        Main.reset();
+        DeleteClosedWindows();
+    }
+
+    TChart* Chart() const { return Child->Chart1; }
+
+    // The chart's section line of key 3 (titles), 4 (legend) or 5 (walls).
+    QString Section(int key) const
+    {
+        TSaveLoad saveLoad;
+        TStringList lines;
+        switch (key) {
+        case 3: saveLoad.WriteTitles(&lines, Chart()); break;
+        case 4: saveLoad.WriteLegend(&lines, Chart()); break;
+        case 5: saveLoad.WriteWalls(&lines, Chart()); break;
+        default: break;
+        }
+        return lines.Text();
+    }
+
+    // Shown and active, so that the focus moves as the user moves it.
+    static void Open(QDialog* dialog)
+    {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    // Enters the edit and replaces its text, as typing would.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        edit->setText(text);
+    }
+    // Leaves the edit with the Tab key and lets its check run.
+    static void Leave(QLineEdit* edit)
+    {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // The user's pick of an item of a drop-down list.
+    static void Pick(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    TScreenMetrics ScreenSize{1280, 1024, 96};
+    TShellEnvironment Env;
+    std::unique_ptr<TfmRavuvi> Main;
+    TfmChild* Child = nullptr;
+};
