@@ -153,6 +153,11 @@ QString TagText(const TStringList& values, const QObject* control)
 
 void ApplyTagTexts(const TStringList& values, std::initializer_list<QObject*> controls)
 {
+    ApplyTagTexts(values, QList<QObject*>(controls));
+}
+
+void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls)
+{
     for (QObject* control : controls) {
         const QString text = TagText(values, control);
         if (auto* button = qobject_cast<QAbstractButton*>(control))

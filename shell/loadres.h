@@ -5,6 +5,7 @@
 
 #include "platform/stringlist.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <initializer_list>
@@ -55,6 +56,7 @@ QString TagText(const TStringList& values, const QObject* control);
 // Sets each control's caption (button, check box, radio button, label, group box, action, tab page) to
 // the entry of its Tag.
 void ApplyTagTexts(const TStringList& values, std::initializer_list<QObject*> controls);
+void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls);
 
 // The language texts of a dialog: reads its section followed by section2 and, when messages is given, the
 // message table into it; then, only when the section holds exactly `expected` entries, sets the form's

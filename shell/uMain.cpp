@@ -2,6 +2,9 @@
 
 #include "charting/chart.h"
 #include "charting/series.h"
+#include "dialogs/uLegend.h"
+#include "dialogs/uTitle.h"
+#include "dialogs/uWalls.h"
 #include "documents/uChild.h"
 #include "platform/registry.h"
 #include "platform/system.h"
@@ -10,6 +13,8 @@
 #include "shell/icons.h"
 #include "shell/loadres.h"
 #include "shell/unit.h"
+#include "shell/about.h"
+#include "shell/uOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,8 +203,13 @@ TfmRavuvi::TfmRavuvi(QWidget* parent) : QMainWindow(parent)
     tmrPage->setInterval(100);
     ConnectEditCommands();
     ConnectViewCommands();
+    PrefDialogs[2] = [](QWidget* owner) { return std::make_unique<TfmTitle>(static_cast<TfmChild*>(owner)); };
+    PrefDialogs[3] = [](QWidget* owner) { return std::make_unique<TfmLegend>(static_cast<TfmChild*>(owner)); };
+    PrefDialogs[5] = [](QWidget* owner) { return std::make_unique<TfmWalls>(static_cast<TfmChild*>(owner)); };
     tmrAutoSave = new QTimer(this);
     tmrAutoSave->setObjectName("tmrAutoSave");
+    connect(tmrAutoSave, &QTimer::timeout, this, &TfmRavuvi::tmrAutoSaveTimer);
+    OptionsDialog = [this](TOptionsValues& values) { return ExecuteOptions(this, values); };
     tmrIdle = new QTimer(this);
     tmrIdle->setInterval(200);
     connect(tmrIdle, &QTimer::timeout, this, &TfmRavuvi::UpdateActions);
@@ -395,7 +405,8 @@ void TfmRavuvi::BuildMenus()
     addAction(miHelp);
     connect(miHelp, &QAction::triggered, this, &TfmRavuvi::miHelpClick);
     separator(mmHelp);
-    item(mmHelp, miAbout, "miAbout", 91, "&About...")->setEnabled(false);
+    item(mmHelp, miAbout, "miAbout", 91, "&About...");
+    connect(miAbout, &QAction::triggered, this, &TfmRavuvi::miAboutClick);
 }
 
 void TfmRavuvi::BuildToolBars()
@@ -928,6 +939,16 @@ void TfmRavuvi::miStandardClick(QAction* sender)
 void TfmRavuvi::miHelpClick()
 {
     ShowHelp(6);
+}
+
+void TfmRavuvi::miAboutClick()
+{
+    Guarded({.Label = "(#UnknownError at fmRavuvi::miAboutClick)", .Messages = Messages.get(),
+             .TerminateOnMemory = true},
+            [this] {
+                const auto about = std::make_unique<TfmAbout>(this);
+                ShowModal(about.get());
+            });
 }
 
 void TfmRavuvi::RebuildWindowList()

@@ -122,6 +122,7 @@ public:
     TSaveDialog SaveDialog;
     TSavePictureDialog sdExport;
     TPrinterSetupDialog PrinterSetupDialog;
+    TPrintDialog PrintDialog;  // the print layout window's Print
     QTimer* tmrPage = nullptr;
     QTimer* tmrAutoSave = nullptr;
     TImageList ilMainMenu, ilStyle, ilBrushStyle, ilTypeGraph;
@@ -170,6 +171,9 @@ public:
     bool SaveChildAs(TfmChild* child);
     // Deletes the auto-save backup ("~" + name, beside it) of a saved document's previous name.
     void DeleteOldFile(const QString& oldName);
+    // File > Redaction: the print layout window, shown modally while the main window hides, unless it could
+    // not read the printer.
+    void Redaction();
     void miTileVertClick();
     void miTileHorizClick();
     void miCascadeClick();
@@ -177,6 +181,11 @@ public:
     void miToolBarsClick();
     void miStandardClick(QAction* sender);
     void miHelpClick();
+    // Help > About: the about box (about.cpp), owned by the main window.
+    void miAboutClick();
+    // Auto-save (uAutoSave.cpp): a tick of tmrAutoSave starts a worker while a document window exists.
+    void tmrAutoSaveTimer();
+    void StartAutoSave();
     // The Edit commands (uMainEdit.cpp) by the action's Tag: 1 Delete, 2 Paste Data, 3 Copy, 4 Cut, 5 Paste,
     // 6 Select All, 7 Add Series, 8 Data.
     void EditAddGraphExecute(QAction* sender);

@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/sysutils.h"
 #include "platform/system.h"
+#include "printing/uView.h"
 #include "shell/except.h"
 #include "shell/hourglass.h"
 
@@ -16,8 +17,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,7 +75,7 @@ QString FileNameWithoutExt(const QString& path)
 
 void TfmRavuvi::ConnectFileCommands()
 {
-    for (QAction* action : {FileNew, FileOpen, FileSave, FileSaveAll, FileSaveAs, FileExit})
+    for (QAction* action : {FileNew, FileOpen, FileSave, FileSaveAll, FileSaveAs, FilePrint, FileExit})
         connect(action, &QAction::triggered, this, [this, action] { FileNewExecute(action); });
     for (QAction* action : {FileCopyBitMap, FileCopyWMF, FileCopyEMF})
         connect(action, &QAction::triggered, this, [this, action] { FileCopyBitMapExecute(action); });
@@ -92,11 +96,6 @@ void TfmRavuvi::UpdateFileActions()
 void TfmRavuvi::FileSaveUpdate(QAction* sender)
 {
     const int tag = Tag(sender);
-    if (tag == 11) {
-        // Redaction opens the print layout window, which is not part of this build yet.
-        sender->setEnabled(false);
-        return;
-    }
     if (tag == 3 || (tag >= 5 && tag <= 12))
         sender->setEnabled(MDIChildCount() > 0);
 }
@@ -151,6 +150,9 @@ void TfmRavuvi::FileNewExecute(QAction* sender)
                 case 5:  // Save As
                     if (TfmChild* child = ActiveMDIChild())
                         SaveChild(true, child);
+                    break;
+                case 11:  // Redaction
+                    Redaction();
                     break;
                 case 12:  // Exit
                     close();
@@ -278,4 +280,22 @@ void TfmRavuvi::miPrSetupClick()
         if (!done)
             MessageDlg(Messages->Values("ErrPrint"), mtError, {mbOK, mbHelp}, 95);
     });
+}
+
+void TfmRavuvi::Redaction()
+{
+    // Every chart goes to paper in its own colours: the selections come off first and come back however the
+    // window ends, an out-of-memory failure included.
+    std::vector<std::unique_ptr<TSelectionBracket>> brackets;
+    for (TfmChild* child : MDIChildren())
+        brackets.push_back(std::make_unique<TSelectionBracket>(child));
+    auto preview = std::make_unique<TfmPreview>(this);
+    ClearShortCuts();
+    hide();
+    const auto restore = qScopeGuard([this] {
+        show();
+        SetShortCuts();
+    });
+    if (!preview->PrinterFailed)
+        ShowModal(preview.get());
 }

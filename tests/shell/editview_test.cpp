@@ -623,8 +623,10 @@ TEST_F(EditViewCommands, ChartAnalysisToggle)
 TEST_F(EditViewCommands, PropertyDialogsAndTheStateAfterwards)
 {
     AddSeries({1, 2});
+    // The program's own dialogs set aside: a Preferences command without a dialog is not offered.
+    Main->PrefDialogs = {};
+    Main->OptionsDialog = nullptr;
     Main->UpdateActions();
-    // A Preferences command whose dialog the program does not have is not offered.
     for (QAction* action : {Main->PrefCanvas, Main->PrefTitle, Main->PrefLegend, Main->PrefAxis,
                             Main->PrefWalls, Main->PrefSeries, Main->PrefOptions})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();

@@ -314,7 +314,7 @@ TEST_F(FileCommands, FileMenuAndActionsFollowTheOpenDocuments)
     Main->mmFileClick();
     EXPECT_EQ(visible(), QStringList({"miNew", "miOpen", "miSaveAll", "-", "miExit"}));
     for (QAction* action : {Main->FileSave, Main->FileSaveAs, Main->FileCopyBitMap, Main->FileCopyWMF,
-                            Main->FileCopyEMF, Main->FileSaveAll})
+                            Main->FileCopyEMF, Main->FilePrint, Main->FileSaveAll})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_TRUE(Main->FileExit->isEnabled());
 
@@ -328,8 +328,7 @@ TEST_F(FileCommands, FileMenuAndActionsFollowTheOpenDocuments)
     EXPECT_TRUE(Main->tbtnSave->isEnabled());
     EXPECT_TRUE(Main->miExport->isEnabled());
     EXPECT_TRUE(Main->miPrSetup->isEnabled());
-    // Redaction opens the print layout window, which comes later.
-    EXPECT_FALSE(Main->FilePrint->isEnabled());
+    EXPECT_TRUE(Main->FilePrint->isEnabled());
 }
 
 TEST_F(FileCommands, OpenReadsTheChosenFileIntoANewWindow)

@@ -137,7 +137,14 @@ TEST(LanguageFiles, ShippedFilesAreComplete)
                     // With "Buttons": 16 for the formula dialog, 5 each for its two list dialogs.
                     {"fmFunction", 12}, {"fmAddFormula", 1}, {"fmDelFormulas", 1},
                     // With "Buttons": 9 each for the Insert Row and Import dialogs.
-                    {"fmTableInsert", 5}, {"fmImport", 5}};
+                    {"fmTableInsert", 5}, {"fmImport", 5},
+                    // With "Buttons": 15 for the options dialog, 5 for the about box.
+                    {"fmOptions", 11}, {"fmAbout", 1},
+                    // With "Buttons": 22 for the title and foot dialog, 31 for the legend's, 22 for the walls'.
+                    {"fmTitle", 18}, {"fmLegend", 27}, {"fmWalls", 18},
+                    // The print layout window and the preview read their sections alone; with "Buttons": 9
+                    // for the margins dialog.
+                    {"fmPreview", 14}, {"fmView", 5}, {"fmMargins", 5}};
     for (const char* file : {"English.ini", "Russian.ini"}) {
         SCOPED_TRACE(file);
         TIniFile ini(QString(RAVUVI_SOURCE_DIR "/resources/") + file);

@@ -68,8 +68,8 @@ void CollectMenuTags(QMenu* menu, std::set<int>& tags)
 TEST_F(MainWindow, StartUpByCommandLine)
 {
     Env.SeedSettings();
-    const QString existing = Env.Folder.Write("Save/Report.zav", "x");
-    const QString templateFile = Env.Folder.Write("Save/Plain.VOZ", "x");
+    const QString existing = Env.Folder.Write("Save/Report.zav", Env.ReadFile("Templates/Basic.voz"));
+    const QString templateFile = Env.Folder.Write("Save/Plain.VOZ", Env.ReadFile("Templates/Basic.voz"));
     const struct {
         const char* Name;
         QStringList Arguments;
@@ -101,7 +101,7 @@ TEST_F(MainWindow, StartUpByCommandLine)
 TEST_F(MainWindow, CommandLineIsHonouredOnlyOnTheFirstShow)
 {
     Env.SeedSettings();
-    const QString existing = Env.Folder.Write("Save/Report.zav", "x");
+    const QString existing = Env.Folder.Write("Save/Report.zav", Env.ReadFile("Templates/Basic.voz"));
     Start({"ravuvi", existing});
     CloseWindow(Main->MDIChildren().first());
     // The print layout window hides the main window and shows it again.
@@ -184,12 +184,12 @@ TEST_F(MainWindow, MenusAndToolBarsAsDesigned)
     EXPECT_TRUE(Main->tlbView->isHidden());
     EXPECT_TRUE(Main->tlbPages->isHidden());
     EXPECT_EQ(Main->StatusBar->PanelCount(), 3);
-    // Commands of later units are present but off (Redaction); New, Open and Exit work.
+    // New, Open and Exit work; Redaction works on the chart opened at start-up.
     EXPECT_TRUE(Main->FileNew->isEnabled());
     EXPECT_TRUE(Main->miNew->isEnabled());
-    EXPECT_FALSE(Main->FilePrint->isEnabled());
-    EXPECT_FALSE(Main->miPrint->isEnabled());
-    EXPECT_FALSE(Main->tbtnRedaction->isEnabled());
+    EXPECT_TRUE(Main->FilePrint->isEnabled());
+    EXPECT_TRUE(Main->miPrint->isEnabled());
+    EXPECT_TRUE(Main->tbtnRedaction->isEnabled());
     EXPECT_EQ(Main->ViewZoomIn->shortcut(), QKeySequence(Qt::Key_PageUp));
     EXPECT_EQ(Main->EditData->shortcut(), QKeySequence("Ctrl+D"));
     Main->ClearShortCuts();
