@@ -5,6 +5,8 @@
 // Uses platform/, the shell's catch pattern and language files, the document window's chart and flags.
 #pragma once
 
+#include "platform/updown.h"
+
 #include "platform/stringlist.h"
 
 #include <QDialog>
@@ -50,27 +52,6 @@ struct TRangeGrid {
 // overshoot Xmax by rounding alone (it is then Xmax itself), and there are never more than intervals + 1
 // points. A range whose points at 12 digits cannot move by a step is refused, not looped on.
 TRangeGrid MakeRangeGrid(double xmin, double xmax, int intervals);
-
-// The small up-down beside an edit: its arrows step Position by Increment within Min..Max.
-class TUpDown : public QWidget {
-    Q_OBJECT
-public:
-    explicit TUpDown(QWidget* parent = nullptr);
-    int Min = 0;
-    int Max = 100;
-    int Increment = 1;
-    int Position() const { return FPosition; }
-    void SetPosition(int position);
-    QToolButton* UpButton = nullptr;
-    QToolButton* DownButton = nullptr;
-
-signals:
-    void Click();
-
-private:
-    void Move(int sign);
-    int FPosition = 0;
-};
 
 // The named formula list in memory: lines of a name, "=" and the formula, sorted by the locale's
 // case-sensitive comparison of whole lines. A name is the text before the first "="; names are matched

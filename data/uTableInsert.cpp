@@ -1,6 +1,6 @@
 #include "data/uTableInsert.h"
 
-#include "data/uFormula.h"
+#include "platform/updown.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"

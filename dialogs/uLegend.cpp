@@ -1,7 +1,7 @@
 #include "dialogs/uLegend.h"
 
 #include "charting/chart.h"
-#include "data/uFormula.h"
+#include "platform/updown.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/system.h"

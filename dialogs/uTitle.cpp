@@ -2,7 +2,7 @@
 
 #include "charting/chart.h"
 #include "charting/layout.h"
-#include "data/uFormula.h"
+#include "platform/updown.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/system.h"

@@ -1,6 +1,6 @@
 #include "shell/uOptions.h"
 
-#include "data/uFormula.h"  // TUpDown
+#include "platform/updown.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "platform/system.h"
