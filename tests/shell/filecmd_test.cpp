@@ -619,3 +619,51 @@ TEST(FileNameWithoutExt, IsTheCaptionOfAFile)
 }
 
 }  // namespace
+
+TEST_F(FileCommands, SavedChartsOpenAgainAsDocumentOrTemplate)
+{
+    // The real document window and file format, end to end through the commands.
+    Main->FileNew->trigger();
+    TfmChild* child = Main->MDIChildren().first();
+    child->AddNewSeries(2, "Sales");
+    child->AddNewSeries(1, "Trend");
+    const int points = child->Chart1->Series(0)->Count();
+
+    const struct {
+        const char* Case;
+        const char* Name;
+        int Filter;
+        int SeriesAfterOpen;
+    } cases[] = {
+        {"a document keeps its series", "Save/Report", 1, 2},
+        {"a template keeps the chart settings only", "Save/Look", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ThenSaveAs(Env.Path(c.Name), c.Filter);
+        Main->FileSaveAs->trigger();
+        ASSERT_TRUE(Env.Messages.empty()) << Env.MessageTexts().join("; ").toStdString();
+        const QString written = child->FileName;
+        ASSERT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+
+        Env.Dialogs.Then([&](TCommonDialog& d) {
+            dynamic_cast<TOpenDialog&>(d).FileName = written;
+            return true;
+        });
+        Main->FileOpen->trigger();
+        ASSERT_TRUE(Env.Messages.empty()) << Env.MessageTexts().join("; ").toStdString();
+        TfmChild* opened = nullptr;
+        for (TfmChild* w : Main->MDIChildren())
+            if (w != child)
+                opened = w;
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->State, dsOpened);
+        ASSERT_EQ(opened->Chart1->SeriesCount(), c.SeriesAfterOpen);
+        if (c.SeriesAfterOpen > 0) {
+            EXPECT_EQ(opened->Chart1->Series(0)->Title, QString("Sales"));
+            EXPECT_EQ(opened->Chart1->Series(0)->Count(), points);
+            EXPECT_EQ(opened->Chart1->Series(0)->YValues->Values(), child->Chart1->Series(0)->YValues->Values());
+        }
+        delete Main->SubWindowOf(opened);
+    }
+}
