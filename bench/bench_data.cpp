@@ -119,18 +119,3 @@ void DeleteRow(benchmark::State& state)
 BENCHMARK(DeleteRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // A message box would wait for a user; any message here is a fault of the run.
-    SetMessageHandler([](const TMessageCall& call) {
-        qFatal("unexpected message: %s", qPrintable(call.Text));
-        return int(mrOk);
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

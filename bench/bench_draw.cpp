@@ -109,13 +109,3 @@ BENCHMARK(BM_Line100k_FloorAntialiased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line100k_FloorAliased)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
