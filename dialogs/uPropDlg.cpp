@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -372,12 +374,44 @@ TUpDown* TPropertyDialog::UpDownOf(const QLineEdit* edit) const
 void TPropertyDialog::ShowNumber(QLineEdit* edit, int value)
 {
     const TNumericEdit* n = NumericEdit(edit);
-    if (!n)
+    if (!n || !n->UpDown)
         return;
     n->UpDown->SetPosition(value);
+    if (n->Unit->Unit.isEmpty() && n->Decimals < 0) {
+        edit->setText(IntToStr(n->UpDown->Position()));
+        return;
+    }
     TUnit unit(n->Unit->Unit);
-    unit.SetValue(IntToStr(n->UpDown->Position()));
+    const int position = n->UpDown->Position();
+    unit.SetValue(n->Decimals < 0 ? IntToStr(position) : DecimalText(position, n->Decimals));
     edit->setText(unit.Text());
+}
+
+namespace {
+
+long double StepsPerUnit(int decimals)
+{
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    return scale;
+}
+
+}  // namespace
+
+QString TPropertyDialog::DecimalText(int position, int decimals)
+{
+    return FloatToStr(position / StepsPerUnit(decimals));
+}
+
+int TPropertyDialog::DecimalPosition(const TNumericEdit& n, const QString& text) const
+{
+    const long double typed = StrToFloat(RemoveUnitName(text, n.Unit->Unit)) * StepsPerUnit(n.Decimals);
+    // Compared before the conversion: a huge typed value must not overflow the int.
+    const long double steps = n.Decimals > 0 ? std::nearbyint(typed) : std::trunc(typed);
+    if (!std::isfinite(steps) || steps < n.UpDown->Min || steps > n.UpDown->Max)
+        throw ECustomErr1(Messages->Values("WarValue"));
+    return static_cast<int>(steps);
 }
 
 bool TPropertyDialog::eventFilter(QObject* watched, QEvent* event)
@@ -425,17 +459,41 @@ bool TPropertyDialog::CheckNumericEdit(QLineEdit* edit)
     InExit = true;
     const auto leave = qScopeGuard([this] { InExit = false; });
     TUpDown* upDown = n->UpDown;
-    TCatchPattern pattern = Pattern(QString::fromLatin1(Form.EditLabel));
+    TCatchPattern pattern = Pattern(EditExitLabel(edit));
     pattern.ConvertsText = true;
     pattern.ConvertType = mtWarning;
+    if (n->Check) {
+        pattern.OnOwn = n->OnOwn;
+        const auto check = n->Check;
+        Guarded(pattern, [&] {
+            try {
+                check(edit->text());
+            } catch (...) {
+                Refuse(edit);
+                throw;
+            }
+            accepted = true;
+        });
+        return accepted;
+    }
     // The check raises the unformatted "WarValue" text; the limits are filled in here.
-    pattern.OnOwn = [upDown](const Exception& e) {
-        MessageDlg(Format(e.Message, {upDown->Min, upDown->Max}), mtWarning, {mbOK}, 0);
+    const int decimals = n->Decimals;
+    pattern.OnOwn = [upDown, decimals](const Exception& e) {
+        if (decimals < 0) {
+            MessageDlg(Format(e.Message, {upDown->Min, upDown->Max}), mtWarning, {mbOK}, 0);
+            return;
+        }
+        // The limits in the edit's unit, which may have decimals: the whole-number placeholders take text.
+        QString text = e.Message;
+        text.replace(QLatin1String("%d"), QLatin1String("%s"));
+        MessageDlg(Format(text, {DecimalText(upDown->Min, decimals), DecimalText(upDown->Max, decimals)}),
+                   mtWarning, {mbOK}, 0);
     };
     Guarded(pattern, [&] {
         const int oldPosition = upDown->Position();
         try {
-            const int value = StrToInt(RemoveUnitName(edit->text(), n->Unit->Unit));
+            const int value = n->Decimals < 0 ? StrToInt(RemoveUnitName(edit->text(), n->Unit->Unit))
+                                              : DecimalPosition(*n, edit->text());
             if (value < upDown->Min || value > upDown->Max)
                 throw ECustomErr1(Messages->Values("WarValue"));
             // The up-down first: what follows the write (enabling by width) reads it.
@@ -586,6 +644,39 @@ QLineEdit* TPropertyDialog::NewUnitEdit(QWidget* parent, const char* editName, c
                                         QRect geometry, int min, int max, const TUnit& unit,
                                         std::function<void(int)> write, TUpDown** upDown)
 {
+    return AddNumericEdit(parent, editName, upDownName, tag, geometry, min, max, -1, unit, std::move(write), upDown);
+}
+
+QLineEdit* TPropertyDialog::NewDecimalUnitEdit(QWidget* parent, const char* editName, const char* upDownName,
+                                               int tag, QRect geometry, int min, int max, int decimals,
+                                               const TUnit& unit, std::function<void(int)> write, TUpDown** upDown)
+{
+    return AddNumericEdit(parent, editName, upDownName, tag, geometry, min, max, std::clamp(decimals, 0, 6), unit,
+                          std::move(write), upDown);
+}
+
+QLineEdit* TPropertyDialog::NewCheckedEdit(QWidget* parent, const char* name, int tag, QRect geometry,
+                                           std::function<void(const QString&)> check,
+                                           std::function<void(const Exception&)> onOwn)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    SetTag(edit, tag);
+    edit->setGeometry(geometry);
+    NumericEdits.append({edit, nullptr, &UnitPixels, {}, -1, std::move(check), std::move(onOwn)});
+    edit->installEventFilter(this);
+    return edit;
+}
+
+QString TPropertyDialog::EditExitLabel(const QLineEdit*) const
+{
+    return QString::fromLatin1(Form.EditLabel);
+}
+
+QLineEdit* TPropertyDialog::AddNumericEdit(QWidget* parent, const char* editName, const char* upDownName, int tag,
+                                           QRect geometry, int min, int max, int decimals, const TUnit& unit,
+                                           std::function<void(int)> write, TUpDown** upDown)
+{
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(editName);
     SetTag(edit, tag);
@@ -597,7 +688,7 @@ QLineEdit* TPropertyDialog::NewUnitEdit(QWidget* parent, const char* editName, c
     arrows->Min = min;
     arrows->Max = max;
     arrows->SetPosition(min);
-    NumericEdits.append({edit, arrows, &unit, write});
+    NumericEdits.append({edit, arrows, &unit, write, decimals});
     edit->installEventFilter(this);
     const QString handler = QString::fromLatin1(upDownName) + "Click";
     connect(arrows, &TUpDown::Click, this, [this, edit, arrows, handler, write] {

@@ -50,6 +50,7 @@ class QRadioButton;
 class QTabWidget;
 class TChart;
 class TChartPen;
+class Exception;
 class TSaveLoad;
 class TTeeFont;
 class TUpDown;
@@ -166,9 +167,12 @@ public:
     // its unit. On failure the edit gets OldText back, ValidationFailed is set, the edit takes the focus and
     // the message is shown. Returns true when the value was taken.
     bool CheckNumericEdit(QLineEdit* edit);
-    // Shows a value in a unit edit and its up-down, writing nothing.
+    // Shows a value in a unit edit and its up-down, writing nothing; an edit without a unit shows the plain
+    // number.
     void ShowNumber(QLineEdit* edit, int value);
     TUpDown* UpDownOf(const QLineEdit* edit) const;
+    // The steps of a decimal unit edit (NewDecimalUnitEdit) as the number the edit shows: 169 tenths are 16.9.
+    static QString DecimalText(int position, int decimals);
 
     void done(int result) override;
 
@@ -223,6 +227,25 @@ protected:
     QLineEdit* NewUnitEdit(QWidget* parent, const char* editName, const char* upDownName, int tag, QRect geometry,
                            int min, int max, const TUnit& unit, std::function<void(int)> write,
                            TUpDown** upDown = nullptr);
+    // A numeric edit for a value the user may type with decimals (a size in centimetres or inches), with its
+    // up-down. The up-down counts steps of 10^-decimals of the unit (tenths for decimals 1); min, max and
+    // what write gets are steps. The edit shows the steps as a decimal number (DecimalText) and the unit. The
+    // check reads the text less the unit with StrToFloat and takes the nearest step (with decimals 0 the
+    // value is truncated, as whole units are); out of min..max it gives the range message with the limits
+    // in the unit ("between 0.1 and 866.9"). The up-down's limits may be narrowed afterwards.
+    QLineEdit* NewDecimalUnitEdit(QWidget* parent, const char* editName, const char* upDownName, int tag,
+                                  QRect geometry, int min, int max, int decimals, const TUnit& unit,
+                                  std::function<void(int)> write, TUpDown** upDown = nullptr);
+    // A numeric edit whose text the dialog converts and checks itself (decimal bounds, date-times), with no
+    // up-down: check converts the text and writes it, or throws (EConvertError for no number; ECustomErr1 or
+    // ECustomErr2 for a value out of range, whose message onOwn shows with the limits filled in). Entry text,
+    // refusal and the OK rule are those of the unit edits.
+    QLineEdit* NewCheckedEdit(QWidget* parent, const char* name, int tag, QRect geometry,
+                              std::function<void(const QString& text)> check,
+                              std::function<void(const Exception& e)> onOwn);
+    // The label an unexpected failure of an edit's check is reported with: the form's EditLabel, unless the
+    // dialog names its checks apart.
+    virtual QString EditExitLabel(const QLineEdit* edit) const;
     TRadioGroup* NewRadioGroup(QWidget* parent, const char* name, int tag, const QString& caption, int columns,
                                const QStringList& items, QRect geometry, std::function<void(TRadioGroup*)> onClick);
     QPushButton* NewButton(QWidget* parent, const char* name, int tag, const QString& caption, QRect geometry);
@@ -247,7 +270,15 @@ private:
         TUpDown* UpDown;
         const TUnit* Unit;
         std::function<void(int)> Write;
+        int Decimals = -1;  // a whole-number edit (StrToInt); 0 or more: a decimal edit's steps
+        std::function<void(const QString&)> Check = nullptr;    // NewCheckedEdit's, instead of the up-down
+        std::function<void(const Exception&)> OnOwn = nullptr;  // NewCheckedEdit's
     };
+    QLineEdit* AddNumericEdit(QWidget* parent, const char* editName, const char* upDownName, int tag,
+                              QRect geometry, int min, int max, int decimals, const TUnit& unit,
+                              std::function<void(int)> write, TUpDown** upDown);
+    // The position a decimal edit's text stands for; raises EConvertError or the unformatted range error.
+    int DecimalPosition(const TNumericEdit& n, const QString& text) const;
     const TNumericEdit* NumericEdit(const QObject* edit) const;
     void RunPendingExit();
     void Refuse(QLineEdit* edit);
