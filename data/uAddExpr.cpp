@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -23,12 +24,7 @@ constexpr int HelpContext = 74;
 TfmAddFormula::TfmAddFormula(TfmFunction* owner)
     : QDialog(owner), Owner(owner), Messages(std::make_unique<TStringList>())
 {
-    setObjectName("fmAddFormula");
-    setWindowTitle("Function Name");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(285, 72);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmAddFormula", "Function Name", QSize(285, 72), HelpContext);
 
     auto* panel = new QFrame(this);
     panel->setObjectName("Panel");
@@ -39,16 +35,10 @@ TfmAddFormula::TfmAddFormula(TfmFunction* owner)
     edName->setObjectName("edName");
     edName->setGeometry(5, 5, 263, 22);
 
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 43, 75, 25);
-        field->setAutoDefault(false);
-    };
-    button(btnOk, "btnOk", 100, "Ok", 48);
-    button(btnCancel, "btnCancel", 101, "Cancel", 128);
-    button(btnHelp, "btnHelp", 102, "Help", 208);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 43, {48, 128, 208});
+    // Enter means OK wherever the focus is: no button takes it over by having the focus.
+    for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+        button->setAutoDefault(false);
     btnOk->setDefault(true);
     btnHelp->setProperty("HelpContext", HelpContext);
     connect(btnOk, &QPushButton::clicked, this, &TfmAddFormula::btnOkClick);

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -278,12 +279,7 @@ void TFormulaList::Changed()
 TfmFunction::TfmFunction(QWidget* owner, int dataRows)
     : QDialog(owner), Results(std::make_unique<TStringList>()), Messages(std::make_unique<TStringList>())
 {
-    setObjectName("fmFunction");
-    setWindowTitle("Function");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(372, 316);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmFunction", "Function", QSize(372, 316), HelpContext);
 
     auto label = [](QLabel*& field, QWidget* parent, const char* name, int tag, const char* caption, int x, int y) {
         field = new QLabel(QString::fromUtf8(caption), parent);
@@ -299,12 +295,10 @@ TfmFunction::TfmFunction(QWidget* owner, int dataRows)
             SetTag(field, tag);
         field->setGeometry(rect);
     };
-    auto button = [this](QPushButton*& field, QWidget* parent, const char* name, int tag, const char* caption,
-                         const QRect& rect) {
-        field = new QPushButton(QString::fromUtf8(caption), parent);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(rect);
+    // Enter means OK wherever the focus is: no button takes it over by having the focus.
+    auto button = [](QPushButton*& field, QWidget* parent, const char* name, int tag, const char* caption,
+                     const QRect& rect) {
+        field = NewDialogButton(parent, name, tag, caption, rect);
         field->setAutoDefault(false);
     };
 
@@ -357,9 +351,9 @@ TfmFunction::TfmFunction(QWidget* owner, int dataRows)
     button(btnAdd, GroupBox1, "btnAdd", 35, "Add...", QRect(190, 56, 75, 25));
     button(btnDelete, GroupBox1, "btnDelete", 36, "Delete...", QRect(271, 56, 75, 25));
 
-    button(btnOk, this, "btnOk", 100, "Ok", QRect(127, 280, 75, 25));
-    button(btnCancel, this, "btnCancel", 101, "Cancel", QRect(208, 280, 75, 25));
-    button(btnHelp, this, "btnHelp", 102, "Help", QRect(289, 280, 75, 25));
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 280, {127, 208, 289});
+    for (QPushButton* field : {btnOk, btnCancel, btnHelp})
+        field->setAutoDefault(false);
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
     btnHelp->setProperty("HelpContext", HelpContext);

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -32,12 +33,7 @@ constexpr int MaxColumns = 5;
 
 TfmImport::TfmImport(TfmData* owner) : QDialog(owner), Messages(std::make_unique<TStringList>())
 {
-    setObjectName("fmImport");
-    setWindowTitle("Import");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(528, 328);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmImport", "Import", QSize(528, 328), HelpContext);
 
     gbImport = new QGroupBox("Import parameters", this);
     gbImport->setObjectName("gbImport");
@@ -80,16 +76,10 @@ TfmImport::TfmImport(TfmData* owner) : QDialog(owner), Messages(std::make_unique
     mmContent->setFocusPolicy(Qt::ClickFocus);
     mmContent->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 294, 75, 25);
-        field->setAutoDefault(false);
-    };
-    button(btnOk, "btnOk", 100, "Ok", 283);
-    button(btnCancel, "btnCancel", 101, "Cancel", 364);
-    button(btnHelp, "btnHelp", 102, "Help", 445);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 294, {283, 364, 445});
+    // Enter means OK wherever the focus is: no button takes it over by having the focus.
+    for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+        button->setAutoDefault(false);
     btnOk->setDefault(true);
     btnHelp->setProperty("HelpContext", HelpContext);
 

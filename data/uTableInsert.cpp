@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -31,12 +32,7 @@ constexpr int HelpContext = 67;
 
 TfmTableInsert::TfmTableInsert(QWidget* owner) : QDialog(owner), Messages(std::make_unique<TStringList>())
 {
-    setObjectName("fmTableInsert");
-    setWindowTitle("Insert Row");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(266, 166);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmTableInsert", "Insert Row", QSize(266, 166), HelpContext);
 
     gbInsert = new QGroupBox("Inserting row mode", this);
     gbInsert->setObjectName("gbInsert");
@@ -73,16 +69,10 @@ TfmTableInsert::TfmTableInsert(QWidget* owner) : QDialog(owner), Messages(std::m
     udRowCount->Max = MaxInsertRows;
     udRowCount->SetPosition(MinInsertRows);
 
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 132, 75, 25);
-        field->setAutoDefault(false);
-    };
-    button(btnOk, "btnOk", 100, "Ok", 21);
-    button(btnCancel, "btnCancel", 101, "Cancel", 102);
-    button(btnHelp, "btnHelp", 102, "Help", 183);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 132, {21, 102, 183});
+    // Enter means OK wherever the focus is: no button takes it over by having the focus.
+    for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+        button->setAutoDefault(false);
     btnOk->setDefault(true);
     btnHelp->setProperty("HelpContext", HelpContext);
 

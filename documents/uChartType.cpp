@@ -6,6 +6,7 @@
 #include "documents/uNameGraph.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -175,12 +176,7 @@ int GalleryMove(int key, int i, const std::vector<bool>& focusable)
 // ---------------------------------------------------------------------------------------------------------
 TfmType::TfmType(TfmChild* owner) : QDialog(owner), ChildWindow(owner)
 {
-    setObjectName("fmType");
-    setWindowTitle("Add Series");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(392, 294);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmType", "Add Series", QSize(392, 294), HelpContext);
 
     pgcType = new QTabWidget(this);
     pgcType->setObjectName("pgcType");
@@ -211,15 +207,7 @@ TfmType::TfmType(TfmChild* owner) : QDialog(owner), ChildWindow(owner)
     chb3D->setChecked(true);
     chb3D->setGeometry(10, 264, 60, 22);
 
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 263, 75, 25);
-    };
-    button(btnOk, "btnOk", 100, "Ok", 149);
-    button(btnCancel, "btnCancel", 101, "Cancel", 229);
-    button(btnHelp, "btnHelp", 102, "Help", 309);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 263, {149, 229, 309});
     btnHelp->setProperty("HelpContext", HelpContext);
     btnOk->setDefault(true);
     // Enter means OK wherever the focus is, as on the gallery charts.

@@ -1,6 +1,7 @@
 #include "documents/uNameGraph.h"
 
 #include "platform/system.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -18,12 +19,7 @@ constexpr int HelpContext = 59;
 
 TfmGraphName::TfmGraphName(QWidget* owner) : QDialog(owner)
 {
-    setObjectName("fmGraphName");
-    setWindowTitle("Series Name");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(285, 72);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmGraphName", "Series Name", QSize(285, 72), HelpContext);
 
     Panel = new QFrame(this);
     Panel->setObjectName("Panel");
@@ -35,15 +31,7 @@ TfmGraphName::TfmGraphName(QWidget* owner) : QDialog(owner)
     edName->setObjectName("edName");
     edName->setGeometry(5, 5, 263, 22);
 
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 43, 75, 25);
-    };
-    button(btnOk, "btnOk", 100, "Ok", 48);
-    button(btnCancel, "btnCancel", 101, "Cancel", 128);
-    button(btnHelp, "btnHelp", 102, "Help", 208);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 43, {48, 128, 208});
     btnHelp->setProperty("HelpContext", HelpContext);
     btnOk->setDefault(true);
     // Only OK answers Enter, wherever the focus is; Esc is the dialog's own Cancel.

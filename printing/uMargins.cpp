@@ -7,6 +7,7 @@
 #include "printing/drawgrid.h"
 #include "printing/pagegrid.h"
 #include "printing/uView.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 #include "shell/unit.h"
@@ -79,12 +80,7 @@ int MarginTextToPosition(const QString& text, int unitKind, const QString& unitN
 TfmMargins::TfmMargins(TfmPreview* owner)
     : QDialog(owner), Owner(owner), Messages(std::make_unique<TStringList>())
 {
-    setObjectName("fmMargins");
-    setWindowTitle("Margins");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(312, 132);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmMargins", "Margins", QSize(312, 132), HelpContext);
 
     Panel = new QFrame(this);
     Panel->setObjectName("Panel");
@@ -126,16 +122,10 @@ TfmMargins::TfmMargins(TfmPreview* owner)
     margin(edRightMargin, udRightMargin, "edRightMargin", "udRightMargin", 3, lbRightMargin);
     margin(edBottomMargin, udBottomMargin, "edBottomMargin", "udBottomMargin", 4, lbBottomMargin);
 
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 100, 75, 25);
-        field->setAutoDefault(false);
-    };
-    button(btnOk, "btnOk", 100, "Ok", 72);
-    button(btnCancel, "btnCancel", 101, "Cancel", 152);
-    button(btnHelp, "btnHelp", 102, "Help", 232);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 100, {72, 152, 232});
+    // Enter means OK wherever the focus is: no button takes it over by having the focus.
+    for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+        button->setAutoDefault(false);
     btnHelp->setProperty("HelpContext", HelpContext);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &TfmMargins::btnOkClick);

@@ -8,6 +8,7 @@
 #include "printing/drawgrid.h"
 #include "printing/pagegrid.h"
 #include "printing/uView.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -39,10 +40,8 @@ int ScrollBarExtent()
 
 TfmView::TfmView(TfmPreview* owner) : QDialog(owner), Owner(owner)
 {
-    setObjectName("fmView");
-    setWindowTitle("Preview");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    // Not fixed yet: FormCreate sizes it to the picture it shows.
+    SetupDialog(this, "fmView", "Preview", FixedDialogFlags);
     resize(458, 402);
 
     ScrollBox = new QScrollArea(this);
@@ -64,10 +63,8 @@ TfmView::TfmView(TfmPreview* owner) : QDialog(owner), Owner(owner)
     Panel1->setObjectName("Panel1");
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setFixedHeight(4);
-    btnOk = new QPushButton("Ok", Content);
-    btnOk->setObjectName("btnOk");
-    SetTag(btnOk, 100);
-    btnOk->resize(75, 25);
+    // Placed under the picture once its size is known.
+    btnOk = NewDialogButton(Content, "btnOk", 100, "Ok", QRect(0, 0, 75, 25));
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -184,8 +181,7 @@ void TfmView::ShowPage()
                     Panel->y() + Panel->height() + 8 + btnOk->height() + 8 + Panel1->height());
     btnOk->move(Content->width() / 2 - btnOk->width() / 2, Panel->y() + Panel->height() + 8);
     Panel1->setGeometry(0, Content->height() - Panel1->height(), Content->width(), Panel1->height());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(SizeableWindowFlags);
     resize(screen.Width - 60, screen.Height - 40);
 
     Picture = QImage(size, QImage::Format_RGB32);

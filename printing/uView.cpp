@@ -11,6 +11,7 @@
 #include "printing/drawgrid.h"
 #include "printing/uMargins.h"
 #include "printing/uPreview.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/hourglass.h"
 #include "shell/icons.h"
@@ -94,10 +95,7 @@ TfmPreview::TfmPreview(TfmRavuvi* owner)
     : QDialog(owner), Main(owner), Messages(std::make_unique<TStringList>())
 {
     fmPreview = this;
-    setObjectName("fmPreview");
-    setWindowTitle("Redaction");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    SetupDialog(this, "fmPreview", "Redaction", SizeableWindowFlags);
     setProperty("HelpContext", HelpContext);
     setMinimumSize(477, 350);
     resize(671, 427);
@@ -148,10 +146,8 @@ void TfmPreview::BuildComponents()
     Panel1->installEventFilter(this);
 
     for (const TButtonRow& row : ButtonRows) {
-        auto* button = new QPushButton(QString::fromUtf8(row.Caption), Panel1);
-        button->setObjectName(row.Name);
-        SetTag(button, row.Tag);
-        button->setGeometry(row.Left, 2, row.Width, 25);
+        QPushButton* button =
+            NewDialogButton(Panel1, row.Name, row.Tag, row.Caption, QRect(row.Left, 2, row.Width, 25));
         if (*row.Icon)
             button->setIcon(PaintedIcon(row.Icon));
         // Enter belongs to the number edits; no button takes it as a default.

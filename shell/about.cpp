@@ -2,6 +2,7 @@
 
 #include "platform/colors.h"
 #include "platform/system.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/loadres.h"
 
@@ -32,11 +33,7 @@ void SetTextColor(QLabel* label, TColor color)
 
 TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner)
 {
-    setObjectName("fmAbout");
-    setWindowTitle("About");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(380, 212);
+    SetupFixedDialog(this, "fmAbout", "About", QSize(380, 212));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -90,10 +87,7 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner)
         (*link)->installEventFilter(this);
     }
 
-    btnOk = new QPushButton("Ok", this);
-    btnOk->setObjectName("btnOk");
-    SetTag(btnOk, 100);
-    btnOk->setGeometry(152, 178, 75, 25);
+    btnOk = NewDialogButton(this, "btnOk", 100, "Ok", QRect(152, 178, 75, 25));
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     setTabOrder(btnOk, lbEmail);

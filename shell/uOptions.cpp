@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "platform/system.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/icons.h"
 #include "shell/loadres.h"
@@ -268,12 +269,7 @@ QString OpenCommand(const QString& programPath)
 TfmOptions::TfmOptions(QWidget* owner)
     : QDialog(owner), Messages(std::make_unique<TStringList>()), TemplatePaths(std::make_unique<TStringList>())
 {
-    setObjectName("fmOptions");
-    setWindowTitle("Options");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(330, 306);
-    setProperty("HelpContext", HelpContext);
+    SetupFixedDialog(this, "fmOptions", "Options", QSize(330, 306), HelpContext);
     ProgramPath = QCoreApplication::applicationFilePath();
 
     auto group = [this](QGroupBox*& field, const char* name, int tag, const char* caption, const QRect& rect) {
@@ -301,13 +297,6 @@ TfmOptions::TfmOptions(QWidget* owner)
         field->setObjectName(name);
         SetTag(field, tag);
         field->setGeometry(rect);
-    };
-    auto button = [this](QPushButton*& field, const char* name, int tag, const char* caption, int left) {
-        field = new QPushButton(QString::fromUtf8(caption), this);
-        field->setObjectName(name);
-        SetTag(field, tag);
-        field->setGeometry(left, 274, 75, 25);
-        field->setAutoDefault(false);
     };
 
     group(gbGeneralSet, "gbGeneralSet", 10, "General settings", QRect(8, 4, 314, 136));
@@ -341,9 +330,10 @@ TfmOptions::TfmOptions(QWidget* owner)
     udSaveTime->Max = MaxPeriod;
     udSaveTime->SetPosition(5);
 
-    button(btnOk, "btnOk", 100, "Ok", 85);
-    button(btnCancel, "btnCancel", 101, "Cancel", 166);
-    button(btnHelp, "btnHelp", 102, "Help", 247);
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 274, {85, 166, 247});
+    // Enter means OK wherever the focus is: no button takes it over by having the focus.
+    for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+        button->setAutoDefault(false);
     btnOk->setDefault(true);
     btnHelp->setProperty("HelpContext", HelpContext);
 
