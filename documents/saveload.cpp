@@ -372,7 +372,7 @@ QString TSaveLoad::ReadPanel(const TStringList* list, TChart* chart)
     try {
         chart->BackImage->LoadFromFile(fileName);
     } catch (const EChartError&) {
-        MessageDlg(QStringLiteral("Cannot open file %1").arg(fileName), mtError, {mbOK}, 0);
+        MessageDlg(Format("Cannot open file %s", {fileName}), mtError, {mbOK}, 0);
         return QString();
     }
     return fileName;
