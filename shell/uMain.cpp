@@ -2,11 +2,12 @@
 
 #include "charting/chart.h"
 #include "charting/series.h"
-#include "dialogs/uLegend.h"
-#include "dialogs/uTitle.h"
-#include "dialogs/uWalls.h"
 #include "dialogs/uAxis.h"
 #include "dialogs/uCanvas.h"
+#include "dialogs/uLegend.h"
+#include "dialogs/uSeries.h"
+#include "dialogs/uTitle.h"
+#include "dialogs/uWalls.h"
 #include "documents/uChild.h"
 #include "platform/registry.h"
 #include "platform/system.h"
@@ -205,11 +206,12 @@ TfmRavuvi::TfmRavuvi(QWidget* parent) : QMainWindow(parent)
     tmrPage->setInterval(100);
     ConnectEditCommands();
     ConnectViewCommands();
+    PrefDialogs[1] = [](QWidget* owner) { return std::make_unique<TfmCanvas>(static_cast<TfmChild*>(owner)); };
     PrefDialogs[2] = [](QWidget* owner) { return std::make_unique<TfmTitle>(static_cast<TfmChild*>(owner)); };
     PrefDialogs[3] = [](QWidget* owner) { return std::make_unique<TfmLegend>(static_cast<TfmChild*>(owner)); };
-    PrefDialogs[5] = [](QWidget* owner) { return std::make_unique<TfmWalls>(static_cast<TfmChild*>(owner)); };
-    PrefDialogs[1] = [](QWidget* owner) { return std::make_unique<TfmCanvas>(static_cast<TfmChild*>(owner)); };
     PrefDialogs[4] = [](QWidget* owner) { return std::make_unique<TfmAxis>(static_cast<TfmChild*>(owner)); };
+    PrefDialogs[5] = [](QWidget* owner) { return std::make_unique<TfmWalls>(static_cast<TfmChild*>(owner)); };
+    PrefDialogs[6] = [](QWidget* owner) { return std::make_unique<TfmSeries>(static_cast<TfmChild*>(owner)); };
     tmrAutoSave = new QTimer(this);
     tmrAutoSave->setObjectName("tmrAutoSave");
     connect(tmrAutoSave, &QTimer::timeout, this, &TfmRavuvi::tmrAutoSaveTimer);

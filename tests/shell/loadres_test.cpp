@@ -142,8 +142,12 @@ TEST(LanguageFiles, ShippedFilesAreComplete)
                     {"fmOptions", 11}, {"fmAbout", 1},
                     // With "Buttons": 22 for the title and foot dialog, 31 for the legend's, 22 for the walls'.
                     {"fmTitle", 18}, {"fmLegend", 27}, {"fmWalls", 18},
-                    // With "Buttons": 44 for the canvas dialog, 69 for the axes dialog.
-                    {"fmCanvas", 40}, {"fmAxis", 65},
+                    // With "Buttons": 44 for the canvas dialog.
+                    {"fmCanvas", 40},
+                    // With "Buttons": 118 for the series dialog.
+                    {"fmSeries", 114},
+                    // With "Buttons": 69 for the axes dialog.
+                    {"fmAxis", 65},
                     // The print layout window and the preview read their sections alone; with "Buttons": 9
                     // for the margins dialog.
                     {"fmPreview", 14}, {"fmView", 5}, {"fmMargins", 5}};
