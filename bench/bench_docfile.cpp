@@ -1,5 +1,6 @@
 // The document file on the largest documents users make: 18 series of 32,767 points each, saved by the
 // document window to its file (enciphered, through a temporary file) and opened again into a new window.
+#include "bench/bench_points.h"
 #include "charting/chart.h"
 #include "documents/docfile.h"
 #include "documents/saveload.h"
@@ -26,26 +27,12 @@ std::unique_ptr<TfmChild> BigDocument()
 {
     auto doc = std::make_unique<TfmChild>();
     std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> value(-1000, 1000);
     for (int i = 0; i < SeriesCount; ++i) {
         TChartSeries* series = doc->AddNewSeries(Kinds[i % std::size(Kinds)], {});
         series->BeginUpdate();
         series->Clear();
         series->ReservePoints(SeriesPoints);
-        for (int p = 0; p < SeriesPoints; ++p) {
-            const double v = value(random) * (p % 7 == 0 ? 1e-6 : 1.0);
-            const QString label = p % 10 == 0 ? QStringLiteral("P%1").arg(p) : QString();
-            if (auto* pie = qobject_cast<TPieSeries*>(series))
-                pie->Add(std::abs(v), label);
-            else if (auto* gantt = qobject_cast<TGanttSeries*>(series))
-                gantt->AddGantt(p, p + std::abs(v), v, label);
-            else if (auto* arrow = qobject_cast<TArrowSeries*>(series))
-                arrow->AddArrow(p, v, p + 1, -v, label);
-            else if (auto* bubble = qobject_cast<TBubbleSeries*>(series))
-                bubble->AddBubble(p, v, std::abs(v) / 10, label);
-            else
-                series->AddXY(p * 0.25, v, label);
-        }
+        FillBenchPoints(series, SeriesPoints, random);
         series->EndUpdate();
     }
     return doc;

@@ -1,5 +1,6 @@
 // The section serializer on the largest documents users make: 18 series of 32,767 points each, written
 // to the list of lines a document file is made of and read back from it.
+#include "bench/bench_points.h"
 #include "charting/chart.h"
 #include "documents/saveload.h"
 #include "documents/seriestypes.h"
@@ -27,26 +28,12 @@ std::unique_ptr<TChart> BigChart()
 {
     auto chart = std::make_unique<TChart>();
     std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> value(-1000, 1000);
     for (int i = 0; i < SeriesCount; ++i) {
         TChartSeries* series = CreateSeriesOfCode(KindOf(i), chart.get());
         chart->AddSeries(series);
         series->BeginUpdate();
         series->ReservePoints(SeriesPoints);
-        for (int p = 0; p < SeriesPoints; ++p) {
-            const double v = value(random) * (p % 7 == 0 ? 1e-6 : 1.0);
-            const QString label = p % 10 == 0 ? QStringLiteral("P%1").arg(p) : QString();
-            if (auto* pie = qobject_cast<TPieSeries*>(series))
-                pie->Add(std::abs(v), label);
-            else if (auto* gantt = qobject_cast<TGanttSeries*>(series))
-                gantt->AddGantt(p, p + std::abs(v), v, label);
-            else if (auto* arrow = qobject_cast<TArrowSeries*>(series))
-                arrow->AddArrow(p, v, p + 1, -v, label);
-            else if (auto* bubble = qobject_cast<TBubbleSeries*>(series))
-                bubble->AddBubble(p, v, std::abs(v) / 10, label);
-            else
-                series->AddXY(p * 0.25, v, label);
-        }
+        FillBenchPoints(series, SeriesPoints, random);
         series->EndUpdate();
     }
     return chart;

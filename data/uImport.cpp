@@ -133,11 +133,7 @@ void TfmImport::showEvent(QShowEvent* event)
     if (event->spontaneous() || Shown)
         return;
     Shown = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     FormShow();
 }
 

@@ -406,11 +406,7 @@ void TfmType::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // Centred on the screen, not on the document window that owns it.
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     FormShow();
 }
 

@@ -256,11 +256,7 @@ void TfmPreview::FormCreate()
     const int prevWidth = Main ? Main->PrevWidth : width(), prevHeight = Main ? Main->PrevHeight : height();
     resize(screen.Width >= prevWidth ? prevWidth : screen.Width - 10,
            screen.Height >= prevHeight ? prevHeight : screen.Height - 10);
-    if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(primary->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     // A minimised modal window, with the main window hidden behind it, would leave the user nothing to click:
     // only the maximised state is taken over.
     if (Main && Main->PrevState == 2)

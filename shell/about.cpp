@@ -96,11 +96,7 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner)
     LoadMesResources();
 
     // Centred on the screen, whoever owns it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 }
 
 void TfmAbout::LoadMesResources()

@@ -3,7 +3,9 @@
 #include "platform/system.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 void SetupDialog(QDialog* dialog, const char* objectName, const QString& caption, Qt::WindowFlags flags)
 {
@@ -38,4 +40,14 @@ void NewOkCancelHelp(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel, QP
     ok = NewDialogButton(dialog, "btnOk", 100, "Ok", QRect(lefts[0], top, Width, Height));
     cancel = NewDialogButton(dialog, "btnCancel", 101, "Cancel", QRect(lefts[1], top, Width, Height));
     help = NewDialogButton(dialog, "btnHelp", 102, "Help", QRect(lefts[2], top, Width, Height));
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }

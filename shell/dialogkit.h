@@ -28,6 +28,10 @@ void SetupDialog(QDialog* dialog, const char* objectName, const QString& caption
 void SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& caption, QSize size,
                       std::optional<int> helpContext = std::nullopt);
 
+// Moves a top-level window so that its frame is centred in the available area of its screen (the primary
+// screen for a window not yet shown), as the class library's poScreenCenter does.
+void CentreOnScreen(QWidget* window);
+
 // A push button of `parent` with its name, Tag, caption and place in pixels. Default and auto-default are
 // left as Qt makes them.
 QPushButton* NewDialogButton(QWidget* parent, const char* objectName, int tag, const QString& caption,

@@ -11,6 +11,7 @@
 #include "documents/uChild.h"
 #include "platform/registry.h"
 #include "platform/system.h"
+#include "shell/dialogkit.h"
 #include "shell/except.h"
 #include "shell/hourglass.h"
 #include "shell/icons.h"
@@ -675,13 +676,8 @@ void TfmRavuvi::showEvent(QShowEvent* event)
     if (Started)
         return;
     Started = true;
-    if (windowState() == Qt::WindowNoState) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    if (windowState() == Qt::WindowNoState)
+        CentreOnScreen(this);
     FormShow();
 }
 
