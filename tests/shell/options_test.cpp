@@ -57,7 +57,7 @@ QByteArray ReadAll(const QString& fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An Exec value read back as the desktop entry specification reads it: the string escapes first, then the
+// An Exec value read back as a desktop environment reads it: the string escapes first, then the
 // quoting of the arguments, then the field codes' "%%".
 QStringList ExecArguments(const QString& value)
 {
