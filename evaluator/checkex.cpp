@@ -226,48 +226,27 @@ bool TCheckExpres::ReadOperatorOrClose() noexcept
     }
 }
 
-void TCheckExpres::AfterStart() noexcept
+void TCheckExpres::ReadOperand(bool minusAllowed, int error) noexcept
 {
     const char c = Ch();
     if (IsLetter(c))
         ReadName();
     else if (c == '(')
         OpenBracket(tkOpenParen);
-    else if (c == '-')
+    else if (minusAllowed && c == '-')
         Kind = tkUnaryMinus;
     else if (IsDigit(c))
         ReadNumber();
     else
-        SyntaxError(ceSymbol, Cur - 1);
+        SyntaxError(error, Cur - 1);
 }
 
-void TCheckExpres::AfterOperator() noexcept
-{
-    const char c = Ch();
-    if (IsLetter(c))
-        ReadName();
-    else if (c == '(')
-        OpenBracket(tkOpenParen);
-    else if (IsDigit(c))
-        ReadNumber();
-    else
-        SyntaxError(ceAfterOperator, Cur - 1);
-}
+void TCheckExpres::AfterStart() noexcept { ReadOperand(true, ceSymbol); }
 
-void TCheckExpres::AfterOpenBracket() noexcept
-{
-    const char c = Ch();
-    if (IsLetter(c))
-        ReadName();
-    else if (c == '(')
-        OpenBracket(tkOpenParen);
-    else if (c == '-')
-        Kind = tkUnaryMinus;
-    else if (IsDigit(c))
-        ReadNumber();
-    else
-        SyntaxError(ceAfterOperator, Cur - 1);
-}
+// A unary minus may not follow an operator: "2*-3" is refused.
+void TCheckExpres::AfterOperator() noexcept { ReadOperand(false, ceAfterOperator); }
+
+void TCheckExpres::AfterOpenBracket() noexcept { ReadOperand(true, ceAfterOperator); }
 
 void TCheckExpres::AfterCloseBracket() noexcept
 {

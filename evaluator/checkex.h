@@ -143,6 +143,9 @@ private:
     void CloseBracket(unsigned char openKind) noexcept;
     bool ReadOperatorOrClose() noexcept;
 
+    // An operand must follow: a name, "(", a number, and a unary minus where minusAllowed; anything else is
+    // the syntax error `error` at the character.
+    void ReadOperand(bool minusAllowed, int error) noexcept;
     void AfterStart() noexcept;
     void AfterOperator() noexcept;
     void AfterOpenBracket() noexcept;
