@@ -1,5 +1,6 @@
 // EMF records through libUEMF. One logical unit is one device pixel of the picture; the header's reference
 // device is ten inches square at the picture's resolution, so readers recover the size exactly.
+#include "platform/metafile/dib.h"
 #include "platform/metafile/metafilewriter.h"
 
 #include <uemf.h>
@@ -276,25 +277,15 @@ protected:
     void DoImage(const QRect& dest, const QImage& bgr) override
     {
         const int w = bgr.width(), h = bgr.height();
-        const int stride = (w * 3 + 3) & ~3;
-        QByteArray px(static_cast<qsizetype>(stride) * h, '\0');
-        for (int y = 0; y < h; ++y) {     // DIBs store the bottom row first
-            std::memcpy(px.data() + static_cast<qsizetype>(stride) * (h - 1 - y), bgr.constScanLine(y),
-                        static_cast<size_t>(w) * 3);
-        }
-        const int32_t ppm = static_cast<int32_t>(std::lround(Dpi / 0.0254));
-        const U_BITMAPINFOHEADER bih =
-            bitmapinfoheader_set(w, h, 1, U_BCBM_COLOR24, U_BI_RGB, static_cast<uint32_t>(px.size()), ppm, ppm, 0, 0);
-        PU_BITMAPINFO bmi = bitmapinfo_set(bih, nullptr);
-        if (!bmi) {
+        TDib dib;
+        if (!MakeDib(bgr, Dpi, dib)) {
             Fail(QStringLiteral("image"));
             return;
         }
         Append(U_EMRSTRETCHDIBITS_set(RectL(dest), U_POINTL{dest.x(), dest.y()}, U_POINTL{dest.width(), dest.height()},
-                                      U_POINTL{0, 0}, U_POINTL{w, h}, U_DIB_RGB_COLORS, U_SRCCOPY, bmi,
-                                      static_cast<uint32_t>(px.size()), px.data()),
+                                      U_POINTL{0, 0}, U_POINTL{w, h}, U_DIB_RGB_COLORS, U_SRCCOPY, dib.Info,
+                                      static_cast<uint32_t>(dib.Pixels.size()), dib.Pixels.data()),
                0);
-        std::free(bmi);
     }
 
 private:

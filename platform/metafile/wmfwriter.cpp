@@ -1,6 +1,7 @@
 // WMF records through libUEMF, behind a placeable header that gives readers the picture's size.
 // Coordinates are 16-bit: one logical unit is one device pixel, and the header's "units per inch" is the
 // picture's resolution.
+#include "platform/metafile/dib.h"
 #include "platform/metafile/metafilewriter.h"
 
 #include <uwmf.h>
@@ -212,25 +213,15 @@ protected:
     void DoImage(const QRect& dest, const QImage& bgr) override
     {
         const int w = bgr.width(), h = bgr.height();
-        const int stride = (w * 3 + 3) & ~3;
-        QByteArray px(static_cast<qsizetype>(stride) * h, '\0');
-        for (int y = 0; y < h; ++y) {     // DIBs store the bottom row first
-            std::memcpy(px.data() + static_cast<qsizetype>(stride) * (h - 1 - y), bgr.constScanLine(y),
-                        static_cast<size_t>(w) * 3);
-        }
-        const int32_t ppm = static_cast<int32_t>(std::lround(Dpi / 0.0254));
-        const U_BITMAPINFOHEADER bih =
-            bitmapinfoheader_set(w, h, 1, U_BCBM_COLOR24, U_BI_RGB, static_cast<uint32_t>(px.size()), ppm, ppm, 0, 0);
-        PU_BITMAPINFO bmi = bitmapinfo_set(bih, nullptr);
-        if (!bmi) {
+        TDib dib;
+        if (!MakeDib(bgr, Dpi, dib)) {
             Fail(QStringLiteral("image"));
             return;
         }
         Append(U_WMRSTRETCHDIB_set(Point16(dest.topLeft()), U_POINT16{Clamp16(dest.width()), Clamp16(dest.height())},
                                    U_POINT16{0, 0}, U_POINT16{Clamp16(w), Clamp16(h)}, U_DIB_RGB_COLORS, U_SRCCOPY,
-                                   bmi, static_cast<uint32_t>(px.size()), px.constData()),
+                                   dib.Info, static_cast<uint32_t>(dib.Pixels.size()), dib.Pixels.constData()),
                0);
-        std::free(bmi);
     }
 
 private:
