@@ -726,6 +726,12 @@ bool TfmFunction::edXminExit(QLineEdit* edit)
     pattern.OnOwn = [](const Exception& e) { MessageDlg(e.Message, mtWarning, {mbOK}, 0); };
     Guarded(pattern, [&] {
         const QString text = edit->text();
+        // A text the user left as it was is not read back: FloatToStr's 15 digits need not give the very
+        // value the range holds (a range the axis gives unchecked is refused when computed).
+        if (text == edit->property("EntryText").toString()) {
+            accepted = true;
+            return;
+        }
         auto readFloat = [&] {
             double value = 0;
             try {
