@@ -5,6 +5,7 @@
 #include "charting/seriestypes.h"
 #include "documents/seriestypes.h"
 #include "dialogs/uAxis.h"
+#include "dialogs/uPropDlg.h"
 #include "dialogs/uSeries.h"
 #include "platform/sysutils.h"
 #include "platform/updown.h"
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -261,5 +263,145 @@ TEST_F(KeptState, SeriesSettingsSurviveSaveAndCancelRestoresThem)
         const QStringList set = ChartState(Child);
         EXPECT_NE(set, before) << "the control changed nothing";
         EXPECT_EQ(StateDifferences(AsOpened(set, set), AsOpened(SaveAndReopen(QString("kept%1").arg(n)), set)), QStringList{});
+    }
+}
+
+namespace {
+
+// A control of a dialog, found again in a new instance of it: the tree node to choose (-1 none), the page
+// and the control's object name.
+struct TControlRef {
+    int Node;
+    int Page;
+    QString Name;
+};
+
+QList<QTreeWidgetItem*> TreeNodes(QDialog* d)
+{
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidget* tree : d->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            nodes << *it;
+    return nodes;
+}
+
+// Shows the node and the page of a control; its widget, or null when the dialog does not show it there.
+QWidget* Reach(QDialog* d, const TControlRef& ref)
+{
+    const QList<QTreeWidgetItem*> nodes = TreeNodes(d);
+    if (ref.Node >= 0 && ref.Node < nodes.size())
+        nodes[ref.Node]->treeWidget()->setCurrentItem(nodes[ref.Node]);
+    QCoreApplication::processEvents();
+    if (QTabWidget* pages = d->findChild<QTabWidget*>(); pages && ref.Page >= 0) {
+        if (!pages->isTabVisible(ref.Page))
+            return nullptr;
+        pages->setCurrentIndex(ref.Page);
+        QCoreApplication::processEvents();
+    }
+    auto* widget = d->findChild<QWidget*>(ref.Name);
+    return widget && widget->isVisible() && widget->isEnabled() ? widget : nullptr;
+}
+
+bool Changeable(const QWidget* w)
+{
+    // A font button and the picture buttons open common dialogs; the colour box's custom item too, so
+    // colours are picked among the listed ones.
+    return !w->objectName().isEmpty() && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) ||
+                                          qobject_cast<const QComboBox*>(w) || qobject_cast<const TUpDown*>(w));
+}
+
+// Every control the user can change with a click or a pick, on every page of every node.
+QList<TControlRef> ChangeableControls(QDialog* d)
+{
+    QList<TControlRef> refs;
+    const int nodeCount = std::max<int>(1, TreeNodes(d).size());
+    QTabWidget* pages = d->findChild<QTabWidget*>();
+    for (int node = 0; node < nodeCount; ++node) {
+        const int pageCount = pages ? pages->count() : 1;
+        for (int page = 0; page < pageCount; ++page) {
+            const TControlRef where{TreeNodes(d).isEmpty() ? -1 : node, pages ? page : -1, {}};
+            if (pages && !pages->isTabVisible(page))
+                continue;
+            Reach(d, where);
+            QWidget* area = pages ? pages->widget(page) : d;
+            for (QWidget* w : area->findChildren<QWidget*>())
+                if (Changeable(w) && w->isVisible() && w->isEnabled())
+                    refs.append({where.Node, where.Page, w->objectName()});
+        }
+    }
+    // Controls outside the pages (the dialog's own boxes) once.
+    if (pages)
+        for (QWidget* w : d->findChildren<QWidget*>())
+            if (Changeable(w) && w->isVisible() && w->isEnabled() && !pages->isAncestorOf(w))
+                refs.append({-1, -1, w->objectName()});
+    return refs;
+}
+
+// Changes a control the user's way.
+void Change(QWidget* w)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->click();
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        radio->click();
+    } else if (auto* colors = qobject_cast<TColorBox*>(w)) {
+        colors->UserSelect(colors->currentIndex() == 3 ? 4 : 3);
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        const int index = list->count() > 1 ? (list->currentIndex() + 1) % list->count() : 0;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    } else if (auto* arrows = qobject_cast<TUpDown*>(w)) {
+        (arrows->Position() < arrows->Max ? arrows->UpButton : arrows->DownButton)->click();
+    }
+}
+
+}  // namespace
+
+// Each dialog's table over its controls: every box, list, colour and up-down on every page and node,
+// changed one at a time, OK, Save As and File > Open: the opened chart is the chart as OK left it.
+TEST_F(KeptState, EveryControlSetIsKeptBySaveAndOpen)
+{
+    const struct {
+        const char* Name;
+        QAction* TfmRavuvi::*Action;
+    } dialogs[] = {{"Title", &TfmRavuvi::PrefTitle}, {"Legend", &TfmRavuvi::PrefLegend},
+                   {"Axes", &TfmRavuvi::PrefAxis},   {"Walls", &TfmRavuvi::PrefWalls},
+                   {"Canvas", &TfmRavuvi::PrefCanvas}};
+    int file = 0;
+    // A new document (File > New) with a line series, the only window open.
+    auto newDocument = [this] {
+        for (TfmChild* child : Main->MDIChildren())
+            delete Main->SubWindowOf(child);
+        Main->FileNew->trigger();
+        Child = Main->ActiveMDIChild();
+        Add(1, "Line");
+    };
+    for (const auto& dialog : dialogs) {
+        newDocument();
+        QList<TControlRef> controls;
+        RunPreference(Main.get()->*dialog.Action, [&](QDialog* d) { controls = ChangeableControls(d); }, false);
+        EXPECT_FALSE(controls.isEmpty()) << dialog.Name;
+        for (const TControlRef& control : controls) {
+            SCOPED_TRACE(QString("%1 node %2 page %3 %4")
+                             .arg(dialog.Name)
+                             .arg(control.Node)
+                             .arg(control.Page)
+                             .arg(control.Name)
+                             .toStdString());
+            newDocument();
+            bool reached = false;
+            RunPreference(Main.get()->*dialog.Action, [&](QDialog* d) {
+                if (QWidget* w = Reach(d, control)) {
+                    reached = true;
+                    Change(w);
+                    QCoreApplication::processEvents();
+                }
+            });
+            if (!reached)
+                continue;
+            const QStringList set = ChartState(Child);
+            EXPECT_EQ(StateDifferences(AsOpened(set, set), AsOpened(SaveAndReopen(QString("control%1").arg(++file)), set)),
+                      QStringList{});
+        }
     }
 }
