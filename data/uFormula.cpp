@@ -146,6 +146,7 @@ TRangeGrid MakeRangeGrid(double xmin, double xmax, int intervals)
     // Rounding to 12 digits alone may carry the last point past Xmax; such a point is Xmax.
     const double tolerance = 1e-6 * step + 1e-11 * largest;
     grid.X.reserve(static_cast<std::size_t>(intervals) + 1);
+    const bool zeroInRange = xmin <= 0 && 0 <= xmax;
     double base = xmin;
     long long j = 0;
     while (grid.X.size() < static_cast<std::size_t>(intervals) + 1) {
@@ -155,8 +156,9 @@ TRangeGrid MakeRangeGrid(double xmin, double xmax, int intervals)
                 break;
             x = xmax;
         }
-        // A grid passing close to 0 goes through 0 and continues from there in whole steps.
-        if (std::fabs(x) <= step - 0.1 * step) {
+        // A grid passing close to 0 goes through 0 and continues from there in whole steps; a range that
+        // does not hold 0 is left as typed (1 to 10 is not moved to 0 to 9, nor 0.5 onto ln's pole).
+        if (zeroInRange && std::fabs(x) <= step - 0.1 * step) {
             x = 0;
             base = 0;
             j = 0;
@@ -724,6 +726,12 @@ bool TfmFunction::edXminExit(QLineEdit* edit)
     pattern.OnOwn = [](const Exception& e) { MessageDlg(e.Message, mtWarning, {mbOK}, 0); };
     Guarded(pattern, [&] {
         const QString text = edit->text();
+        // A text the user left as it was is not read back: FloatToStr's 15 digits need not give the very
+        // value the range holds (a range the axis gives unchecked is refused when computed).
+        if (text == edit->property("EntryText").toString()) {
+            accepted = true;
+            return;
+        }
         auto readFloat = [&] {
             double value = 0;
             try {
@@ -773,6 +781,8 @@ bool TfmFunction::edXminExit(QLineEdit* edit)
         default:
             break;
         }
+        // The value now in use is what a later refusal returns to, even if the focus never leaves the edit.
+        edXminEnter(edit);
         accepted = true;
     });
     return accepted;

@@ -450,11 +450,23 @@ void TPropertyDialog::Refuse(QLineEdit* edit)
         edit->setFocus();
 }
 
+bool TPropertyDialog::Unchanged(const QLineEdit* edit)
+{
+    const QVariant entry = edit->property("OldText");
+    return entry.isValid() && entry.toString() == edit->text();
+}
+
 bool TPropertyDialog::CheckNumericEdit(QLineEdit* edit)
 {
     const TNumericEdit* n = NumericEdit(edit);
     if (!n)
         return true;
+    // A text the user left as it was is not written back: it may show a value clamped to the up-down's
+    // range or rounded to what the edit can show (a labels margin of 0 shows as 1), which is no change.
+    if (Unchanged(edit))
+        return true;
+    // Taken or refused, the text the value now has is what a later refusal returns to.
+    const auto settle = qScopeGuard([edit] { edit->setProperty("OldText", edit->text()); });
     bool accepted = false;
     InExit = true;
     const auto leave = qScopeGuard([this] { InExit = false; });

@@ -167,6 +167,9 @@ public:
     // its unit. On failure the edit gets OldText back, ValidationFailed is set, the edit takes the focus and
     // the message is shown. Returns true when the value was taken.
     bool CheckNumericEdit(QLineEdit* edit);
+    // Whether an edit still shows the text it had when the focus came in (or when its value was last
+    // taken): the user has not changed it, and its check writes nothing.
+    static bool Unchanged(const QLineEdit* edit);
     // Shows a value in a unit edit and its up-down, writing nothing; an edit without a unit shows the plain
     // number.
     void ShowNumber(QLineEdit* edit, int value);

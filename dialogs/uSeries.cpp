@@ -240,7 +240,7 @@ void TfmSeries::ReadSections(TSaveLoad& saveLoad, const TStringList* list)
         series->DataSources->Assign(SourceSnapshots[functionIndex++]);
         Recompute(series);
     }
-    RestoreKindExtras();
+    RestorePieRadii();
 }
 
 void TfmSeries::Recompute(TChartSeries* series)
@@ -263,7 +263,7 @@ void TfmSeries::ShowListView()
         TChart* chart = Chart();
         OpeningOrder = chart->SeriesList();
         TakeSnapshot();
-        SaveKindExtras();
+        SavePieRadii();
         SourceSnapshots.clear();
         BarCount = HorizBarCount = AreaCount = 0;
         ListLoading = true;

@@ -364,19 +364,16 @@ public:
     // The real-number edits' checks (bar origin, pie value, shape coordinates).
     void KindRealEdit(int tag, const QString& text);
     double FailedShapeLimit = 0;
-    // What the kind pages edit that a series record does not hold (the markers' colour of line and area
-    // series, a pie's pattern and circle colours and its radii as set rather than as drawn), kept beside
-    // Snapshot so that Cancel brings it back too.
-    struct TKindExtras {
+    // The pies' radii as set: the record holds the radii a pie is drawn with (a file's pie keeps its size),
+    // so an automatic radius (0) would come back from Snapshot as a fixed one. Kept beside Snapshot so that
+    // Cancel brings back the setting.
+    struct TPieRadii {
         TChartSeries* Series;
-        TColor PointerColor;
-        bool UsePatterns;
-        TColor CircleBackColor;
         int CustomXRadius, CustomYRadius;
     };
-    std::vector<TKindExtras> KindExtras;
-    void SaveKindExtras();
-    void RestoreKindExtras();
+    std::vector<TPieRadii> PieRadii;
+    void SavePieRadii();
+    void RestorePieRadii();
 
 protected:
     void WriteSections(TSaveLoad& saveLoad, TStringList* list) override;

@@ -541,9 +541,12 @@ void TfmSeries::ShowPieFeatures(TPieSeries* series)
     SetIndex(cbPieStyle, series->OtherSlice->Style);
     edPieValue->setText(FloatToStr(series->OtherSlice->Value.Get()));
     edPieLabel->setText(series->OtherSlice->Text);
-    // An automatic radius is 0; its up-down keeps a position within its range for when Auto is cleared.
-    ShowNumber(edPieXRadius, std::clamp<int>(series->CustomXRadius, udPieXRadius->Min, udPieXRadius->Max));
-    ShowNumber(edPieYRadius, std::clamp<int>(series->CustomYRadius, udPieYRadius->Min, udPieYRadius->Max));
+    // An automatic radius is 0: its up-down starts from the radius the pie is drawn with, so that clearing
+    // Auto keeps the pie's size instead of taking the up-down's lowest position (a pie of one pixel).
+    Chart()->Layout();
+    auto shown = [](int custom, int drawn) { return custom > 0 ? custom : drawn; };
+    ShowNumber(edPieXRadius, shown(series->CustomXRadius, series->XRadius()));
+    ShowNumber(edPieYRadius, shown(series->CustomYRadius, series->YRadius()));
     SetChecked(chbPieXAuto, series->CustomXRadius == 0);
     SetChecked(chbPieYAuto, series->CustomYRadius == 0);
     SetChecked(chbPieCircle, series->Circled);
@@ -1005,36 +1008,22 @@ void TfmSeries::btnShapeFontClick()
 }
 
 // ---------------------------------------------------------------------------------------------------------
-void TfmSeries::SaveKindExtras()
+void TfmSeries::SavePieRadii()
 {
-    KindExtras.clear();
-    for (TChartSeries* series : Chart()->SeriesList()) {
-        TKindExtras extras{series, clTeeColor, false, clTeeColor, 0, 0};
-        if (auto* custom = qobject_cast<TCustomSeries*>(series))
-            extras.PointerColor = custom->Pointer->Brush->Color;
-        if (auto* pie = qobject_cast<TPieSeries*>(series)) {
-            extras.UsePatterns = pie->UsePatterns;
-            extras.CircleBackColor = pie->CircleBackColor;
-            extras.CustomXRadius = pie->CustomXRadius;
-            extras.CustomYRadius = pie->CustomYRadius;
-        }
-        KindExtras.push_back(extras);
-    }
+    PieRadii.clear();
+    for (TChartSeries* series : Chart()->SeriesList())
+        if (auto* pie = qobject_cast<TPieSeries*>(series))
+            PieRadii.push_back({series, pie->CustomXRadius, pie->CustomYRadius});
 }
 
-void TfmSeries::RestoreKindExtras()
+void TfmSeries::RestorePieRadii()
 {
     const std::vector<TChartSeries*>& present = Chart()->SeriesList();
-    for (const TKindExtras& extras : KindExtras) {
-        if (std::find(present.begin(), present.end(), extras.Series) == present.end())
+    for (const TPieRadii& radii : PieRadii) {
+        if (std::find(present.begin(), present.end(), radii.Series) == present.end())
             continue;
-        if (auto* custom = qobject_cast<TCustomSeries*>(extras.Series))
-            custom->Pointer->Brush->Color = extras.PointerColor;
-        if (auto* pie = qobject_cast<TPieSeries*>(extras.Series)) {
-            pie->UsePatterns = extras.UsePatterns;
-            pie->CircleBackColor = extras.CircleBackColor;
-            pie->CustomXRadius = extras.CustomXRadius;
-            pie->CustomYRadius = extras.CustomYRadius;
-        }
+        auto* pie = qobject_cast<TPieSeries*>(radii.Series);
+        pie->CustomXRadius = radii.CustomXRadius;
+        pie->CustomYRadius = radii.CustomYRadius;
     }
 }

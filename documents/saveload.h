@@ -189,6 +189,8 @@ public:
     static int IndexOfKey(const TStringList* list, long long key);
 
     // Field encodings shared by every section and record.
+    // A pen's four fields as WritePen writes them.
+    static QStringList PenTexts(TChartPen* pen);
     static QString BoolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
     static QString FloatText(double value);
     // Appends FloatText(value) without building a string of its own (point blocks write millions).
@@ -224,6 +226,15 @@ private:
     {
         return static_cast<E>(ParseInt(Field(index)));
     }
+
+    // The trailing fields of a record: what the series dialog edits that the first form of the record did
+    // not hold (the markers' colour of line and area series, the area's top outline, the pie's patterns and
+    // circle colour). They follow the kind's fields; a record without them reads as a series that never had
+    // them set. They are written only when they differ from that reading, so a record of the earlier form,
+    // read and written again, is the same to the byte.
+    void WriteTrailing(const QStringList& trailing, const QStringList& absent);
+    // Whether the record read holds the trailing fields that start at first.
+    bool HasTrailing(int first) const { return Fields->Count() > first; }
 
     // Record writer and reader steps shared by the kinds.
     void BeginRecord(TStringList* list, TChartSeries* series, int index, bool withPoints);

@@ -160,6 +160,24 @@ void TSaveLoad::ReadSeriesPen(TSeriesPointer* pointer, int first)
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Trailing fields
+
+QStringList TSaveLoad::PenTexts(TChartPen* pen)
+{
+    TSaveLoad texts;
+    texts.WritePen(pen);
+    return texts.Fields->List();
+}
+
+void TSaveLoad::WriteTrailing(const QStringList& trailing, const QStringList& absent)
+{
+    if (trailing == absent)
+        return;
+    for (const QString& field : trailing)
+        Fields->Add(field);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Record steps shared by the kinds
 
 void TSaveLoad::BeginRecord(TStringList* list, TChartSeries* series, int index, bool withPoints)
@@ -194,6 +212,8 @@ void TSaveLoad::WriteLineSeries(TStringList* list, TLineSeries* series, int inde
     WritePen(series->LinePen);
     AddBool(series->XValues->DateTime);
     AddBool(series->YValues->DateTime);
+    // 40: Pointer.Brush.Color (the Points page's colour); clTeeColor, the point's own colour, when absent.
+    WriteTrailing({QString::number(series->Pointer->Brush->Color)}, {QString::number(clTeeColor)});
     EndLine(list, RecordKey(index, 1));
 }
 
@@ -208,6 +228,7 @@ void TSaveLoad::ReadLineSeries(const TStringList* list, TLineSeries* series, int
     ReadPen(series->LinePen, 34);
     series->XValues->DateTime = BoolField(38);
     series->YValues->DateTime = BoolField(39);
+    series->Pointer->Brush->Color = HasTrailing(40) ? ColorField(40) : clTeeColor;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -262,6 +283,12 @@ void TSaveLoad::WriteAreaSeries(TStringList* list, TAreaSeries* series, int inde
     WritePen(series->AreaLinesPen);
     AddBool(series->XValues->DateTime);
     AddBool(series->YValues->DateTime);
+    // 40: Pointer.Brush.Color; 41-44: LinePen, the area's top outline. The series border of the dialog
+    // sets LinePen and AreaLinesPen to one value, so a record without them has LinePen as AreaLinesPen
+    // (both the default pen on a series nobody changed).
+    const QStringList linesPen = PenTexts(series->AreaLinesPen);
+    WriteTrailing(QStringList{QString::number(series->Pointer->Brush->Color)} + PenTexts(series->LinePen),
+                  QStringList{QString::number(clTeeColor)} + linesPen);
     EndLine(list, RecordKey(index, 3));
 }
 
@@ -276,6 +303,13 @@ void TSaveLoad::ReadAreaSeries(const TStringList* list, TAreaSeries* series, int
     ReadPen(series->AreaLinesPen, 34);
     series->XValues->DateTime = BoolField(38);
     series->YValues->DateTime = BoolField(39);
+    if (HasTrailing(40)) {
+        series->Pointer->Brush->Color = ColorField(40);
+        ReadPen(series->LinePen, 41);
+    } else {
+        series->Pointer->Brush->Color = clTeeColor;
+        series->LinePen->Assign(series->AreaLinesPen);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -339,6 +373,9 @@ void TSaveLoad::WritePieSeries(TStringList* list, TPieSeries* series, int index,
     AddBool(series->Circled);
     AddBool(series->Dark3D);
     WritePen(series->PiePen);
+    // 37: UsePatterns; 38: CircleBackColor (clTeeColor: no circle colour). Absent: off and none.
+    WriteTrailing({BoolText(series->UsePatterns), QString::number(series->CircleBackColor)},
+                  {BoolText(false), QString::number(clTeeColor)});
     EndLine(list, RecordKey(index, 6));
 }
 
@@ -356,6 +393,8 @@ void TSaveLoad::ReadPieSeries(const TStringList* list, TPieSeries* series, int i
     series->Circled = BoolField(31);
     series->Dark3D = BoolField(32);
     ReadPen(series->PiePen, 33);
+    series->UsePatterns = HasTrailing(37) && BoolField(37);
+    series->CircleBackColor = HasTrailing(37) ? ColorField(38) : clTeeColor;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -190,6 +190,23 @@ TPageMargins TPageGrid::Margins(double scale) const
             Cut(RowHeights.back() / scale)};
 }
 
+TPageMargins TPageGrid::MarginSizes() const
+{
+    if (ColWidths.empty() || RowHeights.empty())
+        return {};
+    return {ColWidths.front(), RowHeights.front(), ColWidths.back(), RowHeights.back()};
+}
+
+TPageMargins TPageGrid::MarginsAfterDrag(const TPageMargins& kept, const TPageMargins& keptSizes, double scale) const
+{
+    const TPageMargins measured = Margins(scale);
+    const TPageMargins sizes = MarginSizes();
+    return {sizes.Left == keptSizes.Left ? kept.Left : measured.Left,
+            sizes.Top == keptSizes.Top ? kept.Top : measured.Top,
+            sizes.Right == keptSizes.Right ? kept.Right : measured.Right,
+            sizes.Bottom == keptSizes.Bottom ? kept.Bottom : measured.Bottom};
+}
+
 QPoint TPageGrid::PositionCell(int position, int colCount)
 {
     const int c = std::max(1, (colCount - 1) / 2);

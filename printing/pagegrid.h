@@ -88,6 +88,12 @@ public:
 
     // The margins the first and last column and row stand for, in printer pixels.
     TPageMargins Margins(double scale) const;
+    // The widths of the first and last column and the heights of the first and last row, in screen pixels.
+    TPageMargins MarginSizes() const;
+    // The margins after a drag: one whose size on the sheet is still the size it had when the drag began
+    // (keptSizes) keeps its printer pixels (kept) exactly; only a margin that moved is measured at the scale.
+    // Measuring an untouched one would lose the fraction the screen cannot show at every use.
+    TPageMargins MarginsAfterDrag(const TPageMargins& kept, const TPageMargins& keptSizes, double scale) const;
 
     // The cell of page position i: column 2 (i mod c) + 1, row 2 (i div c) + 1.
     static QPoint PositionCell(int position, int colCount);

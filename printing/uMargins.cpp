@@ -262,6 +262,14 @@ void TfmMargins::udLeftMarginClick(int tag)
 void TfmMargins::edLeftMarginEnter(QLineEdit* edit)
 {
     OldText = edit->text();
+    // Each edit keeps its own: the focus has entered the next edit before the one left is checked.
+    edit->setProperty("OldText", OldText);
+}
+
+QString TfmMargins::EntryText(const QLineEdit* edit) const
+{
+    const QVariant entry = edit->property("OldText");
+    return entry.isValid() ? entry.toString() : OldText;
 }
 
 bool TfmMargins::edLeftMarginExit(QLineEdit* edit)
@@ -275,6 +283,9 @@ bool TfmMargins::edLeftMarginExit(QLineEdit* edit)
                           .ConvertsText = true,
                           .ConvertType = mtWarning};
     pattern.OnOwn = [](const Exception& e) { MessageDlg(e.Message, mtWarning, {mbOK}, 0); };
+    // A text the user left as it was is not read back: it shows the margin rounded to the unit.
+    if (edit->text() == EntryText(edit))
+        return true;
     return Guarded(pattern, [&] {
         try {
             const int tag = Tag(edit);
@@ -285,9 +296,9 @@ bool TfmMargins::edLeftMarginExit(QLineEdit* edit)
             MoveMargin(tag, position);
             upDown->SetPosition(position);
             edit->setText(MarginPositionText(position, UnitKind, Owner->UnitText.Unit));
-            OldText = edit->text();
+            edLeftMarginEnter(edit);
         } catch (...) {
-            edit->setText(OldText);
+            edit->setText(EntryText(edit));
             if (edit->isVisible() && edit->isEnabled())
                 edit->setFocus();
             ValidationFailed = true;
@@ -320,7 +331,7 @@ bool TfmMargins::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             TUpDown* upDown = UpDownOf(Tag(edit));
             (key == Qt::Key_Up ? upDown->UpButton : upDown->DownButton)->click();
-            OldText = edit->text();
+            edLeftMarginEnter(edit);
             return true;
         }
     }

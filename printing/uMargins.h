@@ -80,6 +80,8 @@ protected:
 private:
     void LoadMesResources();
     double Factor(int tag) const;
+    // The text an edit had when the focus came in or its value was last taken.
+    QString EntryText(const QLineEdit* edit) const;
     // Sets the margin of a Tag to the position on the layout window's grid.
     void MoveMargin(int tag, int position);
     void RunPendingExit();

@@ -76,6 +76,7 @@ public:
     QPoint DragStart;
     int DragIndex = 0;          // the column or row whose right or bottom border is dragged
     int DragKept = 0, DragKeptNext = 0;  // its size and the next one's when the drag began
+    TPageMargins DragMarginSizes;        // the four margins' sizes on the sheet when the drag began
     int ChartAtMouse = -1;
     QSize CellPaperSize;        // the pressed cell on paper, in screen pixels
     bool PrinterFailed = false;

@@ -201,6 +201,7 @@ void TfmPreview::dgPreviewMouseDown(QPoint point, Qt::MouseButton button)
         DragIndex = col;
         DragKept = grid.ColWidths[static_cast<size_t>(col)];
         DragKeptNext = grid.ColWidths[static_cast<size_t>(col) + 1];
+        DragMarginSizes = grid.MarginSizes();
         return;
     case crVSplit:
         if (row + 1 >= grid.RowCount())
@@ -210,6 +211,7 @@ void TfmPreview::dgPreviewMouseDown(QPoint point, Qt::MouseButton button)
         DragIndex = row;
         DragKept = grid.RowHeights[static_cast<size_t>(row)];
         DragKeptNext = grid.RowHeights[static_cast<size_t>(row) + 1];
+        DragMarginSizes = grid.MarginSizes();
         return;
     case crHandPoint: {
         const int chart = ChartAtCell(col, row);
@@ -237,7 +239,7 @@ void TfmPreview::dgPreviewMouseUp(QPoint)
                         TPageGrid::KeepOffPrinterEdge(grid.ColWidths, PhysicalOffset.x(), Scale);
                     else
                         TPageGrid::KeepOffPrinterEdge(grid.RowHeights, PhysicalOffset.y(), Scale);
-                    Margins = grid.Margins(Scale);
+                    Margins = grid.MarginsAfterDrag(Margins, DragMarginSizes, Scale);
                     DragState = dsNothing;
                     SetCursorShape(crDefault);
                     dgPreview->Refresh();

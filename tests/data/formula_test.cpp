@@ -4,6 +4,7 @@
 #include "platform/system.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QToolButton>
 #include <cmath>
@@ -47,6 +48,10 @@ TEST(RangeGrid, PointsOfRanges)
         {0, 0.5, 3, {"0", "0.166666666667", "0.333333333334", "0.5"}},
         {2, 3, 2, {"2", "2.5", "3"}},
         {-3, -1, 2, {"-3", "-2", "-1"}},
+        // 0 outside the range: no snap, the grid runs from Xmin to Xmax.
+        {1, 10, 2, {"1", "5.5", "10"}},
+        {0.5, 10, 10, {"0.5", "1.45", "2.4", "3.35", "4.3", "5.25", "6.2", "7.15", "8.1", "9.05", "10"}},
+        {-10, -1, 2, {"-10", "-5.5", "-1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString("%1 to %2 in %3").arg(c.Xmin).arg(c.Xmax).arg(c.Intervals).toStdString());
@@ -431,6 +436,63 @@ TEST_F(FormulaTest, RangeEditsCheckTheirTextOnExit)
         EXPECT_EQ(dialog.Intervals, QString(c.Typed) == "500" ? 500 : 10);
     }
     EXPECT_EQ(Dialog->udStep->Position(), 500);
+}
+
+// A refusal puts back the value in use, not the text the edit had when the focus first came in: an
+// accepted value is the one Compute uses, so it is the one the edit must show. The edit is entered once and
+// checked twice, as when it keeps the focus through Compute's shortcut or the window losing the focus.
+TEST_F(FormulaTest, ARefusalReturnsToTheLastAcceptedValue)
+{
+    UseLibrary(RealCompute);
+    const struct {
+        const char* Edit;
+        const char* Accepted;
+        const char* Refused;
+    } cases[] = {
+        {"edXmin", "4", "abc"},
+        {"edXmin", "4", "20"},
+        {"edXmax", "8", "-1"},
+        {"edStep", "4", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 then %3").arg(c.Edit, c.Accepted, c.Refused).toStdString());
+        TfmFunction& dialog = Open();
+        SetRange(0, 10, 10);
+        auto* edit = dialog.findChild<QLineEdit*>(c.Edit);
+        dialog.edXminEnter(edit);
+        edit->setText(c.Accepted);
+        ASSERT_TRUE(dialog.edXminExit(edit));
+        edit->setText(c.Refused);
+        EXPECT_FALSE(dialog.edXminExit(edit));
+        EXPECT_EQ(edit->text(), c.Accepted);
+        // What the edits show is what Compute uses.
+        const QStringList x = XOf(Compute("x"));
+        ASSERT_FALSE(x.isEmpty());
+        EXPECT_EQ(x.first(), dialog.edXmin->text());
+        EXPECT_EQ(x.last(), dialog.edXmax->text());
+        EXPECT_EQ(x.size(), dialog.edStep->text().toInt() + 1);
+    }
+}
+
+// A range that holds no 0 is computed as typed: the logarithm from 0.5 is not moved onto its pole at 0.
+TEST_F(FormulaTest, TheNamedLogarithmFromAHalf)
+{
+    UseLibrary(RealCompute);
+    ASSERT_TRUE(QFile::copy(RAVUVI_SOURCE_DIR "/resources/ExpList.frm", Folder.FilePath(FormulaListName)));
+    TfmFunction& dialog = Open();
+    SetRange(0.5, 10, 10);
+    const int logarithm = dialog.cbFormulaList->findText("Logarithm");
+    ASSERT_GE(logarithm, 0);
+    dialog.cbFormulaList->setCurrentIndex(logarithm);
+    emit dialog.cbFormulaList->activated(logarithm);
+    ASSERT_EQ(dialog.edFormula->text(), "ln[x]");
+    dialog.btnComputeClick();
+    EXPECT_EQ(Messages.Count(), 0);
+    const QStringList lines = dialog.Results->List();
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.first(), "0.5\t" + FloatToStr(std::log(0.5)));
+    EXPECT_EQ(lines.last(), "10\t" + FloatToStr(std::log(10.0)));
+    EXPECT_TRUE(dialog.btnOk->isEnabled());
 }
 
 TEST_F(FormulaTest, LeavingAnEditByFocusRunsItsCheck)

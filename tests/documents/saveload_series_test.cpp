@@ -207,6 +207,71 @@ TEST(SeriesRecords, PieStoresTheSliceValueOrder)
     EXPECT_EQ(target->PieValues->Order(), loAscending);
 }
 
+// What the series dialog edits beyond the first form of the records travels in trailing fields: the markers'
+// colour of line, area and function series, the area's top outline, the pie's patterns and circle colour.
+// A record without them (every file written before) reads as a series that never had them set, and a series
+// that has them at that reading writes no trailing field, so such a file is written again to the byte.
+TEST(SeriesRecords, TrailingFieldsKeepWhatTheDialogEdits)
+{
+    using TSet = void (*)(TChartSeries*);
+    const struct {
+        const char* Name;
+        int Code;
+        int Fields;    // of the record of the earlier form
+        int Trailing;  // fields after them
+        TSet Set;
+    } cases[] = {
+        {"line", 1, 40, 1, [](TChartSeries* s) { qobject_cast<TCustomSeries*>(s)->Pointer->Brush->Color = clRed; }},
+        {"average function", 18, 40, 1,
+         [](TChartSeries* s) { qobject_cast<TCustomSeries*>(s)->Pointer->Brush->Color = clLime; }},
+        {"area marker colour", 4, 40, 5,
+         [](TChartSeries* s) { qobject_cast<TCustomSeries*>(s)->Pointer->Brush->Color = clNavy; }},
+        {"area top outline", 4, 40, 5, [](TChartSeries* s) { SetNonDefault(qobject_cast<TAreaSeries*>(s)->LinePen); }},
+        {"pie patterns", 6, 37, 2, [](TChartSeries* s) { qobject_cast<TPieSeries*>(s)->UsePatterns = true; }},
+        {"pie colour", 6, 37, 2, [](TChartSeries* s) { qobject_cast<TPieSeries*>(s)->CircleBackColor = clYellow; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSeriesFixture plain(c.Code, 1), set(c.Code, 1), target(c.Code, 1);
+        SetNonDefault(plain.Series);
+        SetNonDefault(set.Series);
+        c.Set(set.Series);
+        TSaveLoad s;
+        TStringList earlier, written;
+        s.WriteSeries(&earlier, plain.Series, 1, false);
+        s.WriteSeries(&written, set.Series, 1, false);
+        ASSERT_EQ(FieldsOf(earlier[0]).size(), c.Fields);
+        ASSERT_EQ(FieldsOf(written[0]).size(), c.Fields + c.Trailing);
+        EXPECT_EQ(FieldsOf(written[0]).mid(0, c.Fields), FieldsOf(earlier[0])) << "the fields before keep their places";
+
+        // Read into another series and written again: the same line, so the same file.
+        s.ReadSeries(&written, target.Series, 1, false);
+        TStringList again;
+        s.WriteSeries(&again, target.Series, 1, false);
+        EXPECT_EQ(again, written);
+
+        // A record of the earlier form puts the reading of a series that never had them set back (the
+        // dialog's Cancel relies on it), and is written again unchanged.
+        s.ReadSeries(&earlier, target.Series, 1, false);
+        TStringList earlierAgain;
+        s.WriteSeries(&earlierAgain, target.Series, 1, false);
+        EXPECT_EQ(earlierAgain, earlier);
+        if (auto* custom = qobject_cast<TCustomSeries*>(target.Series))
+            EXPECT_EQ(custom->Pointer->Brush->Color(), clTeeColor);
+        if (auto* area = qobject_cast<TAreaSeries*>(target.Series))
+            EXPECT_EQ(TSaveLoad::PenTexts(area->LinePen), TSaveLoad::PenTexts(area->AreaLinesPen));
+        if (auto* pie = qobject_cast<TPieSeries*>(target.Series)) {
+            EXPECT_FALSE(pie->UsePatterns());
+            EXPECT_EQ(pie->CircleBackColor(), clTeeColor);
+        }
+
+        // Trailing fields cut short are a damaged record.
+        TStringList cut({CutLine(written[0], c.Fields + c.Trailing - 1)});
+        if (c.Trailing > 1)
+            EXPECT_THROW(s.ReadSeries(&cut, target.Series, 1, false), EConvertError);
+    }
+}
+
 TEST(SeriesRecords, SnapshotWithoutPointsLeavesThePoints)
 {
     TChart chart;

@@ -361,6 +361,50 @@ TEST_F(PrintLayout, DraggingTheMarginsWithTheMouse)
     EXPECT_EQ(Main->Margins.bottom(), dragged.Bottom);
 }
 
+// A margin the drag did not move keeps its printer pixels exactly, use after use: measuring it back from the
+// sheet's whole screen pixels would lose a little at every use (300, 288, 273, ...).
+TEST_F(PrintLayout, DraggingOneMarginKeepsTheOthersExact)
+{
+    AddCharts(2);
+    Main->Margins.setCoords(300, 300, 300, 300);
+    int dragged = 0;
+    for (int use = 0; use < 4; ++use) {
+        const auto preview = Open();
+        preview->udChartPerPage->UpButton->click();  // 2 charts a page: one above the other, a gutter between
+        TDrawGrid* sheet = preview->dgPreview;
+        ASSERT_NE(Cut(Cut(300 * preview->Scale) / preview->Scale), 300) << "a scale that would drift is needed";
+        // Each use drags a different line: the left margin's, the top margin's, then the border between two
+        // charts, which moves no margin at all.
+        const QRect left = sheet->CellRect(0, 1), top = sheet->CellRect(1, 0), chart = sheet->CellRect(1, 1);
+        const QPoint lines[] = {{left.x() + left.width(), left.center().y()},
+                                {top.center().x(), top.y() + top.height()},
+                                {chart.center().x(), chart.y() + chart.height()},
+                                {left.x() + left.width(), left.center().y()}};
+        const QPoint from = lines[use];
+        const QPoint to = from + (use == 0 || use == 3 ? QPoint(12, 0) : QPoint(0, 12));
+        const TPageMargins before = preview->Margins;
+        Hover(sheet, from);
+        Press(sheet, from);
+        DragTo(sheet, to);
+        Release(sheet, to);
+        const TPageMargins after = preview->Margins;
+        if (use == 0 || use == 3) {
+            EXPECT_EQ(after.Left, Cut(sheet->Grid.ColWidths[0] / preview->Scale));
+            EXPECT_EQ((TPageMargins{before.Left, after.Top, after.Right, after.Bottom}), before) << "use " << use;
+        } else if (use == 1) {
+            EXPECT_EQ(after.Top, Cut(sheet->Grid.RowHeights[0] / preview->Scale));
+            EXPECT_EQ((TPageMargins{after.Left, before.Top, after.Right, after.Bottom}), before) << "use " << use;
+        } else {
+            EXPECT_EQ(after, before) << "use " << use;
+        }
+        dragged += after != before;
+        preview->bbtnClose->click();
+    }
+    EXPECT_EQ(dragged, 3);
+    EXPECT_EQ(Main->Margins.right(), 300);
+    EXPECT_EQ(Main->Margins.bottom(), 300);
+}
+
 TEST_F(PrintLayout, AClickOnAChartShowsItAtItsSizeOnPaper)
 {
     AddCharts(2);

@@ -162,6 +162,28 @@ TEST_F(MarginsDialog, OkKeepsTheMargins)
     EXPECT_TRUE(Env.Messages.empty());
 }
 
+// Entering each margin and leaving it unchanged moves nothing: the text shows the margin rounded to the
+// unit (300 pixels as 1.3 cm, which is 307), and what the user did not change is not read back.
+TEST_F(MarginsDialog, MarginsLookedAtMoveNothing)
+{
+    for (int unit : {ukCentimetres, ukMillimetres, ukPicas}) {
+        SCOPED_TRACE(unit);
+        OpenDialog(unit);
+        const std::vector<int> rows = Preview->dgPreview->Grid.RowHeights;
+        for (QLineEdit* edit : {Dialog->edLeftMargin, Dialog->edTopMargin, Dialog->edRightMargin, Dialog->edBottomMargin}) {
+            const QString shown = edit->text();
+            Dialog->edLeftMarginEnter(edit);
+            EXPECT_TRUE(Dialog->edLeftMarginExit(edit));
+            EXPECT_EQ(edit->text(), shown);
+        }
+        EXPECT_EQ(Preview->dgPreview->Grid.ColWidths, Before);
+        EXPECT_EQ(Preview->dgPreview->Grid.RowHeights, rows);
+        Dialog->btnOk->click();
+        EXPECT_EQ(Preview->Margins, (TPageMargins{300, 300, 300, 300}));
+        EXPECT_EQ(Preview->dgPreview->Grid.ColWidths, Before);
+    }
+}
+
 TEST_F(MarginsDialog, AMarginStopsShortOfTheNeighbouringCell)
 {
     OpenDialog(ukPixels);
