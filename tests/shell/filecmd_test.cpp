@@ -333,8 +333,11 @@ TEST_F(FileCommands, FileMenuAndActionsFollowTheOpenDocuments)
 
 TEST_F(FileCommands, OpenReadsTheChosenFileIntoANewWindow)
 {
-    const QString document = Env.Folder.Write("Save/Report.zav", "x");
-    const QString pattern = Env.Folder.Write("Save/Plain.voz", "x");
+    // A document without series is written like a template: the shipped one serves for both.
+    const QByteArray chart = Env.ReadFile("Templates/Basic.voz");
+    ASSERT_FALSE(chart.isEmpty());
+    const QString document = Env.Folder.Write("Save/Report.zav", chart);
+    const QString pattern = Env.Folder.Write("Save/Plain.voz", chart);
     const struct {
         const char* Case;
         QString Chosen;  // empty: cancelled
