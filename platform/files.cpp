@@ -26,8 +26,15 @@ TFileWrite WriteFileWhole(const QString& fileName, const std::function<bool(QIOD
         file.cancelWriting();
         return result;
     };
-    if (!write(file) || file.error() != QFileDevice::NoError)
+    // A write cut short by the disk leaves the device without an error of its own; the system's reason
+    // is then the last one it gave.
+    errno = 0;
+    const bool written = write(file);
+    const int reason = errno;
+    if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
+    if (!written)
+        return fail(reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : QString());
     // Some file systems report a full disk only when the data goes out to it.
     if (!file.flush() || ::fsync(file.handle()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));

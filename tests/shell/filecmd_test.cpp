@@ -70,14 +70,7 @@ protected:
             QDir().mkpath(Env.Path("Templates"));
             QFile::copy(basic, Env.Path("Templates/Basic.voz"));
         }
-        Main = std::make_unique<TfmRavuvi>();
-        Main->ParamStr = {"ravuvi"};
-        Main->show();
-        // Start-up made Chart1; the tests build their own windows.
-        for (TfmChild* child : Main->MDIChildren())
-            delete Main->SubWindowOf(child);
-        Main->UpdateActions();
-        Env.Recorder.Clear();
+        Main = StartMainWithoutCharts(Env);
     }
     void TearDown() override
     {

@@ -53,14 +53,7 @@ protected:
         Env.SeedSettings();
         QDir().mkpath(Env.Path("Save"));
         QDir().mkpath(Env.Path("Export"));
-        Main = std::make_unique<TfmRavuvi>();
-        Main->ParamStr = {"ravuvi"};
-        Main->show();
-        // Start-up made Chart1; the tests make their own charts.
-        for (TfmChild* child : Main->MDIChildren())
-            delete Main->SubWindowOf(child);
-        Main->UpdateActions();
-        Env.Recorder.Clear();
+        Main = StartMainWithoutCharts(Env);
     }
     void TearDown() override
     {
