@@ -338,6 +338,24 @@ TEST_F(WholeFiles, ABackupThatCannotBeWrittenIsReportedOncePerDocument)
     TAutoSave::DoAutoSave();
     TAutoSave::DoAutoSave();
     EXPECT_EQ(Env.Recorder.Texts(), QStringList({"Can't save the ~a.zav File!"}));
+
+    // A disk that fills up: the failed write is told once too, and logged each time.
+    ASSERT_TRUE(QDir().rmdir(Save("~a.zav")));
+    ASSERT_TRUE(QDir().rmdir(Save("~b.zav")));
+    TAutoSave::DoAutoSave();
+    Env.Recorder.Clear();
+    {
+        // Room for the error log's entries, none for a backup.
+        FileSizeLimit full(1024);
+        ASSERT_TRUE(full.Active());
+        for (int tick = 0; tick < 3; ++tick)
+            TAutoSave::DoAutoSave();
+    }
+    EXPECT_GT(QFileInfo(Save("a.zav")).size(), 1024);
+    const QStringList texts = Env.Recorder.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" / ").toStdString();
+    for (const QString& text : texts)
+        EXPECT_TRUE(text.endsWith(PutDataToFileLabel)) << text.toStdString();
 }
 
 }  // namespace
