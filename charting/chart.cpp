@@ -4,6 +4,7 @@
 #include "charting/layout.h"
 #include "charting/painter.h"
 #include "charting/seriesbar.h"
+#include "platform/files.h"
 #include "platform/metafile/metafile.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -259,11 +259,8 @@ QSize PictureSize(int width, int height)
 
 void WriteWhole(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EChartError(QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EChartError(QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+    if (const TFileWrite write = WriteFileWhole(fileName, bytes); !write)
+        throw EChartError(QStringLiteral("Cannot write file %1: %2").arg(fileName, write.Error));
 }
 
 }  // namespace

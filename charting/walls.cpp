@@ -1,6 +1,16 @@
 #include "charting/walls.h"
 
+#include "platform/files.h"
+
+#include <QBuffer>
 #include <QImageReader>
+
+namespace {
+
+// Larger picture files are refused unread; the whole file is held in memory while it is decoded.
+constexpr qint64 MaxPictureFileSize = qint64(256) * 1024 * 1024;
+
+}  // namespace
 
 TChartWall::TChartWall(TChartObject* owner, TColor color)
     : TChartObject(owner),
@@ -66,7 +76,13 @@ void TChartPicture::Clear()
 
 void TChartPicture::LoadFromFile(const QString& fileName)
 {
-    QImageReader reader(fileName);
+    // Only a regular file is read: a FIFO named in a document would hold the program forever.
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, MaxPictureFileSize, bytes) != frRead)
+        throw EChartError(QStringLiteral("Cannot open file %1").arg(fileName));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull())

@@ -8,6 +8,7 @@
 #include "data/uTableInsert.h"
 #include "documents/uChild.h"
 #include "platform/exceptions.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
 #include "shell/except.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,13 +58,16 @@ enum TImportRead { irRead, irUnreadable, irInvalid };
 // bytes that are not UTF-8 or with NUL characters (a binary or UTF-16 file) holds no table text.
 TImportRead ReadImportLines(const QString& fileName, TStringList& lines)
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    switch (ReadRegularFile(fileName, MaxImportFileSize, bytes)) {
+    case frRead:
+        break;
+    case frTooLarge:
+        return irInvalid;
+    case frUnreadable:
         return irUnreadable;
-    QByteArray bytes = file.read(MaxImportFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return irUnreadable;
-    if (bytes.size() > MaxImportFileSize || bytes.contains('\0'))
+    }
+    if (bytes.contains('\0'))
         return irInvalid;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -7,6 +7,7 @@
 #include "evaluator/computeapi.h"
 #include "platform/ansistring.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
 #include "shell/dialogkit.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +43,9 @@ constexpr int HelpContext = 18;
 // A step must span at least this share of the range's largest bound, so that points rounded to 12
 // significant digits still move by about a step (the rounding moves a point by at most a tenth of it).
 constexpr double MinStepShare = 1e-10;
+
+// The formula list is a text file of names and formulas; one far larger is no list of ours.
+constexpr qint64 MaxFormulaListSize = qint64(64) * 1024 * 1024;
 
 // The messages of the evaluator's codes; every other code shows "ErrMath" (code 34 has its own text).
 struct TCodeMessage {
@@ -827,17 +829,11 @@ void TfmFunction::OpenExprFile()
     Guarded({.Label = "(#Unknown Error at fmFunction::OpenExprFile)", .Messages = Messages.get()}, [this] {
         FormulaList.Clear();
         cbFormulaList->clear();
-        const QFileInfo info(ExprFileName);
         // A missing file is an empty list.
-        if (!info.exists())
+        if (!QFileInfo::exists(ExprFileName))
             return;
-        QFile file(ExprFileName);
         QByteArray bytes;
-        bool read = !info.isDir() && file.open(QIODevice::ReadOnly);
-        if (read) {
-            bytes = file.readAll();
-            read = file.error() == QFileDevice::NoError;
-        }
+        const bool read = ReadRegularFile(ExprFileName, MaxFormulaListSize, bytes) == frRead;
         if (!read) {
             MessageDlg(Format(Message("ErrFileOpen"), {QString::fromLatin1(FormulaListName)}), mtError,
                        {mbOK, mbHelp}, 77);
@@ -856,9 +852,7 @@ bool TfmFunction::SaveExprFile()
     bool saved = false;
     Guarded({.Label = "(#Unknown Error at fmFunction::SaveExprFile)", .Messages = Messages.get()}, [&] {
         // Written whole or not at all: a failed save keeps the old file.
-        QSaveFile file(ExprFileName);
-        const QByteArray bytes = FormulaList.Text().toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!WriteFileWhole(ExprFileName, FormulaList.Text().toUtf8())) {
             MessageDlg(Format(Message("ErrFileSave"), {QString::fromLatin1(FormulaListName)}), mtError,
                        {mbOK, mbHelp}, 78);
             return;

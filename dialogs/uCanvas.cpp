@@ -469,7 +469,8 @@ void TfmCanvas::SetImageFileName(const QString& fileName)
 void TfmCanvas::btnLoadImageClick()
 {
     opdImage.Title = PictureDialogTitle;
-    if (!opdImage.Execute(this) || !QFileInfo(opdImage.FileName).isFile())
+    // Whatever is there is offered to the picture reader, which says why it is no picture.
+    if (!opdImage.Execute(this) || !QFileInfo::exists(opdImage.FileName))
         return;
     const QString fileName = opdImage.FileName;
     try {

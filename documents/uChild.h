@@ -72,6 +72,11 @@ public:
     int FunctionCounter = 1;
     QString FileName;       // the document's path; a never-saved chart's caption
     QString BackImageFile;  // background picture file name
+    // The backup that auto-save has told the user it cannot write; until it is written, or the document
+    // moves elsewhere, its failures are not shown again.
+    QString FailedBackup;
+    // File failures are logged, not shown (a repeated auto-save failure).
+    bool QuietFileErrors = false;
 
     void LoadMesResources();
     // Stores the state and shows its word in the status bar; a value above 2 is stored and shows nothing.
@@ -90,7 +95,9 @@ public:
     // Virtual so that tests stand in a writer.
     virtual bool ChartToFile(bool templateOnly, bool keepState);
     // Reads FileName into the chart (its series too unless templateOnly); the state becomes Opened.
-    void FileToChart(bool templateOnly);
+    // True only when all of the file was read: after a reported failure the chart holds part of it, and
+    // a window that shows it must not stay bound to the file.
+    bool FileToChart(bool templateOnly);
     // Enciphers and writes the lines to FileName, whole or not at all; false after a reported failure.
     bool PutDataToFile(const TStringList& lines);
     // Reads and deciphers FileName into lines; false after a reported failure.
@@ -102,10 +109,12 @@ public:
     int SeriesSave(TStringList& lines, TChartSeries* series, int index);
     // The function's source list; its code 12 to 18, 0 for another function class, -1 after a failure.
     int FunctionSave(TStringList& lines, TChartSeries* series, int index);
-    // Creates and reads the series of the codes, then connects the functions.
-    void FileToSeries(const TStringList& lines, std::span<const std::uint8_t> codes);
-    // Connects every function series to its sources; file index i is chart series first + i.
-    void FillFuncData(const TStringList& lines, std::span<const std::uint8_t> codes, int first);
+    // Creates and reads the series of the codes, then connects the functions; false after a reported
+    // failure.
+    bool FileToSeries(const TStringList& lines, std::span<const std::uint8_t> codes);
+    // Connects every function series to its sources; file index i is chart series first + i. False after
+    // a reported failure.
+    bool FillFuncData(const TStringList& lines, std::span<const std::uint8_t> codes, int first);
     static QByteArray EncipherText(const QByteArray& text, std::uint16_t& key);
     static std::uint8_t EncipherByte(std::uint8_t plain, std::uint16_t& key);
     static std::uint8_t DecipherByte(std::uint8_t cipher, std::uint16_t& key);

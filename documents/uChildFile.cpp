@@ -8,12 +8,11 @@
 #include "documents/seriestypes.h"
 #include "documents/uChild.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "shell/except.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <vector>
 
@@ -30,6 +29,8 @@ constexpr int ErrFileFormatHelp = 79;
 
 void TfmChild::ReportFileError(const char* key, int helpContext)
 {
+    if (QuietFileErrors)
+        return;
     // The bare file name: the folder says nothing the user does not know.
     MessageDlg(Format(Messages->Values(key), {QFileInfo(FileName).fileName()}), mtError, {mbOK, mbHelp},
                helpContext);
@@ -41,7 +42,8 @@ TCatchPattern TfmChild::FilePattern(const char* label)
     return {.Label = QString::fromLatin1(label),
             .Messages = Messages.get(),
             .TerminateOnMemory = true,
-            .OnOwn = [this](const Exception&) { ReportFileError("ErrFileFormat", ErrFileFormatHelp); }};
+            .OnOwn = [this](const Exception&) { ReportFileError("ErrFileFormat", ErrFileFormatHelp); },
+            .Quiet = QuietFileErrors};
 }
 
 ECustomErr1 TfmChild::FileFormatError() const
@@ -159,16 +161,14 @@ bool TfmChild::PutDataToFile(const TStringList& lines)
 {
     bool written = false;
     Guarded(FilePattern("(#Unknown Error at fmChild::PutDataToFile)"), [&] {
-        // The file is replaced only once the new one is complete: a failed write keeps the old file.
-        QSaveFile file(FileName);
-        if (!file.open(QIODevice::WriteOnly)) {
+        const TFileWrite write =
+            WriteFileWhole(FileName, [&lines](QIODevice& device) { return WriteEncipheredLines(device, lines); });
+        if (!write.Opened) {
             ReportFileError("ErrFileSave", ErrFileSaveHelp);
             return;
         }
-        if (!WriteEncipheredLines(file, lines) || !file.commit()) {
-            const QString reason = file.errorString();
-            throw Exception(reason.isEmpty() ? QStringLiteral("Writing %1 failed").arg(FileName) : reason);
-        }
+        if (!write)
+            throw Exception(write.Error);
         written = true;
     });
     return written;
@@ -182,19 +182,14 @@ bool TfmChild::GetDataFromFile(TStringList& lines)
     bool read = false;
     Guarded(FilePattern("(#Unknown Error at fmChild::GetDataFromFile)"), [&] {
         // Only a regular file: a folder, a pipe or a device has no size to read.
-        const QFileInfo info(FileName);
-        QFile file(FileName);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-            ReportFileError("ErrFileOpen", ErrFileOpenHelp);
-            return;
-        }
-        const qint64 size = file.size();
-        if (size > MaxFileSize) {
+        QByteArray bytes;
+        switch (ReadRegularFile(FileName, MaxFileSize, bytes)) {
+        case frRead:
+            break;
+        case frTooLarge:
             ReportFileError("ErrFileFormat", ErrFileFormatHelp);
             return;
-        }
-        const QByteArray bytes = file.read(size);
-        if (bytes.size() != size) {
+        case frUnreadable:
             ReportFileError("ErrFileOpen", ErrFileOpenHelp);
             return;
         }
@@ -204,8 +199,9 @@ bool TfmChild::GetDataFromFile(TStringList& lines)
     return read;
 }
 
-void TfmChild::FileToChart(bool templateOnly)
+bool TfmChild::FileToChart(bool templateOnly)
 {
+    bool complete = false;
     Guarded(FilePattern("(#Unknown Error at fmChild::FileToChart)"), [&] {
         const auto saveLoad = std::make_unique<TSaveLoad>();
         TStringList lines;
@@ -219,18 +215,22 @@ void TfmChild::FileToChart(bool templateOnly)
         if (!templateOnly && !SeriesLayoutIsSound(lines))
             throw FileFormatError();
         BackImageFile = saveLoad->ReadChartSections(&lines, this);
+        bool seriesRead = true;
         if (!templateOnly) {
             const int n = saveLoad->SeriesTypeCount(&lines);
             std::vector<std::uint8_t> codes(static_cast<std::size_t>(n));
             saveLoad->ReadSeriesTypes(&lines, codes);
-            FileToSeries(lines, codes);
+            seriesRead = FileToSeries(lines, codes);
         }
         SetState(dsOpened);
+        complete = seriesRead;
     });
+    return complete;
 }
 
-void TfmChild::FileToSeries(const TStringList& lines, std::span<const std::uint8_t> codes)
+bool TfmChild::FileToSeries(const TStringList& lines, std::span<const std::uint8_t> codes)
 {
+    bool complete = false;
     Guarded(FilePattern("(#Unknown Error at fmChild::FileToSeries)"), [&] {
         // Indexes in the file count from the first series read, whatever the chart held before.
         const int first = Chart1->SeriesCount();
@@ -250,13 +250,14 @@ void TfmChild::FileToSeries(const TStringList& lines, std::span<const std::uint8
                 throw;
             }
         }
-        FillFuncData(lines, codes, first);
+        complete = FillFuncData(lines, codes, first);
     });
+    return complete;
 }
 
-void TfmChild::FillFuncData(const TStringList& lines, std::span<const std::uint8_t> codes, int first)
+bool TfmChild::FillFuncData(const TStringList& lines, std::span<const std::uint8_t> codes, int first)
 {
-    Guarded(FilePattern("(#Unknown Error at fmChild::FillFuncData)"), [&] {
+    return Guarded(FilePattern("(#Unknown Error at fmChild::FillFuncData)"), [&] {
         const auto saveLoad = std::make_unique<TSaveLoad>();
         const int n = static_cast<int>(codes.size());
         std::vector<int> indexes;

@@ -1,18 +1,24 @@
 #include "platform/inifile.h"
 
+#include "platform/files.h"
 #include "platform/sysutils.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// A language file holds a few hundred short entries; one far larger is no language file.
+constexpr qint64 MaxIniFileSize = qint64(16) * 1024 * 1024;
+
+}  // namespace
 
 TIniFile::TIniFile(const QString& fileName)
 {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, MaxIniFileSize, bytes) != frRead)
         throw EIniFileException(QStringLiteral("Unable to read the file %1").arg(fileName));
-    QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QString text = QString::fromUtf8(bytes);

@@ -104,7 +104,8 @@ void ShowConvert(const TCatchPattern& pattern, const Exception& e)
 void ShowUnknown(const TCatchPattern& pattern, const QString& text)
 {
     const QString entry = text + pattern.Label;
-    SafeMessage(entry, mtError, {mbOK}, 0);
+    if (!pattern.Quiet)
+        SafeMessage(entry, mtError, {mbOK}, 0);
     WriteErrLog(entry);
 }
 

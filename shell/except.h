@@ -61,6 +61,8 @@ struct TCatchPattern {
     TMsgDlgType ConvertType = mtWarning;
     // Replaces the own-class clause where a dialog fills limits or a file name into the carried text.
     std::function<void(const Exception&)> OnOwn = nullptr;
+    // An unexpected failure is logged but not shown: the user was told of the same failure already.
+    bool Quiet = false;
 };
 
 namespace except_detail {

@@ -92,14 +92,23 @@ void TAutoSave::DoAutoSave()
             if ((!templateOnly && !IsDocumentFile(fileName)) || !QFileInfo(fileName).isAbsolute())
                 continue;
             TSelectionBracket bracket(child);
-            child->FileName = BackupName(fileName);
+            const QString backup = BackupName(fileName);
+            child->FileName = backup;
             // The document keeps its own name whatever happens to its backup.
             const auto restore = qScopeGuard([&] {
                 if (child)
                     child->FileName = fileName;
             });
-            // The writer reports its own failures; the state and the status bar stay as they were.
-            child->ChartToFile(templateOnly, true);
+            // The writer reports its own failures; the state and the status bar stay as they were. A backup
+            // that keeps failing (a read-only folder) is reported once, not at every tick.
+            child->QuietFileErrors = child->FailedBackup == backup;
+            const auto speak = qScopeGuard([&] {
+                if (child)
+                    child->QuietFileErrors = false;
+            });
+            const bool written = child->ChartToFile(templateOnly, true);
+            if (child)
+                child->FailedBackup = written ? QString() : backup;
         }
     } catch (...) {
         MessageDlg(AutoSaveErrorText, mtError, {mbOK}, 0);

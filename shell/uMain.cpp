@@ -817,10 +817,18 @@ TfmChild* TfmRavuvi::CreateMDIChild(const QString& name, bool opened)
                     child->ShowChartSize();
                 }
                 child->FileName = name;
-                sub->show();
-                MDIArea->setActiveSubWindow(sub);
+                // An opened file shows its window only once all of it was read (OpenFile).
+                if (!opened)
+                    ShowMDIChild(child);
             });
     return child;
+}
+
+void TfmRavuvi::ShowMDIChild(TfmChild* child)
+{
+    QMdiSubWindow* sub = SubWindowOf(child);
+    sub->show();
+    MDIArea->setActiveSubWindow(sub);
 }
 
 void TfmRavuvi::OpenFile(const QString& fileName)
@@ -828,11 +836,21 @@ void TfmRavuvi::OpenFile(const QString& fileName)
     TfmChild* child = CreateMDIChild(fileName, true);
     if (!child)
         return;
-    if (MDIChildCount() > 0)
-        ShowDocumentMenus(true);
-    THourglass hourglass;
-    // A document or a template is told by its extension without regard to case.
-    child->FileToChart(!IsDocumentFile(fileName));
+    bool complete = false;
+    {
+        THourglass hourglass;
+        // A document or a template is told by its extension without regard to case.
+        complete = child->FileToChart(!IsDocumentFile(fileName));
+    }
+    if (!complete) {
+        // All or nothing: a chart holding part of the file must leave no window that a Save could write
+        // over the file with. The window never held the file, so the file's backup is not its to delete.
+        child->FileName.clear();
+        delete SubWindowOf(child);
+        return;
+    }
+    ShowMDIChild(child);
+    ShowDocumentMenus(true);
     child->ShowChartSize();
 }
 

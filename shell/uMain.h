@@ -128,9 +128,12 @@ public:
     TImageList ilMainMenu, ilStyle, ilBrushStyle, ilTypeGraph;
 
     // Creates one document window: a new chart captioned name from the default template, or (opened) a
-    // window captioned after the file name, which the caller then reads.
+    // hidden window captioned after the file name, which the caller then reads and shows.
     TfmChild* CreateMDIChild(const QString& name, bool opened);
+    // Opens a document or template in a new window; a file that cannot be read whole leaves no window.
     void OpenFile(const QString& fileName);
+    // Shows a created window and makes it the active one.
+    void ShowMDIChild(TfmChild* child);
     QString LanguageFileName() const;
     void LoadMesResources();
     void ReadRegistry();

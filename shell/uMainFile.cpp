@@ -133,7 +133,8 @@ void TfmRavuvi::FileNewExecute(QAction* sender)
                     break;
                 case 2:  // Open
                     OpenDialog.InitialDir = FilePath;
-                    if (OpenDialog.Execute(this) && QFileInfo(OpenDialog.FileName).isFile())
+                    // Whatever is there is offered to the reader, which says why it is no document.
+                    if (OpenDialog.Execute(this) && QFileInfo::exists(OpenDialog.FileName))
                         OpenFile(OpenDialog.FileName);
                     break;
                 case 3:  // Save

@@ -2,6 +2,7 @@
 
 #include "platform/updown.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "platform/system.h"
 #include "shell/dialogkit.h"
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
@@ -43,6 +43,8 @@ constexpr int MaxPeriod = 120;
 constexpr int IconSize = 48;
 // The desktop's cache tools get this long; a tool that hangs must not hold the dialog.
 constexpr int ToolTimeoutMs = 10000;
+// The association files are a few kilobytes each; one far larger was not written by us.
+constexpr qint64 MaxAssociationFileSize = qint64(16) * 1024 * 1024;
 
 const char* const ReadFailedText = "Can't read Data from Registry!";
 
@@ -217,14 +219,10 @@ QString MimeTypeOfGlob(const QByteArray& bytes, const QString& glob)
 // The file's bytes; empty for a missing file; raises when it is there but cannot be read.
 QByteArray ReadWhole(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    if (!QFileInfo::exists(fileName))
         return {};
-    QFile file(fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw Exception(QString("Cannot read %1").arg(fileName));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, MaxAssociationFileSize, bytes) != frRead)
         throw Exception(QString("Cannot read %1").arg(fileName));
     return bytes;
 }
@@ -573,9 +571,7 @@ void TfmOptions::IsFileAssociated()
 void TfmOptions::WriteRegKey(const QString& fileName, const QByteArray& contents)
 {
     // Written whole or not at all: a failed write keeps the old file.
-    QSaveFile file(fileName);
-    if (!QDir().mkpath(QFileInfo(fileName).path()) || !file.open(QIODevice::WriteOnly)
-        || file.write(contents) != contents.size() || !file.commit())
+    if (!QDir().mkpath(QFileInfo(fileName).path()) || !WriteFileWhole(fileName, contents))
         throw ECustomErr1(Messages->Values("ErrRegWrite"));
 }
 

@@ -1,9 +1,8 @@
 // The metafile paint device: size, resolution and format, and the finished file.
 #include "platform/metafile/metafile.h"
 
+#include "platform/files.h"
 #include "platform/metafile/metafileengine.h"
-
-#include <QSaveFile>
 
 namespace platform::metafile {
 
@@ -62,15 +61,7 @@ bool TMetafileDevice::SaveToFile(const QString& fileName) const
     if (bytes.isEmpty()) {
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return static_cast<bool>(WriteFileWhole(fileName, bytes));
 }
 
 int TMetafileDevice::metric(PaintDeviceMetric metric) const

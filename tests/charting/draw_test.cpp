@@ -2,6 +2,7 @@
 // resolution, the picture exports, and the hostile values a file or a user can produce.
 #include "draw_fixture.h"
 #include "charting/hittest.h"
+#include "tests/support/fixtures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -263,6 +264,48 @@ TEST(Draw, PrintResolutionScalesTextsAndLinesNotThePicture)
     const int inkLow = blueInk(low), inkHigh = blueInk(high);
     EXPECT_GT(inkHigh, 0);
     EXPECT_GT(inkLow, inkHigh);
+}
+
+TEST(Draw, APictureOnAFullDiskKeepsTheOldFile)
+{
+    TChart chart;
+    Plain(chart, 120, 90);
+    AddLine(&chart, {1, 3, 2});
+    QTemporaryDir dir;
+    const struct {
+        const char* Name;
+        void (TChart::*Save)(const QString&) const;
+    } writers[] = {
+        {"chart.bmp", &TChart::SaveToBitmapFile},
+        {"chart.wmf", &TChart::SaveToMetafile},
+        {"chart.emf", &TChart::SaveToMetafileEnh},
+        {"chart.svg", &TChart::SaveToSvgFile},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.Name);
+        const QString path = dir.filePath(w.Name);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier picture");
+        old.close();
+        bool refused = false;
+        {
+            // Every one of these pictures is larger than the file system takes.
+            FileSizeLimit full(64);
+            ASSERT_TRUE(full.Active());
+            try {
+                (chart.*w.Save)(path);
+            } catch (const EChartError& error) {
+                refused = error.Message.contains(path);
+            }
+        }
+        EXPECT_TRUE(refused);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("an earlier picture"));
+        old.close();
+        EXPECT_EQ(QDir(dir.path()).entryList({QString(w.Name) + "*"}, QDir::Files | QDir::Hidden),
+                  QStringList{w.Name});
+    }
 }
 
 TEST(Draw, PicturesAreWrittenWholeOrNotAtAll)

@@ -374,6 +374,17 @@ TEST_F(TableCommandsTest, ImportRefusals)
         EXPECT_EQ(Messages.Last().HelpContext, c.Help);
         EXPECT_EQ(Rows(), PointRows(2));
     }
+    // A FIFO by the chosen name is refused before anything could wait on it.
+    {
+        FifoGuard fifo(Folder.FilePath("pipe.txt"));
+        ASSERT_TRUE(fifo.Made());
+        Messages.Clear();
+        EXPECT_FALSE(Editor->ImportFile(Folder.FilePath("pipe.txt")));
+        EXPECT_FALSE(fifo.Released()) << "the import waited on the FIFO";
+        ASSERT_EQ(Messages.Count(), 1);
+        EXPECT_EQ(Messages.Last().Text, "Can't open the pipe.txt File!");
+        EXPECT_EQ(Rows(), PointRows(2));
+    }
     // A range or field number outside the file is refused rather than read.
     const TStringList lines(QStringList{"1\t2", "3\t4"});
     EXPECT_FALSE(Editor->ImportData(lines, 2, {1, 3, -1}, 0, 1));

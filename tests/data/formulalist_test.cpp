@@ -295,6 +295,34 @@ TEST_F(FormulaListTest, UnreadableFileSaysSo)
     EXPECT_EQ(dialog.FormulaList.Count(), 0);
 }
 
+TEST_F(FormulaListTest, AFifoByTheListsNameIsRefusedAtOnce)
+{
+    FifoGuard fifo(Folder.FilePath(FormulaListName));
+    ASSERT_TRUE(fifo.Made());
+    TfmFunction& dialog = Open();
+    EXPECT_FALSE(fifo.Released()) << "the dialog waited on the FIFO";
+    ASSERT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Messages.Last().Text, "Can't open the ExpList.frm File!");
+    EXPECT_EQ(dialog.FormulaList.Count(), 0);
+}
+
+TEST_F(FormulaListTest, ASaveOnAFullDiskKeepsTheOldFile)
+{
+    WriteList("old=x\r\n");
+    TfmFunction& dialog = Open();
+    dialog.edFormula->setText("x+1");
+    {
+        // The new list does not fit; the old one is shorter than the limit.
+        FileSizeLimit full(10);
+        ASSERT_TRUE(full.Active());
+        EXPECT_TRUE(Add("new").Finished);
+    }
+    ASSERT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Messages.Last().Text, "Can't save the ExpList.frm File!");
+    EXPECT_EQ(FileText(), "old=x\r\n");
+    EXPECT_EQ(QDir(Folder.Path()).entryList({"*ExpList*"}, QDir::Files | QDir::Hidden), QStringList{"ExpList.frm"});
+}
+
 TEST_F(FormulaListTest, FailedSaveKeepsTheOldFile)
 {
     WriteList("old=x\r\n");

@@ -419,6 +419,20 @@ TEST_F(CanvasDialog, PicturesLoadedClearedOrRefused)
     EXPECT_EQ(Chart()->BackImage->Image(), loaded);
     EXPECT_EQ(d->ImageFileName, jpeg);
 
+    // A FIFO: the same text at once, never a wait for a writer.
+    {
+        const QString pipe = Env.Folder.Path() + "/pipe.png";
+        FifoGuard fifo(pipe);
+        ASSERT_TRUE(fifo.Made());
+        Env.Dialogs.ThenFile(pipe);
+        messages.Clear();
+        d->btnLoadImage->click();
+        EXPECT_FALSE(fifo.Released()) << "the dialog waited on the FIFO";
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Last().Text, "Cannot open file " + pipe);
+        EXPECT_EQ(d->ImageFileName, jpeg);
+    }
+
     // The dialog cancelled: nothing changes.
     Env.Dialogs.ThenCancel();
     d->btnLoadImage->click();

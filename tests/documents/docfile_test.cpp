@@ -15,8 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -365,15 +363,12 @@ TEST_F(DocumentFile, AFailedWriteKeepsTheOldFileAndTheState)
     for (int i = 0; i < 20000; ++i)
         series->AddXY(i, i * 0.5);
     doc->SetState(dsModified);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(old.size() + 4096);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = doc->ChartToFile(false, false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        FileSizeLimit full(old.size() + 4096);
+        ASSERT_TRUE(full.Active());
+        written = doc->ChartToFile(false, false);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(Env.ReadFile("old.zav"), old);

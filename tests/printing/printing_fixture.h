@@ -44,14 +44,7 @@ protected:
 
     void StartMain()
     {
-        Main = std::make_unique<TfmRavuvi>();
-        Main->ParamStr = {"ravuvi"};
-        Main->show();
-        // Start-up made Chart1; each test opens its own charts.
-        for (TfmChild* child : Main->MDIChildren())
-            delete Main->SubWindowOf(child);
-        Main->UpdateActions();
-        Env.Recorder.Clear();
+        Main = StartMainWithoutCharts(Env);
     }
 
     // A chart document with one line series, as File > New and Edit > Add Series make them.

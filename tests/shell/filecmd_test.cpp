@@ -70,14 +70,7 @@ protected:
             QDir().mkpath(Env.Path("Templates"));
             QFile::copy(basic, Env.Path("Templates/Basic.voz"));
         }
-        Main = std::make_unique<TfmRavuvi>();
-        Main->ParamStr = {"ravuvi"};
-        Main->show();
-        // Start-up made Chart1; the tests build their own windows.
-        for (TfmChild* child : Main->MDIChildren())
-            delete Main->SubWindowOf(child);
-        Main->UpdateActions();
-        Env.Recorder.Clear();
+        Main = StartMainWithoutCharts(Env);
     }
     void TearDown() override
     {
@@ -333,8 +326,11 @@ TEST_F(FileCommands, FileMenuAndActionsFollowTheOpenDocuments)
 
 TEST_F(FileCommands, OpenReadsTheChosenFileIntoANewWindow)
 {
-    const QString document = Env.Folder.Write("Save/Report.zav", "x");
-    const QString pattern = Env.Folder.Write("Save/Plain.voz", "x");
+    // A document without series is written like a template: the shipped one serves for both.
+    const QByteArray chart = Env.ReadFile("Templates/Basic.voz");
+    ASSERT_FALSE(chart.isEmpty());
+    const QString document = Env.Folder.Write("Save/Report.zav", chart);
+    const QString pattern = Env.Folder.Write("Save/Plain.voz", chart);
     const struct {
         const char* Case;
         QString Chosen;  // empty: cancelled

@@ -98,6 +98,18 @@ TEST_F(MainWindow, StartUpByCommandLine)
     }
 }
 
+TEST_F(MainWindow, ADamagedFileOnTheCommandLineLeavesNoWindow)
+{
+    Env.SeedSettings();
+    // The shipped template cut short inside its sections.
+    const QByteArray damaged = Env.ReadFile("Templates/Basic.voz").left(300);
+    const QString path = Env.Folder.Write("Save/Cut.zav", damaged);
+    Start({"ravuvi", path});
+    EXPECT_FALSE(Env.Messages.empty());
+    EXPECT_EQ(Main->MDIChildCount(), 0);
+    EXPECT_EQ(Env.ReadFile("Save/Cut.zav"), damaged);
+}
+
 TEST_F(MainWindow, CommandLineIsHonouredOnlyOnTheFirstShow)
 {
     Env.SeedSettings();

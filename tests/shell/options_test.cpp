@@ -396,6 +396,24 @@ TEST_F(OptionsDialog, DamagedOrUnwritableAssociations)
     EXPECT_EQ(Env.Recorder.Last().Type, mtError);
     EXPECT_EQ(Env.Recorder.Last().HelpContext, 0);
     EXPECT_EQ(ReadAll(package), old);
+
+    // A disk that takes no more bytes: the same message, the old package whole, nothing left beside it.
+    qputenv("XDG_DATA_HOME", DataHome.Path("").toUtf8());
+    const QStringList packages = QDir(QFileInfo(package).path()).entryList(QDir::Files | QDir::Hidden);
+    auto full = std::make_unique<TfmOptions>(nullptr);
+    full->ProgramPath = Program;
+    full->show();
+    full->chbFileAss->setChecked(true);
+    Env.Recorder.Clear();  // the damaged package, read as the dialog opened
+    {
+        FileSizeLimit limit(old.size() + 1);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_TRUE(PressOk(*full));
+    }
+    ASSERT_EQ(Env.Recorder.Count(), 1) << Env.Recorder.Texts().join("; ").toStdString();
+    EXPECT_EQ(Env.Recorder.Last().Text, "Can't write Data to Registry!");
+    EXPECT_EQ(ReadAll(package), old);
+    EXPECT_EQ(QDir(QFileInfo(package).path()).entryList(QDir::Files | QDir::Hidden), packages);
 }
 
 TEST_F(OptionsDialog, LanguageTexts)

@@ -2,18 +2,22 @@
 // (and answered from a queue), the common dialogs answered by a test function, termination recorded.
 #pragma once
 
+#include "documents/uChild.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "shell/except.h"
+#include "shell/uMain.h"
 #include "tests/support/fixtures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TShellEnvironment {
@@ -104,4 +108,18 @@ inline void DeleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// The main window as the program starts it, shown, less the Chart1 that start-up makes: each test opens its
+// own charts. Messages of the start are forgotten.
+inline std::unique_ptr<TfmRavuvi> StartMainWithoutCharts(TShellEnvironment& env)
+{
+    auto main = std::make_unique<TfmRavuvi>();
+    main->ParamStr = {"ravuvi"};
+    main->show();
+    for (TfmChild* child : main->MDIChildren())
+        delete main->SubWindowOf(child);
+    main->UpdateActions();
+    env.Recorder.Clear();
+    return main;
 }

@@ -6,7 +6,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 TFormatSettings TestFormatSettings(QChar decimalSeparator, QChar thousandSeparator)
 {
@@ -231,4 +236,63 @@ HelpRecorder::~HelpRecorder()
     SetShellLinkHandler([](const QString& link) {
         ADD_FAILURE() << "unexpected shell link: " << link.toStdString();
     });
+}
+
+FileSizeLimit::FileSizeLimit(long long limit)
+{
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return;
+    SavedCur = saved.rlim_cur;
+    SavedMax = saved.rlim_max;
+    SavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(limit);
+    Set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    if (!Set)
+        std::signal(SIGXFSZ, SavedHandler);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!Set)
+        return;
+    rlimit saved{};
+    saved.rlim_cur = static_cast<rlim_t>(SavedCur);
+    saved.rlim_max = static_cast<rlim_t>(SavedMax);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SavedHandler);
+}
+
+FifoGuard::FifoGuard(const QString& path, int timeoutMs)
+{
+    const QByteArray name = QFile::encodeName(path);
+    IsMade = ::mkfifo(name.constData(), 0600) == 0;
+    if (!IsMade)
+        return;
+    Watch = std::thread([state = State, name, timeoutMs] {
+        std::unique_lock lock(state->Lock);
+        if (state->Done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return state->Stop; }))
+            return;
+        // A writer's open succeeds only while a reader has the FIFO open (or waits in open()).
+        while (!state->Stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                state->Released = true;
+                ::close(fd);
+            }
+            state->Done.wait_for(lock, std::chrono::milliseconds(50), [&] { return state->Stop; });
+        }
+    });
+}
+
+FifoGuard::~FifoGuard()
+{
+    {
+        std::lock_guard lock(State->Lock);
+        State->Stop = true;
+    }
+    State->Done.notify_all();
+    if (Watch.joinable())
+        Watch.join();
 }

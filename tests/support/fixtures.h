@@ -11,6 +11,8 @@
 //   TempProgramFolder folder;           // ProgramFolder() is a fresh temporary folder
 //   TempRegistry registry;              // TRegistry writes into a fresh temporary folder
 //   FixedFormatSettings settings(',');  // "," as the decimal separator for this test
+//   FileSizeLimit full(1024);           // writes past 1 KB fail as on a full disk
+//   FifoGuard fifo(path);               // a FIFO at path; fifo.Released(): something waited on it
 #pragma once
 
 #include "platform/dialogs.h"
@@ -20,9 +22,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 // GoogleTest shows a QString as its text.
@@ -143,6 +150,41 @@ public:
     explicit FixedClock(TDateTime now);
     ~FixedClock();
     void Set(TDateTime now);
+};
+
+// A file system that refuses bytes, without root: while it lives, no file of this process may grow past
+// limit bytes (RLIMIT_FSIZE), and a write past it fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long limit);
+    ~FileSizeLimit();
+    bool Active() const { return Set; }
+
+private:
+    unsigned long long SavedCur = 0, SavedMax = 0;
+    void (*SavedHandler)(int) = nullptr;
+    bool Set = false;
+};
+
+// A FIFO made at path for a test that must not hang on it. Should the code under test still be held in
+// open() after the timeout, the guard opens the other end, which lets it go on, and records that it had to.
+class FifoGuard {
+public:
+    explicit FifoGuard(const QString& path, int timeoutMs = 3000);
+    ~FifoGuard();
+    bool Made() const { return IsMade; }
+    bool Released() const { return State->Released; }
+
+private:
+    struct Shared {
+        std::mutex Lock;
+        std::condition_variable Done;
+        bool Stop = false;
+        std::atomic<bool> Released{false};
+    };
+    std::shared_ptr<Shared> State = std::make_shared<Shared>();
+    std::thread Watch;
+    bool IsMade = false;
 };
 
 // Records help requests and shell links while it lives.
