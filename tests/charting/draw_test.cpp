@@ -149,7 +149,8 @@ TEST(Draw, FeaturesShowInThePicture)
          },
          [](TChart& c) {
              const QPointF tip = TSeriesGeometry(c.Layout(), c.Series(0)).BarTip(1);
-             return std::pair{(tip + QPointF(0, -10 - 6)).toPoint(), QColor(255, 128, 0)};
+             // Just above the box's lower edge, below the text.
+             return std::pair{(tip + QPointF(0, -10 - 2)).toPoint(), QColor(255, 128, 0)};
          }},
         {"an inverted axis puts the bar at the top",
          [](TChart& c) {
