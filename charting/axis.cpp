@@ -407,9 +407,8 @@ std::vector<double> CalendarValues(const TDateStep& step, double lo, double hi, 
         // Weeks start on Monday; 1 January 1900, day 2, was one.
         const double origin = step.Unit == TDateUnit::Week ? 2 : 0;
         for (double k = std::ceil((lo - origin) / size - 1e-6); !full(); ++k) {
-            double v = origin + k * size;
-            if (step.Unit == TDateUnit::Second)
-                v = origin + k * step.Count / SecondsPerDay;  // exact multiples of the second count
+            // Seconds are counted whole before they become days, so 6:00 is exactly a quarter day.
+            const double v = step.Unit == TDateUnit::Second ? k * step.Count / SecondsPerDay : origin + k * size;
             if (v > hi + eps)
                 break;
             if (v >= lo - eps)

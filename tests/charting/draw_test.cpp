@@ -15,16 +15,6 @@
 
 namespace {
 
-// A flat chart without the parts that would get in the way of a pixel check.
-void Plain(TChart& chart, int w = 400, int h = 300)
-{
-    chart.Width = w;
-    chart.Height = h;
-    chart.View3D = false;
-    chart.Legend->Visible = false;
-    chart.BevelOuter = bvNone;
-}
-
 TEST(Draw, FeaturesShowInThePicture)
 {
     struct Case {

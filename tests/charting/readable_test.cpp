@@ -15,16 +15,6 @@ namespace {
 
 const QColor MarkBack(255, 128, 0);
 
-// A flat chart without legend and bevel, of the given size.
-void Plain(TChart& chart, int w = 500, int h = 320)
-{
-    chart.Width = w;
-    chart.Height = h;
-    chart.View3D = false;
-    chart.Legend->Visible = false;
-    chart.BevelOuter = bvNone;
-}
-
 QImage Saved(const TChart& chart, const char* name)
 {
     const QImage image = Render(chart);
@@ -61,7 +51,7 @@ double Serial(const QDateTime& t)
 TEST(ReadableAxes, BarsWhoseSpanOverflowsADoubleStandAtTheirHeight)
 {
     TChart chart;
-    Plain(chart);
+    Plain(chart, 500, 320);
     auto* bars = new TBarSeries(&chart);
     chart.AddSeries(bars);
     bars->SeriesColor = RGB(10, 120, 200);
@@ -88,7 +78,7 @@ TEST(ReadableAxes, PagingPagesTheAxisThatCarriesThePoints)
     // Horizontal bars carry their points along y; vertical ones along x.
     for (bool horizontal : {true, false}) {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         TChartSeries* bars = horizontal ? static_cast<TChartSeries*>(new THorizBarSeries(&chart)) : new TBarSeries(&chart);
         chart.AddSeries(bars);
         bars->SeriesColor = RGB(10, 120, 200);
@@ -141,7 +131,7 @@ TEST(ReadableAxes, DateAxesStepInCalendarUnitsWithTellingLabels)
     };
     for (const Row& row : rows) {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         auto* line = new TLineSeries(&chart);
         chart.AddSeries(line);
         line->XValues->DateTime = true;
@@ -164,7 +154,7 @@ TEST(ReadableAxes, LegendAndMarksShowDatesAsDates)
 {
     SetFormatSettings(TFormatSettings{});
     TChart chart;
-    Plain(chart);
+    Plain(chart, 500, 320);
     chart.Legend->Visible = true;
     chart.Legend->TextStyle = ltsPlain;
     auto* bars = new TBarSeries(&chart);
@@ -190,7 +180,7 @@ TEST(ReadableAxes, LogarithmicAxesLabelInsideADecadeAndAcrossHundreds)
     SetFormatSettings(TFormatSettings{});
     {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         auto* line = AddLine(&chart, {2, 3.5, 5, 7.4});
         (void)line;
         chart.LeftAxis->Logarithmic = true;
@@ -207,7 +197,7 @@ TEST(ReadableAxes, LogarithmicAxesLabelInsideADecadeAndAcrossHundreds)
     }
     {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         AddLine(&chart, {1e-300, 1e-100, 1e100, 1e260});
         chart.LeftAxis->Logarithmic = true;
         Saved(chart, "log_wide");
@@ -243,7 +233,7 @@ TEST(ReadableAxes, NumberLabelsFillTheRoom)
 TEST(ReadableAxes, TurnedLabelsEndAtTheirTick)
 {
     TChart chart;
-    Plain(chart);
+    Plain(chart, 500, 320);
     chart.BottomAxis->LabelsAngle = 45;
     chart.BottomAxis->AxisValuesFormat = QStringLiteral("#,##0.00");
     AddLine(&chart, {3, 1, 4, 1, 5, 9});
@@ -306,7 +296,7 @@ TEST(ReadableMarks, MarksStayOffTitlesAxisLabelsAndTheLegend)
     };
     for (const Case& test : cases) {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         chart.Title->Text = TStringList(QStringList{QStringLiteral("A chart title")});
         chart.Legend->Visible = true;
         TChartSeries* s = test.setUp(chart);
@@ -329,7 +319,7 @@ TEST(ReadableMarks, BubblesAndArrowHeadsStayInsideAutomaticBounds)
 {
     {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         auto* bubbles = new TBubbleSeries(&chart);
         chart.AddSeries(bubbles);
         bubbles->AddBubble(0, 0, 3);
@@ -344,7 +334,7 @@ TEST(ReadableMarks, BubblesAndArrowHeadsStayInsideAutomaticBounds)
     }
     {
         TChart chart;
-        Plain(chart);
+        Plain(chart, 500, 320);
         auto* arrows = new TArrowSeries(&chart);
         chart.AddSeries(arrows);
         arrows->Pointer->HorizSize = 8;
