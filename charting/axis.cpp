@@ -686,8 +686,11 @@ TChartAxis::TLabelSet TChartAxis::LabelSet(const TAxisScale& scale, double textZ
             accept(std::move(values), std::move(texts));
         }
         if (set.Values.empty()) {
+            // No date or time label is narrower than two digits: steps closer than that are not tried.
+            const double least = LabelPitch(QStringLiteral("00"), textZoom);
             for (const TDateStep& step : DateSteps) {
-                if (halfRange * 2 / NominalDays(step) > limit)
+                const double stepPixels = NominalDays(step) / 2 / halfRange * pixels;
+                if (halfRange * 2 / NominalDays(step) > limit || (stepPixels < least && &step != &std::end(DateSteps)[-1]))
                     continue;
                 std::vector<double> values = CalendarValues(step, lo, hi, limit);
                 std::vector<QString> texts = dateTexts(values, step);

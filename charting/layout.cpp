@@ -983,24 +983,23 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
         plot = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
         if (pass == 2)
             break;
+        TAxisScale scales[4];
+        std::vector<TAxisLabel> labelsOf[4];
         for (int i = 0; i < 4; ++i) {
             if (!visible[i]) {
                 need[i] = 0;
                 continue;
             }
-            const TAxisScale scale = AxisScaleFor(chart, axes[i], plot);
-            const std::vector<TAxisLabel> labels = AxisLabelTexts(chart, axes[i], scale, L);
-            need[i] = AxisRoom(axes[i], MeasureLabels(axes[i], labels, L.TextZoom),
+            scales[i] = AxisScaleFor(chart, axes[i], plot);
+            labelsOf[i] = AxisLabelTexts(chart, axes[i], scales[i], L);
+            need[i] = AxisRoom(axes[i], MeasureLabels(axes[i], labelsOf[i], L.TextZoom),
                                shed < ShedAxisTitles ? MeasureTitle(axes[i], L.TextZoom) : QSizeF());
-            // Labels of the other direction stick out half their size at the ends.
         }
         // The end labels of the other direction may reach beyond the plot's ends; keep them on the chart.
         for (int i = 0; i < 4; ++i) {
-            if (!visible[i])
-                continue;
-            const TAxisScale scale = AxisScaleFor(chart, axes[i], plot);
-            const std::vector<TAxisLabel> labels = AxisLabelTexts(chart, axes[i], scale, L);
-            if (labels.empty())
+            const TAxisScale& scale = scales[i];
+            const std::vector<TAxisLabel>& labels = labelsOf[i];
+            if (!visible[i] || labels.empty())
                 continue;
             const QFontMetricsF fm(ChartFont(axes[i]->LabelsFont, L.TextZoom));
             const QRectF first = LabelRectAt(QPointF(), TextSize(fm, labels.front().Text), axes[i]->LabelsAngle, Outward(i));
