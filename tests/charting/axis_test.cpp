@@ -174,12 +174,13 @@ TEST(AxisLabels, LogarithmicLabelsAsRoomAllows)
         int base;
         double pixels;
         std::vector<double> labels;
+        bool minor;  // some multiples or decades are left without a label
     } rows[] = {
-        {1, 1000, 10, 90, {1, 10, 100, 1000}},
-        {1, 1000, 10, 300, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}},
-        {1, 1e8, 10, 90, {1, 100, 10000, 1e6, 1e8}},
-        {2, 7.4, 10, 200, {2, 3, 4, 5, 6, 7}},
-        {1, 16, 2, 200, {1, 2, 4, 8, 16}},
+        {1, 1000, 10, 90, {1, 10, 100, 1000}, true},
+        {1, 1000, 10, 300, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}, true},
+        {1, 1e8, 10, 90, {1, 100, 10000, 1e6, 1e8}, true},
+        {2, 7.4, 10, 200, {2, 3, 4, 5, 6, 7}, false},
+        {1, 16, 2, 200, {1, 2, 4, 8, 16}, false},
     };
     for (const auto& row : rows) {
         TChart chart;
@@ -191,7 +192,8 @@ TEST(AxisLabels, LogarithmicLabelsAsRoomAllows)
         ASSERT_EQ(set.Values.size(), row.labels.size()) << row.low << ".." << row.high << " on " << row.pixels;
         for (std::size_t i = 0; i < row.labels.size(); ++i)
             EXPECT_NEAR(set.Values[i], row.labels[i], row.labels[i] * 1e-12);
-        // Minor ticks stand where no label does.
+        // Minor ticks stand where no label does: at the multiples a decade's labels leave out.
+        EXPECT_EQ(!set.Minor.empty(), row.minor) << row.low << ".." << row.high;
         for (double m : set.Minor)
             EXPECT_EQ(std::find(set.Values.begin(), set.Values.end(), m), set.Values.end());
     }
