@@ -137,9 +137,22 @@ public:
     std::vector<double> LabelValues() const;
     // The same for a given mapping (the layout's, before the chart knows it).
     std::vector<double> LabelValues(const TAxisScale& scale) const;
-    // The label step in axis units for a mapping: Increment, or one chosen from the room (from the
-    // table of date-time steps on a date-time axis).
-    double LabelStep(const TAxisScale& scale) const;
+    // Label values with their texts and the minor values between them, for a mapping and a text zoom.
+    // Without an Increment the step is the finest whose labels fit the room (measured in LabelsFont);
+    // date-time axes step in calendar units; logarithmic axes add 2 and 5, or 1 to 9, inside decades
+    // as room allows. Where the axis' own format would show two labels alike (or a value as "0"), the
+    // texts take a format fine enough to tell them apart.
+    struct TLabelSet {
+        std::vector<double> Values;
+        std::vector<QString> Texts;
+        std::vector<double> Minor;
+    };
+    TLabelSet LabelSet(const TAxisScale& scale, double textZoom = 1) const;
+    // Minor tick and grid values for labels at the given values.
+    std::vector<double> MinorValues(const std::vector<double>& labels, const TAxisScale& scale) const;
+    // Pixels along the axis one label takes, its separation included (a turned label needs less
+    // than its bounding box).
+    double LabelPitch(const QString& text, double textZoom = 1) const;
     static constexpr int MaxLabels = 1000;
     // A series drawn against the axis has date-time values in its direction.
     bool IsDateTime() const;
@@ -149,7 +162,6 @@ public:
 private:
     friend class TAxisLimit;
     void RefreshAutomatic() const;
-    double AutomaticIncrement(const TAxisScale& scale) const;
 
     TChart* FChart;
     bool FHorizontal;

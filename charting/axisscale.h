@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 struct TAxisScale {
     double Minimum = 0;
@@ -18,7 +19,8 @@ struct TAxisScale {
     double EndPixel = 0;
 
     // Pixel of a value. Values a logarithmic scale cannot show (zero, negatives) go to its low end;
-    // a scale of zero width puts everything in its middle. Always finite.
+    // a scale of zero width puts everything in its middle. Always finite, also when the span of finite
+    // bounds (1.5e308 - -1.5e308) does not fit in a double.
     double Map(double value) const
     {
         const double a = Low(), b = High();
@@ -28,7 +30,7 @@ struct TAxisScale {
         else if (Logarithmic)
             t = value > 0 ? (Log(value) - Log(a)) / (Log(b) - Log(a)) : 0;
         else
-            t = (value - a) / (b - a);
+            t = Fraction(value, a, b);
         if (!std::isfinite(t))
             t = std::isnan(t) ? 0.5 : (t > 0 ? 1e6 : -1e6);
         t = std::clamp(t, -1e6, 1e6);  // far outside the plot still maps to a drawable coordinate
@@ -49,7 +51,27 @@ struct TAxisScale {
             const double la = Log(a), lb = Log(b);
             return std::pow(10.0, la + t * (lb - la));
         }
-        return a + t * (b - a);
+        return Lerp(a, b, t);
+    }
+
+    // The length of [a, b] halved: finite for any finite bounds, where b - a may overflow.
+    static double HalfSpan(double a, double b) { return b / 2 - a / 2; }
+    // Where value lies in [a, b] (0 at a, 1 at b), without forming b - a.
+    static double Fraction(double value, double a, double b)
+    {
+        const double span = b - a;
+        if (std::isfinite(span) && std::isfinite(value - a))
+            return (value - a) / span;
+        return (value / 2 - a / 2) / HalfSpan(a, b);
+    }
+    // The value at fraction t of [a, b]; the largest finite value rather than infinity far outside.
+    static double Lerp(double a, double b, double t)
+    {
+        const double span = b - a;
+        double v = std::isfinite(span) ? a + t * span : 2 * (a / 2 + t * HalfSpan(a, b));
+        if (std::isinf(v))
+            v = std::copysign(std::numeric_limits<double>::max(), v);
+        return v;
     }
 
     // The bounds the mapping really uses: a logarithmic scale with a bound at or below zero falls back

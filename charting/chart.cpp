@@ -418,16 +418,20 @@ void TChart::AddSeries(TChartSeries* series)
     if (series->FParentChart)
         series->FParentChart->RemoveSeries(series);
     if (series->SeriesColor == clTeeColor) {
-        // The first palette colour no other series has, so new series can be told apart.
-        for (int i = 0;; ++i) {
+        // The palette colour fewest other series have, the earliest of those: new series can be told
+        // apart, and past the palette's length the colours go round it again.
+        int best = 0;
+        long long fewest = -1;
+        for (int i = 0; i < PaletteSize(); ++i) {
             const TColor candidate = DefaultPaletteColor(i);
-            const bool used = std::any_of(FSeries.begin(), FSeries.end(),
-                                          [candidate](const TChartSeries* s) { return s->SeriesColor == candidate; });
-            if (!used || i >= 64) {
-                series->SeriesColor.SetSilently(candidate);
-                break;
+            const long long used = std::count_if(FSeries.begin(), FSeries.end(),
+                                                 [candidate](const TChartSeries* s) { return s->SeriesColor == candidate; });
+            if (fewest < 0 || used < fewest) {
+                fewest = used;
+                best = i;
             }
         }
+        series->SeriesColor.SetSilently(DefaultPaletteColor(best));
     }
     FSeries.push_back(series);
     series->FParentChart = this;

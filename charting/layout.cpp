@@ -44,6 +44,32 @@ QSizeF TextSize(const QFontMetricsF& fm, const QString& text)
     return {std::ceil(w), std::ceil(fm.height() * lines.size())};
 }
 
+// Where a label's (turned) text stands for its anchor, the end of its tick, with out the direction away
+// from the plot. A label across the axis' direction is centred on its tick; a turned one ends (or starts)
+// at the tick, its near corner touching it, so that it reads towards its tick.
+QRectF LabelRectAt(QPointF anchor, QSizeF text, int angleDeg, QPointF out)
+{
+    const double angle = angleDeg * Pi / 180;
+    // Screen y grows downwards, so a positive angle turns the text up.
+    const QPointF along(std::cos(angle), -std::sin(angle));
+    const double reach = along.x() * out.x() + along.y() * out.y();
+    const double tilt = std::abs(along.x() * out.y() - along.y() * out.x());
+    const QSizeF size = TurnedSize(text, angleDeg);
+    QPointF centre;
+    if (std::abs(reach) < 0.01) {
+        centre = anchor + out * ((out.x() == 0 ? size.height() : size.width()) / 2);
+    } else {
+        const double endSign = reach > 0 ? -1 : 1;  // start at the tick when the text runs outwards
+        centre = anchor - along * (endSign * text.width() / 2) + out * (tilt * text.height() / 2);
+    }
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+}
+
+QPointF Outward(int axisIndex)
+{
+    return axisIndex == 0 ? QPointF(-1, 0) : axisIndex == 1 ? QPointF(1, 0) : axisIndex == 2 ? QPointF(0, -1) : QPointF(0, 1);
+}
+
 bool ValuesHorizontal(const TChartSeries* s)
 {
     return qobject_cast<const THorizBarSeries*>(s) != nullptr;
@@ -117,8 +143,29 @@ QFont ChartFont(const TTeeFont& font, double zoom)
     return f;
 }
 
-QString SeriesValueText(const TChartSeries* series, double value)
+double ChartTextZoom(const TChart& chart)
 {
+    if (!chart.View3D || !chart.View3DOptions->ZoomText)
+        return 1;
+    return Clamp(chart.View3DOptions->Zoom / 100.0, 0.01, 10);
+}
+
+QString SeriesValueText(const TChartSeries* series, double value, const TChartValueList* list)
+{
+    if (list && list->DateTime) {
+        // A date reads as a date: in the date format of the axis it is drawn against, or in full.
+        auto* gantt = qobject_cast<const TGanttSeries*>(series);
+        auto* arrow = qobject_cast<const TArrowSeries*>(series);
+        const bool horizontal = list == series->XValues.get() || (gantt && list == gantt->EndValues.get()) ||
+                                (arrow && list == arrow->EndXValues.get());
+        const TChartAxis* axis = horizontal ? series->GetHorizAxis() : series->GetVertAxis();
+        const QString format = axis ? QString(axis->DateTimeFormat) : QString();
+        try {
+            return format.isEmpty() ? DateTimeToStr(value) : FormatDateTime(format, value);
+        } catch (const EConvertError&) {
+            // Outside the calendar: the number.
+        }
+    }
     const QString format = series->ValueFormat;
     if (format.isEmpty())
         return FloatToStr(value);
@@ -147,7 +194,7 @@ QString MarkText(const TChartSeries* series, int index)
     auto percent = [&](double of) {
         return FormatFloat(QStringLiteral("##0.## %"), of != 0 ? value / of * 100 : 0);
     };
-    const QString valueText = SeriesValueText(series, value);
+    const QString valueText = SeriesValueText(series, value, values);
     switch (series->Marks->Style) {
     case smsValue: return valueText;
     case smsPercent: return percent(total);
@@ -159,7 +206,7 @@ QString MarkText(const TChartSeries* series, int index)
     case smsLabelPercentTotal:
         return (label.isEmpty() ? QString() : label + QLatin1Char(' ')) + percent(total) + QStringLiteral(" of ") +
                SeriesValueText(series, total);
-    case smsXValue: return SeriesValueText(series, (*series->NotMandatoryValueList())[index]);
+    case smsXValue: return SeriesValueText(series, (*series->NotMandatoryValueList())[index], series->NotMandatoryValueList());
     }
     return valueText;
 }
@@ -416,15 +463,35 @@ double BarSideMargin(const TChart& chart, const TChartAxis* axis)
     return margin;
 }
 
-// Pixels kept free at the ends of an axis for the markers of series that inflate the margins.
-double PointerMargin(const TChart& chart, const TChartAxis* axis)
+// Pixels kept free at the ends of an axis for what is drawn beyond a point's place: the markers of
+// series that inflate the margins, the wings of arrow heads, the discs of bubbles across the axis
+// (a bubble's radius is in values of its vertical axis, which its vertical bounds already hold).
+double PointerMargin(const TChart& chart, const TChartAxis* axis, const QRect& rect)
 {
     double margin = 0;
     for (const TChartSeries* s : chart.SeriesList()) {
         auto* custom = qobject_cast<const TCustomSeries*>(s);
         if (!custom || !VisibleSeries(s) || !s->AssociatedToAxis(axis))
             continue;
-        if (qobject_cast<const TArrowSeries*>(s) || (qobject_cast<const TGanttSeries*>(s) && axis->Horizontal()))
+        if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
+            const TChartAxis* vertical = s->GetVertAxis();
+            if (!axis->Horizontal() || !vertical)
+                continue;
+            const TAxisScale v = AxisScaleFor(chart, vertical, rect);
+            const std::vector<double>& ys = bubble->YValues->Values();
+            const std::vector<double>& rs = bubble->RadiusValues->Values();
+            for (std::size_t i = 0; i < ys.size() && i < rs.size(); ++i) {
+                const double r = std::abs(v.Map(ys[i] + std::abs(rs[i])) - v.Map(ys[i]));
+                if (std::isfinite(r))
+                    margin = std::max(margin, r + 1);
+            }
+            continue;
+        }
+        if (qobject_cast<const TArrowSeries*>(s)) {
+            margin = std::max(margin, std::clamp<double>(custom->Pointer->HorizSize, 1, 1000) + 1);
+            continue;
+        }
+        if (qobject_cast<const TGanttSeries*>(s) && axis->Horizontal())
             continue;
         if (!custom->Pointer->Visible || !custom->Pointer->InflateMargins)
             continue;
@@ -432,6 +499,69 @@ double PointerMargin(const TChart& chart, const TChartAxis* axis)
         margin = std::max(margin, static_cast<double>(size) + 1);
     }
     return margin;
+}
+
+// The width of a series' widest mark box, from a sample of its points (a series of 32767 marks is
+// not formatted whole) of which only the longest texts are measured.
+double WidestMark(const TChartSeries* s, const QFontMetricsF& fm)
+{
+    const int n = s->Count();
+    const int every = std::max(1, n / 64);
+    std::vector<QString> texts;
+    for (int i = 0; i < n; i += every)
+        texts.push_back(MarkText(s, i));
+    if (n > 0)
+        texts.push_back(MarkText(s, n - 1));
+    const std::size_t sample = std::min<std::size_t>(texts.size(), 4);
+    std::partial_sort(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(sample), texts.end(),
+                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    double width = 0;
+    for (std::size_t i = 0; i < sample; ++i)
+        width = std::max(width, fm.horizontalAdvance(texts[i]) + 6);
+    return width;
+}
+
+// Pixels kept free at the screen's low end (left, bottom) and high end (right, top) of an axis for the
+// marks that stand off from the points drawn against it, so that no mark covers the titles, the axis
+// labels or the legend: a mark above a point, a bar's mark beyond its tip, half a mark across.
+void MarksRoom(const TChart& chart, const TChartAxis* axis, double& lowEnd, double& highEnd)
+{
+    lowEnd = highEnd = 0;
+    for (const TChartSeries* s : chart.SeriesList()) {
+        if (!VisibleSeries(s) || !s->Marks->Visible || !s->UsesAxes() || s->Count() == 0 || !s->AssociatedToAxis(axis))
+            continue;
+        if (qobject_cast<const TChartShape*>(s))
+            continue;
+        const TSeriesMarks& marks = *s->Marks;
+        const QFontMetricsF fm(ChartFont(*marks.Font, ChartTextZoom(chart)));
+        const double height = fm.height() + 2;
+        const double arrow = std::clamp<int>(marks.ArrowLength, 0, 10000);
+        const double width = WidestMark(s, fm);
+        const bool hbar = ValuesHorizontal(s);
+        auto* bar = qobject_cast<const TCustomBarSeries*>(s);
+        const TChartAxis* valueAxis = hbar ? s->GetHorizAxis() : s->GetVertAxis();
+        bool outwards = true, inwards = false;  // marks towards the value axis' high end, towards its low end
+        if (bar) {
+            const TChartValueList* values = ValueList(s);
+            const double base = bar->UseYOrigin ? bar->YOrigin() : values->MinValue();
+            outwards = values->MaxValue() >= base;
+            inwards = values->MinValue() < base;
+            if (valueAxis && valueAxis->Inverted)
+                std::swap(outwards, inwards);
+        }
+        const double reach = arrow + (hbar ? width : height) + 1;
+        if (axis == valueAxis && (hbar == axis->Horizontal())) {
+            // Bars of a horizontal value axis stand right for their high values; a vertical one up.
+            if (outwards)
+                highEnd = std::max(highEnd, reach);
+            if (inwards)
+                lowEnd = std::max(lowEnd, reach);
+        } else {
+            const double half = (axis->Horizontal() ? width : height) / 2;
+            lowEnd = std::max(lowEnd, half);
+            highEnd = std::max(highEnd, half);
+        }
+    }
 }
 
 }  // namespace
@@ -460,10 +590,19 @@ TAxisScale AxisScaleFor(const TChart& chart, const TChartAxis* axis, const QRect
     }
     if (axis->Automatic) {
         const double span = std::abs(scale.EndPixel - scale.StartPixel);
-        const double m = std::min(PointerMargin(chart, axis), span / 4);
-        const double dir = scale.EndPixel >= scale.StartPixel ? 1 : -1;
-        scale.StartPixel += dir * m;
-        scale.EndPixel -= dir * m;
+        const double m = PointerMargin(chart, axis, rect);
+        double lowEnd = 0, highEnd = 0;
+        MarksRoom(chart, axis, lowEnd, highEnd);
+        // Never more than a third of the axis at either end.
+        lowEnd = std::min(std::max(lowEnd, m), span / 3);
+        highEnd = std::min(std::max(highEnd, m), span / 3);
+        if (axis->Horizontal()) {
+            scale.StartPixel += lowEnd;
+            scale.EndPixel -= highEnd;
+        } else {
+            scale.StartPixel -= lowEnd;
+            scale.EndPixel += highEnd;
+        }
     }
     return scale;
 }
@@ -472,10 +611,10 @@ namespace {
 
 // The labels of an axis: values and texts (positions come later).
 std::vector<TAxisLabel> AxisLabelTexts(const TChart& chart, const TChartAxis* axis, const TAxisScale& scale,
-                                       const TChartLayout& layout)
+                                       const TChartLayout& layout, std::vector<double>* minor = nullptr)
 {
     std::vector<TAxisLabel> labels;
-    if (!axis->Labels || axis->LabelStyle == talNone)
+    if (!axis->Labels || axis->LabelStyle == talNone || layout.Shed >= TChartLayout::ShedAxisLabels)
         return labels;
     TAxisLabelStyle style = axis->LabelStyle;
     const TChartSeries* source = nullptr;
@@ -518,58 +657,24 @@ std::vector<TAxisLabel> AxisLabelTexts(const TChart& chart, const TChartAxis* ax
                 continue;
             labels.push_back(label);
         }
+        if (minor) {
+            std::vector<double> values;
+            for (const TAxisLabel& l : labels)
+                values.push_back(l.Value);
+            *minor = axis->MinorValues(values, scale);
+        }
         return labels;
     }
-    for (double v : axis->LabelValues(scale)) {
+    TChartAxis::TLabelSet set = axis->LabelSet(scale, layout.TextZoom);
+    for (std::size_t i = 0; i < set.Values.size(); ++i) {
         TAxisLabel label;
-        label.Value = v;
-        label.Text = axis->LabelValue(v);
+        label.Value = set.Values[i];
+        label.Text = set.Texts[i];
         labels.push_back(label);
     }
+    if (minor)
+        *minor = std::move(set.Minor);
     return labels;
-}
-
-std::vector<double> MinorValues(const TChartAxis* axis, const TAxisScale& scale, const std::vector<TAxisLabel>& labels)
-{
-    std::vector<double> out;
-    const int count = axis->MinorTickCount;
-    if (count <= 0 || labels.size() < 1)
-        return out;
-    const double lo = scale.Low(), hi = scale.High();
-    if (axis->Logarithmic) {
-        const double base = axis->LogarithmicBase;
-        for (const TAxisLabel& l : labels) {
-            for (int k = 2; k < base && out.size() < 4000; ++k) {
-                const double v = l.Value * k;
-                if (v > lo && v < hi)
-                    out.push_back(v);
-            }
-            const double below = l.Value / base;
-            for (int k = 2; k < base && out.size() < 4000; ++k) {
-                const double v = below * k;
-                if (v > lo && v < hi && v < labels.front().Value)
-                    out.push_back(v);
-            }
-        }
-        return out;
-    }
-    const double step = axis->LabelStep(scale);
-    if (!(step > 0) || !std::isfinite(step))
-        return out;
-    const double minor = step / (count + 1);
-    const double first = labels.front().Value - step;
-    const int n = std::min<int>(static_cast<int>(labels.size()) + 1, 1000);
-    // Never more minor values than pixels: 1000 minor ticks between two labels cannot be seen.
-    const double pixels = std::abs(scale.EndPixel - scale.StartPixel);
-    const long long budget = static_cast<long long>(std::max(pixels, 1.0)) + 2;
-    for (int i = 0; i <= n && static_cast<long long>(out.size()) < budget; ++i) {
-        for (int k = 1; k <= count && static_cast<long long>(out.size()) < budget; ++k) {
-            const double v = first + i * step + k * minor;
-            if (v > lo && v < hi)
-                out.push_back(v);
-        }
-    }
-    return out;
 }
 
 QSizeF MeasureLabels(const TChartAxis* axis, const std::vector<TAxisLabel>& labels, double zoom)
@@ -626,7 +731,24 @@ int AxisRoom(const TChartAxis* axis, const QSizeF& labels, const QSizeF& title)
 
 TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
 {
+    // A chart too small for its parts leaves out the least needed ones until the plot box has at
+    // least half of the room inside the margins.
+    const long long w = std::clamp(width, 0, 1 << 20), h = std::clamp(height, 0, 1 << 20);
+    const long long roomW = w - w * chart.MarginLeft / 100 - w * chart.MarginRight / 100;
+    const long long roomH = h - h * chart.MarginTop / 100 - h * chart.MarginBottom / 100;
+    for (int shed = 0;; ++shed) {
+        TChartLayout L = ComputeShedding(chart, width, height, shed);
+        // The plot box: a 3D chart's depth belongs to it.
+        const long long plot = static_cast<long long>(L.ChartRect.width() + L.Width3D) * (L.ChartRect.height() + L.Height3D);
+        if (shed >= ShedAxisLabels || roomW <= 0 || roomH <= 0 || 2 * plot >= roomW * roomH)
+            return L;
+    }
+}
+
+TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int height, int shed)
+{
     TChartLayout L;
+    L.Shed = shed;
     L.Width = std::clamp(width, 0, 1 << 20);
     L.Height = std::clamp(height, 0, 1 << 20);
     L.Bounds = QRect(0, 0, L.Width, L.Height);
@@ -676,7 +798,7 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
     L.Orthogonal = chart.View3DOptions->Orthogonal;
     L.ShowWalls = L.Is3D && chart.View3DWalls && !L.PieOnly;
     const double zoom = L.Is3D ? Clamp(chart.View3DOptions->Zoom / 100.0, 0.01, 10) : 1.0;
-    L.TextZoom = L.Is3D && chart.View3DOptions->ZoomText ? zoom : 1.0;
+    L.TextZoom = ChartTextZoom(chart);
 
     // Titles.
     auto placeTitle = [&](const TChartTitle* t, bool atTop) -> QRect {
@@ -704,12 +826,14 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
         }
         return r;
     };
-    L.TitleRect = placeTitle(chart.Title, true);
-    L.FootRect = placeTitle(chart.Foot, false);
+    if (shed < ShedTitles) {
+        L.TitleRect = placeTitle(chart.Title, true);
+        L.FootRect = placeTitle(chart.Foot, false);
+    }
 
     // Legend.
     const TChartLegend* legend = chart.Legend;
-    if (legend->Visible) {
+    if (legend->Visible && shed < ShedLegend) {
         std::vector<TChartSeries*> inLegend;
         for (TChartSeries* s : chart.SeriesList())
             if (VisibleSeries(s) && s->ShowInLegend)
@@ -721,7 +845,7 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
             const TChartValueList* list = s->MandatoryValueList();
             const double v = (*list)[i];
             const double total = list->Total();
-            const QString value = SeriesValueText(s, v);
+            const QString value = SeriesValueText(s, v, list);
             const QString pct = FormatFloat(QStringLiteral("##0.## %"), total != 0 ? v / total * 100 : 0);
             switch (legend->TextStyle) {
             case ltsPlain: return label.isEmpty() ? value : label;
@@ -729,7 +853,7 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
             case ltsRightValue: return label.isEmpty() ? value : label + QLatin1Char(' ') + value;
             case ltsLeftPercent: return label.isEmpty() ? pct : pct + QLatin1Char(' ') + label;
             case ltsRightPercent: return label.isEmpty() ? pct : label + QLatin1Char(' ') + pct;
-            case ltsXValue: return SeriesValueText(s, (*s->NotMandatoryValueList())[i]);
+            case ltsXValue: return SeriesValueText(s, (*s->NotMandatoryValueList())[i], s->NotMandatoryValueList());
             }
             return value;
         };
@@ -859,36 +983,39 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
         plot = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
         if (pass == 2)
             break;
+        TAxisScale scales[4];
+        std::vector<TAxisLabel> labelsOf[4];
         for (int i = 0; i < 4; ++i) {
             if (!visible[i]) {
                 need[i] = 0;
                 continue;
             }
-            const TAxisScale scale = AxisScaleFor(chart, axes[i], plot);
-            const std::vector<TAxisLabel> labels = AxisLabelTexts(chart, axes[i], scale, L);
-            need[i] = AxisRoom(axes[i], MeasureLabels(axes[i], labels, L.TextZoom), MeasureTitle(axes[i], L.TextZoom));
-            // Labels of the other direction stick out half their size at the ends.
+            scales[i] = AxisScaleFor(chart, axes[i], plot);
+            labelsOf[i] = AxisLabelTexts(chart, axes[i], scales[i], L);
+            need[i] = AxisRoom(axes[i], MeasureLabels(axes[i], labelsOf[i], L.TextZoom),
+                               shed < ShedAxisTitles ? MeasureTitle(axes[i], L.TextZoom) : QSizeF());
         }
-        // Half of a horizontal axis' end labels may reach beyond the plot; keep them on the chart.
-        for (int i : {2, 3}) {
-            if (!visible[i])
+        // The end labels of the other direction may reach beyond the plot's ends; keep them on the chart.
+        for (int i = 0; i < 4; ++i) {
+            const TAxisScale& scale = scales[i];
+            const std::vector<TAxisLabel>& labels = labelsOf[i];
+            if (!visible[i] || labels.empty())
                 continue;
-            const TAxisScale scale = AxisScaleFor(chart, axes[i], plot);
-            const std::vector<TAxisLabel> labels = AxisLabelTexts(chart, axes[i], scale, L);
-            const QSizeF most = MeasureLabels(axes[i], labels, L.TextZoom);
-            const int half = static_cast<int>(std::ceil(most.width() / 2));
-            need[0] = std::max(need[0], visible[0] ? need[0] : half);
-            need[1] = std::max(need[1], visible[1] ? need[1] : std::max(0, half - dShift));
-        }
-        for (int i : {0, 1}) {
-            if (!visible[i])
-                continue;
-            const TAxisScale scale = AxisScaleFor(chart, axes[i], plot);
-            const std::vector<TAxisLabel> labels = AxisLabelTexts(chart, axes[i], scale, L);
-            const QSizeF most = MeasureLabels(axes[i], labels, L.TextZoom);
-            const int half = static_cast<int>(std::ceil(most.height() / 2));
-            need[2] = std::max(need[2], visible[2] ? need[2] : std::max(0, half - dShift));
-            need[3] = std::max(need[3], visible[3] ? need[3] : half);
+            const QFontMetricsF fm(ChartFont(axes[i]->LabelsFont, L.TextZoom));
+            const QRectF first = LabelRectAt(QPointF(), TextSize(fm, labels.front().Text), axes[i]->LabelsAngle, Outward(i));
+            const QRectF last = LabelRectAt(QPointF(), TextSize(fm, labels.back().Text), axes[i]->LabelsAngle, Outward(i));
+            const double lowPixel = scale.Map(labels.front().Value), highPixel = scale.Map(labels.back().Value);
+            if (axes[i]->Horizontal()) {
+                const double left = std::min(first.left() + lowPixel, last.left() + highPixel) - plot.left();
+                const double right = std::max(first.right() + lowPixel, last.right() + highPixel) - plot.right();
+                need[0] = std::max(need[0], static_cast<int>(std::ceil(-left)));
+                need[1] = std::max(need[1], static_cast<int>(std::ceil(right)) - dShift);
+            } else {
+                const double top = std::min(first.top() + lowPixel, last.top() + highPixel) - plot.top();
+                const double bottom = std::max(first.bottom() + lowPixel, last.bottom() + highPixel) - plot.bottom();
+                need[2] = std::max(need[2], static_cast<int>(std::ceil(-top)) - dShift);
+                need[3] = std::max(need[3], static_cast<int>(std::ceil(bottom)));
+            }
         }
     }
 
@@ -983,13 +1110,11 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
         }
         if (!a.Visible)
             continue;
-        a.Labels = AxisLabelTexts(chart, axis, a.Scale, L);
-        a.MinorValues = MinorValues(axis, a.Scale, a.Labels);
+        a.Labels = AxisLabelTexts(chart, axis, a.Scale, L, &a.MinorValues);
         const QFontMetricsF fm(ChartFont(axis->LabelsFont, L.TextZoom));
         const int tick = TickRoom(axis) + 2;
-        const double sepFactor = 1 + axis->LabelsSeparation / 100.0;
         double extent = 0;
-        QRectF previous;
+        double previousAt = 0, previousPitch = -1;
         std::vector<TAxisLabel> kept;
         // In a rotated view labels follow the projected axis line.
         auto anchorOf = [&](double pixel) -> QPointF {
@@ -1003,41 +1128,20 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
             }
             return L.Projection.Map(x, y, a.Z);
         };
+        const QPointF out = Outward(i);
         for (TAxisLabel& label : a.Labels) {
             const double px = a.Scale.Map(label.Value);
             if (px < std::min(a.Scale.StartPixel, a.Scale.EndPixel) - 0.5 - 1e-6 && !a.Horizontal)
                 continue;
-            const QSizeF size = TurnedSize(TextSize(fm, label.Text), axis->LabelsAngle);
-            const QPointF on = anchorOf(px);
-            QRectF r;
-            switch (i) {
-            case 0:
-                label.Anchor = on - QPointF(tick, 0);
-                r = QRectF(label.Anchor.x() - size.width(), label.Anchor.y() - size.height() / 2, size.width(), size.height());
-                break;
-            case 1:
-                label.Anchor = on + QPointF(tick, 0);
-                r = QRectF(label.Anchor.x(), label.Anchor.y() - size.height() / 2, size.width(), size.height());
-                break;
-            case 2:
-                label.Anchor = on - QPointF(0, tick);
-                r = QRectF(label.Anchor.x() - size.width() / 2, label.Anchor.y() - size.height(), size.width(), size.height());
-                break;
-            default:
-                label.Anchor = on + QPointF(0, tick);
-                r = QRectF(label.Anchor.x() - size.width() / 2, label.Anchor.y(), size.width(), size.height());
-                break;
-            }
-            label.Rect = r;
-            // Labels that would overlap the one before are left out.
-            QRectF grown = r;
-            if (a.Horizontal)
-                grown.adjust(-r.width() * (sepFactor - 1) / 2, 0, r.width() * (sepFactor - 1) / 2, 0);
-            else
-                grown.adjust(0, -r.height() * (sepFactor - 1) / 2, 0, r.height() * (sepFactor - 1) / 2);
-            if (!previous.isNull() && grown.intersects(previous))
+            // Labels that would crowd the one before are left out.
+            const double pitch = axis->LabelPitch(label.Text, L.TextZoom);
+            if (previousPitch >= 0 && std::abs(px - previousAt) < (pitch + previousPitch) / 2 - 0.5)
                 continue;
-            previous = grown;
+            label.Anchor = anchorOf(px) + out * tick;
+            label.Rect = LabelRectAt(label.Anchor, TextSize(fm, label.Text), axis->LabelsAngle, out);
+            const QSizeF size = label.Rect.size();
+            previousAt = px;
+            previousPitch = pitch;
             extent = std::max(extent, a.Horizontal ? size.height() : size.width());
             kept.push_back(label);
         }
@@ -1045,8 +1149,8 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
         if (axis->LabelsSize > 0)
             extent = axis->LabelsSize;
         // Title beyond the labels, centred on the axis.
-        a.TitleText = axis->Title->Caption;
-        const QSizeF ts = MeasureTitle(axis, L.TextZoom);
+        a.TitleText = shed < ShedAxisTitles ? QString(axis->Title->Caption) : QString();
+        const QSizeF ts = shed < ShedAxisTitles ? MeasureTitle(axis, L.TextZoom) : QSizeF();
         const double outer = tick + (extent > 0 ? extent + Gap : 0);
         const QPointF mid = anchorOf(a.Horizontal ? (plot.left() + plot.right()) / 2.0 : (plot.top() + plot.bottom()) / 2.0);
         if (ts.width() > 0) {
@@ -1087,17 +1191,24 @@ TChartLayout TChartLayout::Compute(const TChart& chart, int width, int height)
             P.Series = pie;
             const double cellW = double(plot.width()) / count;
             QRectF cell(plot.left() + k * cellW, plot.top(), cellW, plot.height());
-            double reserve = std::min<int>(pie->ExplodeBiggest, 100000);
+            const double explode = std::min<int>(pie->ExplodeBiggest, 100000);
+            double reserve = explode, reserveX = explode;
             if (pie->Marks->Visible) {
+                // The marks stand off the rim by their arrow and reach a whole text's width sideways.
                 const QFontMetricsF fm(ChartFont(pie->Marks->Font, L.TextZoom));
-                reserve += std::min<int>(pie->Marks->ArrowLength, 100000) + fm.height() + 4;
+                const double arrow = std::clamp<int>(pie->Marks->ArrowLength, 0, 100000);
+                const double widest = WidestMark(pie, fm);
+                reserve += arrow + fm.height() + 4;
+                reserveX += arrow + widest + 2;
             }
             const double thickness = L.Is3D ? std::max(4.0, std::min(cell.width(), cell.height()) * chart.Chart3DPercent / 200.0) : 0;
             double tilt = 1;
             if (L.Is3D)
                 tilt = L.Orthogonal ? 0.6 : Clamp(std::sin((360 - chart.View3DOptions->Elevation + 25) * Pi / 180) * 1.1, 0.25, 1);
-            double xr = std::max(0.0, cell.width() / 2 - reserve - 2);
-            double yr = std::max(0.0, (cell.height() - thickness) / 2 - reserve - 2);
+            // Wide marks never shrink the pie below half the room: they come inside instead.
+            const double least = std::min(cell.width(), cell.height() - thickness) / 4;
+            double xr = std::max({0.0, cell.width() / 2 - reserveX - 2, least});
+            double yr = std::max({0.0, (cell.height() - thickness) / 2 - reserve - 2, least});
             if (!L.Is3D || pie->Circled) {
                 // Circled pies stay round; a flat chart's pie is round too unless it is not circled and
                 // the room is much wider than high.

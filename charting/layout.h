@@ -22,6 +22,7 @@
 class TChart;
 class TChartAxis;
 class TChartSeries;
+class TChartValueList;
 class TPieSeries;
 class TTeeFont;
 
@@ -134,6 +135,8 @@ class TChartLayout {
 public:
     // Lays chart out in a rectangle of size width x height (logical pixels).
     static TChartLayout Compute(const TChart& chart, int width, int height);
+    // The same, leaving out the parts of the given Shed level.
+    static TChartLayout ComputeShedding(const TChart& chart, int width, int height, int shed);
 
     int Width = 0;
     int Height = 0;
@@ -160,6 +163,10 @@ public:
     std::vector<TSeriesLayout> Series;
     // Scale of texts (the 3D zoom with ZoomText).
     double TextZoom = 1;
+    // Parts left out because the chart is too small for them (each level leaves out those of the
+    // levels before too).
+    enum : int { ShedNone = 0, ShedLegend = 1, ShedAxisTitles = 2, ShedTitles = 3, ShedAxisLabels = 4 };
+    int Shed = ShedNone;
 
     const TAxisLayout* AxisLayout(const TChartAxis* axis) const;
     const TSeriesLayout* SeriesLayout(const TChartSeries* series) const;
@@ -225,8 +232,12 @@ TAxisScale AxisScaleFor(const TChart& chart, const TChartAxis* axis, const QRect
 QFont ChartFont(const TTeeFont& font, double zoom = 1);
 inline QFont ChartFont(const TTeeFont* font, double zoom = 1) { return ChartFont(*font, zoom); }
 
-// Text of a mark or a legend value in the series' ValueFormat.
-QString SeriesValueText(const TChartSeries* series, double value);
+// Scale of the chart's texts: the 3D zoom when the view zooms texts too, else 1.
+double ChartTextZoom(const TChart& chart);
+
+// Text of a mark or a legend value: a value of a date-time list as a date, else in the series'
+// ValueFormat. Without a list (totals) always a number.
+QString SeriesValueText(const TChartSeries* series, double value, const TChartValueList* list = nullptr);
 // The text of a series' mark at a point, by the marks' Style.
 QString MarkText(const TChartSeries* series, int index);
 // The series' title as the legend shows it (its Title, else its Name).

@@ -854,7 +854,8 @@ void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
         int Index;
     };
     std::vector<TMark> list;
-    if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
+    auto* pie = qobject_cast<const TPieSeries*>(s);
+    if (pie) {
         const TPieLayout* pl = FLayout.PieLayout(pie);
         if (!pl)
             return p.restore();
@@ -908,13 +909,19 @@ void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
             box.moveCenter(QPointF(end.x() + (m.Dir.x() > 0 ? size.width() / 2 : -size.width() / 2), end.y()));
         else
             box.moveCenter(QPointF(end.x() + m.Dir.x() * size.width() / 2, end.y() + (m.Dir.y() > 0 ? size.height() / 2 : -size.height() / 2)));
+        // A pie's marks too wide for the room beside it stay in the plot, over the pie if they must.
+        if (pie) {
+            const QRectF plot(FLayout.ChartRect);
+            box.moveLeft(std::clamp(box.left(), plot.left(), std::max(plot.left(), plot.right() - box.width())));
+            box.moveTop(std::clamp(box.top(), plot.top(), std::max(plot.top(), plot.bottom() - box.height())));
+        }
         // Marks that would cover the one before are left out: dense series stay readable.
         if (!lastBox.isNull() && box.intersects(lastBox))
             continue;
         lastBox = box;
         if (arrowLength > 0) {
             p.setPen(arrowPen);
-            p.drawLine(m.At, end);
+            p.drawLine(m.At, QPointF(std::clamp(end.x(), box.left(), box.right()), std::clamp(end.y(), box.top(), box.bottom())));
         }
         p.setPen(frame);
         p.setBrush(marks.Transparent ? QBrush(Qt::NoBrush) : QBrush(Color(marks.BackColor)));

@@ -23,6 +23,11 @@ constexpr int MaxSamplePoints = 100000;
 
 }  // namespace
 
+int PaletteSize()
+{
+    return static_cast<int>(std::size(Palette));
+}
+
 TColor DefaultPaletteColor(int index)
 {
     const int n = static_cast<int>(std::size(Palette));

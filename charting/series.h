@@ -236,3 +236,5 @@ private:
 
 // The colours the chart gives its series and, with ColorEachPoint, their points.
 TColor DefaultPaletteColor(int index);
+// The number of colours in the palette before DefaultPaletteColor repeats them.
+int PaletteSize();

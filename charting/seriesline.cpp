@@ -159,6 +159,35 @@ int TBubbleSeries::AddBubble(double x, double y, double radius, const QString& l
     return AppendPoint({x, y, radius}, label, color);
 }
 
+bool TBubbleSeries::AxisBounds(bool horizontal, bool positiveOnly, double& low, double& high) const
+{
+    if (horizontal)
+        return TPointSeries::AxisBounds(horizontal, positiveOnly, low, high);
+    const std::vector<double>& ys = YValues->Values();
+    const std::vector<double>& rs = RadiusValues->Values();
+    bool found = false;
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const double r = i < rs.size() ? std::abs(rs[i]) : 0;
+        double bottom = ys[i] - r, top = ys[i] + r;
+        if (!std::isfinite(bottom) || !std::isfinite(top)) {
+            bottom = top = ys[i];
+            if (!std::isfinite(ys[i]))
+                continue;
+        }
+        // A logarithmic axis shows what is above zero: a disc reaching below it keeps its centre.
+        if (positiveOnly) {
+            if (top <= 0)
+                continue;
+            if (bottom <= 0)
+                bottom = ys[i] > 0 ? ys[i] : top;
+        }
+        low = found ? std::min(low, bottom) : bottom;
+        high = found ? std::max(high, top) : top;
+        found = true;
+    }
+    return found;
+}
+
 void TBubbleSeries::SamplePoint(int index, double, double random01, double random02)
 {
     AddBubble(index, std::floor(random01 * 10), std::floor(random02 * 5));

@@ -109,6 +109,8 @@ public:
     TOwned<TChartValueList> RadiusValues;
 
     int AddBubble(double x, double y, double radius, const QString& label = {}, TColor color = clTeeColor);
+    // Vertically the discs' tops and bottoms, y plus and minus the radius.
+    bool AxisBounds(bool horizontal, bool positiveOnly, double& low, double& high) const override;
 
 protected:
     void SamplePoint(int index, double previous, double random01, double random02) override;

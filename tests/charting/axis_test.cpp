@@ -46,6 +46,22 @@ TEST(AxisScale, SurvivesWhatDrawingCannotShow)
     EXPECT_TRUE(std::isfinite(linear.Map(1e300)));
 }
 
+TEST(AxisScale, SpansBeyondTheDoubleRange)
+{
+    // Finite bounds whose difference overflows a double still map end to end, and back.
+    const TAxisScale wide{-1.5e308, 1.5e308, false, 10, false, 0, 300};
+    EXPECT_NEAR(wide.Map(1.5e308), 300, 1e-9);
+    EXPECT_NEAR(wide.Map(-1.5e308), 0, 1e-9);
+    EXPECT_NEAR(wide.Map(0), 150, 1e-9);
+    EXPECT_NEAR(wide.Map(0.75e308), 225, 1e-9);
+    EXPECT_DOUBLE_EQ(wide.InverseMap(300), 1.5e308);
+    EXPECT_DOUBLE_EQ(wide.InverseMap(0), -1.5e308);
+    EXPECT_TRUE(std::isfinite(wide.InverseMap(1e6)));
+    const TAxisScale inverted{-1.7e308, 1.7e308, false, 10, true, 0, 100};
+    EXPECT_NEAR(inverted.Map(1.7e308), 0, 1e-9);
+    EXPECT_NEAR(inverted.Map(inverted.InverseMap(40)), 40, 1e-9);
+}
+
 TEST(AxisBounds, AutomaticBoundsComeFromTheActiveSeriesOfTheAxis)
 {
     TChart chart;
@@ -147,12 +163,40 @@ TEST(AxisLabels, LabelValuesFollowTheIncrementAndStayBounded)
     const auto many = chart.LeftAxis->LabelValues();
     EXPECT_LE(many.size(), std::size_t(TChartAxis::MaxLabels));
     EXPECT_GE(many.size(), 2u);
-    chart.LeftAxis->SetMinMax(1, 1000);
-    chart.LeftAxis->Logarithmic = true;
-    EXPECT_EQ(chart.LeftAxis->LabelValues(), (std::vector<double>{1, 10, 100, 1000}));
-    chart.LeftAxis->LogarithmicBase = 2;
-    chart.LeftAxis->SetMinMax(1, 16);
-    EXPECT_EQ(chart.LeftAxis->LabelValues(), (std::vector<double>{1, 2, 4, 8, 16}));
+}
+
+TEST(AxisLabels, LogarithmicLabelsAsRoomAllows)
+{
+    // Decades, with 2 and 5 or every whole multiple between them where the room allows, and every
+    // few decades where it does not; a vertical axis of the given pixels.
+    const struct {
+        double low, high;
+        int base;
+        double pixels;
+        std::vector<double> labels;
+        bool minor;  // some multiples or decades are left without a label
+    } rows[] = {
+        {1, 1000, 10, 90, {1, 10, 100, 1000}, true},
+        {1, 1000, 10, 300, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}, true},
+        {1, 1e8, 10, 90, {1, 100, 10000, 1e6, 1e8}, true},
+        {2, 7.4, 10, 200, {2, 3, 4, 5, 6, 7}, false},
+        {1, 16, 2, 200, {1, 2, 4, 8, 16}, false},
+    };
+    for (const auto& row : rows) {
+        TChart chart;
+        chart.LeftAxis->SetMinMax(row.low, row.high);
+        chart.LeftAxis->Logarithmic = true;
+        chart.LeftAxis->LogarithmicBase = row.base;
+        const TAxisScale scale{row.low, row.high, true, double(row.base), false, row.pixels, 0};
+        const TChartAxis::TLabelSet set = chart.LeftAxis->LabelSet(scale);
+        ASSERT_EQ(set.Values.size(), row.labels.size()) << row.low << ".." << row.high << " on " << row.pixels;
+        for (std::size_t i = 0; i < row.labels.size(); ++i)
+            EXPECT_NEAR(set.Values[i], row.labels[i], row.labels[i] * 1e-12);
+        // Minor ticks stand where no label does: at the multiples a decade's labels leave out.
+        EXPECT_EQ(!set.Minor.empty(), row.minor) << row.low << ".." << row.high;
+        for (double m : set.Minor)
+            EXPECT_EQ(std::find(set.Values.begin(), set.Values.end(), m), set.Values.end());
+    }
 }
 
 TEST(AxisLabels, LabelValueUsesTheNumberOrDateFormat)

@@ -154,3 +154,22 @@ TEST(ChartWidget, TitleTextKeepsItsLines)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChartSeriesColours, NewSeriesGoRoundThePalette)
+{
+    TChart chart;
+    const int n = 2 * PaletteSize() + 5;
+    for (int i = 0; i < n; ++i)
+        AddLine(&chart, {1, 2});
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(TColor(chart.Series(i)->SeriesColor), DefaultPaletteColor(i % PaletteSize())) << i;
+    // A series given a colour of its own leaves the palette to the others.
+    TChart mixed;
+    AddLine(&mixed, {1})->SeriesColor = DefaultPaletteColor(1);
+    EXPECT_EQ(TColor(AddLine(&mixed, {1})->SeriesColor), DefaultPaletteColor(0));
+    EXPECT_EQ(TColor(AddLine(&mixed, {1})->SeriesColor), DefaultPaletteColor(2));
+}
+
+}  // namespace

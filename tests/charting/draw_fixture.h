@@ -36,6 +36,16 @@ inline QImage Render(const TChart& chart)
     return image;
 }
 
+// A flat chart without the parts that would get in the way of a pixel check.
+inline void Plain(TChart& chart, int w = 400, int h = 300)
+{
+    chart.Width = w;
+    chart.Height = h;
+    chart.View3D = false;
+    chart.Legend->Visible = false;
+    chart.BevelOuter = bvNone;
+}
+
 inline bool Near(const QColor& a, const QColor& b, int tolerance = 24)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&

@@ -16,16 +16,6 @@
 
 namespace {
 
-// A flat chart without the parts that would get in the way of a pixel check.
-void Plain(TChart& chart, int w = 400, int h = 300)
-{
-    chart.Width = w;
-    chart.Height = h;
-    chart.View3D = false;
-    chart.Legend->Visible = false;
-    chart.BevelOuter = bvNone;
-}
-
 TEST(Draw, FeaturesShowInThePicture)
 {
     struct Case {
@@ -150,7 +140,8 @@ TEST(Draw, FeaturesShowInThePicture)
          },
          [](TChart& c) {
              const QPointF tip = TSeriesGeometry(c.Layout(), c.Series(0)).BarTip(1);
-             return std::pair{(tip + QPointF(0, -10 - 6)).toPoint(), QColor(255, 128, 0)};
+             // Just above the box's lower edge, below the text.
+             return std::pair{(tip + QPointF(0, -10 - 2)).toPoint(), QColor(255, 128, 0)};
          }},
         {"an inverted axis puts the bar at the top",
          [](TChart& c) {

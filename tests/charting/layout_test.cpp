@@ -174,21 +174,6 @@ TEST(Layout, PagingShowsOnePageOfPoints)
     EXPECT_EQ(chart.Layout().SeriesLayout(s)->Last, 6);
 }
 
-TEST(Layout, LogarithmicLabelsAreDecades)
-{
-    TChart chart;
-    Bare(chart);
-    chart.AxisVisible = true;
-    AddLine(&chart, {1, 10, 1000});
-    chart.LeftAxis->Logarithmic = true;
-    const TAxisLayout* a = chart.Layout().AxisLayout(chart.LeftAxis);
-    std::vector<double> values;
-    for (const TAxisLabel& l : a->Labels)
-        values.push_back(l.Value);
-    EXPECT_EQ(values, (std::vector<double>{1, 10, 100, 1000}));
-    EXPECT_FALSE(a->MinorValues.empty());
-}
-
 // ---------------------------------------------------------------------------------------------------
 
 TEST(HitTest, PartsUnderThePosition)

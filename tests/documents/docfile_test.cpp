@@ -328,6 +328,24 @@ TEST_F(DocumentFile, SelectedSeriesAreWrittenInTheirOwnColours)
     EXPECT_EQ(opened->Chart1->Series(0)->SeriesColor.Get(), own);
 }
 
+TEST_F(DocumentFile, StoredSeriesColoursOutliveThePaletteRule)
+{
+    // Written where every series from the 21st on was given the palette's fifth colour: opened again,
+    // each series keeps the colour its file holds, not the one a new series would get now.
+    TfmChild* doc = NewDoc();
+    const int count = PaletteSize() + 4;
+    std::vector<TColor> stored;
+    for (int i = 0; i < count; ++i) {
+        TChartSeries* series = doc->AddNewSeries(1, {});
+        series->SeriesColor = DefaultPaletteColor(i < PaletteSize() ? i : 4);
+        stored.push_back(series->SeriesColor);
+    }
+    TfmChild* opened = Open(Write(doc, "colours.zav"));
+    ASSERT_EQ(opened->Chart1->SeriesCount(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(opened->Chart1->Series(i)->SeriesColor.Get(), stored[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST_F(DocumentFile, DocumentExtensionInCapitalsKeepsItsSeries)
 {
     TfmChild* doc = NewDoc();
