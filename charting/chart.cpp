@@ -427,7 +427,7 @@ void TChart::AddSeries(TChartSeries* series)
             const bool used = std::any_of(FSeries.begin(), FSeries.end(),
                                           [candidate](const TChartSeries* s) { return s->SeriesColor == candidate; });
             if (!used || i >= 64) {
-                series->SeriesColor.SetSilently(candidate);
+                series->SeriesColor = candidate;  // not yet in the chart: no repaint is asked for
                 break;
             }
         }
