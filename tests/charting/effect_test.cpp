@@ -105,6 +105,13 @@ TBarSeries* Bars(TChart& c)
 std::vector<TEffect> Effects()
 {
     using C = TChart&;
+    // A start made of another and a step more.
+    const auto then = [](std::function<void(C)> first, std::function<void(C)> more) {
+        return [=](C c) {
+            first(c);
+            more(c);
+        };
+    };
     const auto withLine = [](C c) { Line(c); };
     const auto titled = [](C c) {
         Line(c);
@@ -135,6 +142,8 @@ std::vector<TEffect> Effects()
         c.LeftAxis->SetMinMax(0, 10);
         c.BottomAxis->SetMinMax(0, 7);
     };
+    const auto marked = then(withLine, [](C c) { c.Series(0)->Marks->Visible = true; });
+    const auto depthShown = then(threeD, [](C c) { c.DepthAxis->Visible = true; });
     const auto pie = [](C c) { Pie(c); };
     const auto pieMarked = [](C c) {
         TPieSeries* p = Pie(c);
@@ -158,10 +167,7 @@ std::vector<TEffect> Effects()
         {"titles", "Title.Color", titled, [](C c) { c.Title->Color = clYellow; }, TitleArea},
         {"titles", "Title.Frame.Visible", titled, [](C c) { c.Title->Frame->Visible = true; }, TitleArea},
         {"titles", "Title.Frame.Color",
-         [=](C c) {
-             titled(c);
-             c.Title->Frame->Visible = true;
-         },
+         then(titled, [](C c) { c.Title->Frame->Visible = true; }),
          [](C c) { c.Title->Frame->Color = clRed; }, TitleArea},
         {"titles", "Title.Font.Size", titled, [](C c) { c.Title->Font->Size = 16; }, TitleArea},
         {"titles", "Title.Font.Color", titled, [](C c) { c.Title->Font->Color = clRed; }, TitleArea},
@@ -177,10 +183,7 @@ std::vector<TEffect> Effects()
         {"legend", "Font.Size", legend, [](C c) { c.Legend->Font->Size = 14; }, LegendArea},
         {"legend", "ShadowSize", legend, [](C c) { c.Legend->ShadowSize = 8; }, LegendArea},
         {"legend", "ShadowColor",
-         [=](C c) {
-             legend(c);
-             c.Legend->ShadowSize = 5;
-         },
+         then(legend, [](C c) { c.Legend->ShadowSize = 5; }),
          [](C c) { c.Legend->ShadowColor = clRed; }, LegendArea},
         {"legend", "Frame.Color", legend, [](C c) { c.Legend->Frame->Color = clRed; }, LegendArea},
         {"legend", "Frame.Visible", legend, [](C c) { c.Legend->Frame->Visible = false; }, LegendArea},
@@ -188,10 +191,7 @@ std::vector<TEffect> Effects()
         {"legend", "Inverted", legend, [](C c) { c.Legend->Inverted = true; }, LegendArea},
         {"legend", "LegendStyle", legend, [](C c) { c.Legend->LegendStyle = lsValues; }, LegendArea},
         {"legend", "TextStyle",
-         [=](C c) {
-             legend(c);
-             c.Legend->LegendStyle = lsValues;
-         },
+         then(legend, [](C c) { c.Legend->LegendStyle = lsValues; }),
          [](C c) { c.Legend->TextStyle = ltsRightPercent; }, LegendArea},
         {"legend", "HorizMargin", legend, [](C c) { c.Legend->HorizMargin = 30; }, Whole},
         {"legend", "ColorWidth", legend, [](C c) { c.Legend->ColorWidth = 60; }, LegendArea},
@@ -202,10 +202,7 @@ std::vector<TEffect> Effects()
         {"walls", "BackWall.Pen.Color", withLine, [](C c) { c.BackWall->Pen->Color = clRed; }, Plot},
         {"walls", "BackWall.Size", threeD, [](C c) { c.BackWall->Size = 10; }, Box3D},
         {"walls", "BackWall.Dark3D",
-         [=](C c) {
-             threeD(c);
-             c.BackWall->Size = 10;
-         },
+         then(threeD, [](C c) { c.BackWall->Size = 10; }),
          [](C c) { c.BackWall->Dark3D = false; }, Box3D},
         {"walls", "LeftWall.Color", threeD, [](C c) { c.LeftWall->Color = clRed; }, Box3D},
         {"walls", "LeftWall.Dark3D", threeD, [](C c) { c.LeftWall->Dark3D = false; }, Box3D},
@@ -227,10 +224,7 @@ std::vector<TEffect> Effects()
         {"panel", "BackColor", withLine, [](C c) { c.BackColor = RGB(20, 20, 90); }, Plot},
         {"panel", "Gradient.Visible", withLine, [](C c) { c.Gradient->Visible = true; }, Whole},
         {"panel", "Gradient.StartColor",
-         [=](C c) {
-             withLine(c);
-             c.Gradient->Visible = true;
-         },
+         then(withLine, [](C c) { c.Gradient->Visible = true; }),
          [](C c) { c.Gradient->StartColor = clRed; }, Whole},
         {"panel", "BevelOuter", withLine, [](C c) { c.BevelOuter = bvRaised; }, Whole},
         {"panel", "MarginLeft", withLine, [](C c) { c.MarginLeft = 15; }, Whole},
@@ -258,10 +252,7 @@ std::vector<TEffect> Effects()
         {"axes", "BottomAxis.LabelsOnAxis", fixedAxes, [](C c) { c.BottomAxis->LabelsOnAxis = false; }, BottomAxisArea},
         {"axes", "LeftAxis.Title.Caption", withLine, [](C c) { c.LeftAxis->Title->Caption = "Units"; }, Whole},
         {"axes", "LeftAxis.Title.Font.Color",
-         [=](C c) {
-             withLine(c);
-             c.LeftAxis->Title->Caption = "Units";
-         },
+         then(withLine, [](C c) { c.LeftAxis->Title->Caption = "Units"; }),
          [](C c) { c.LeftAxis->Title->Font->Color = clRed; }, LeftAxisArea},
         {"axes", "LeftAxis.Inverted", withLine, [](C c) { c.LeftAxis->Inverted = true; }, Plot},
         {"axes", "LeftAxis.Logarithmic", withLine, [](C c) { c.LeftAxis->Logarithmic = true; }, Plot},
@@ -270,16 +261,10 @@ std::vector<TEffect> Effects()
         {"axes", "LeftAxis.AxisValuesFormat", fixedAxes, [](C c) { c.LeftAxis->AxisValuesFormat = "0.00"; }, LeftAxisArea},
         {"axes", "DepthAxis.Visible", threeD, [](C c) { c.DepthAxis->Visible = true; }, DepthCorner},
         {"axes", "DepthAxis.Axis.Color",
-         [=](C c) {
-             threeD(c);
-             c.DepthAxis->Visible = true;
-         },
+         depthShown,
          [](C c) { c.DepthAxis->Axis->Color = clRed; }, DepthCorner},
         {"axes", "DepthAxis.Axis.Width",
-         [=](C c) {
-             threeD(c);
-             c.DepthAxis->Visible = true;
-         },
+         depthShown,
          [](C c) { c.DepthAxis->Axis->Width = 4; }, DepthCorner},
 
         // Every series record: the common fields.
@@ -290,28 +275,16 @@ std::vector<TEffect> Effects()
         {"series", "ColorEachPoint", [](C c) { Bars(c); }, [](C c) { c.Series(0)->ColorEachPoint = true; }, Plot},
         {"series", "Marks.Visible", withLine, [](C c) { c.Series(0)->Marks->Visible = true; }, Whole},
         {"series", "Marks.Style",
-         [=](C c) {
-             withLine(c);
-             c.Series(0)->Marks->Visible = true;
-         },
+         marked,
          [](C c) { c.Series(0)->Marks->Style = smsPercent; }, Whole},
         {"series", "Marks.BackColor",
-         [=](C c) {
-             withLine(c);
-             c.Series(0)->Marks->Visible = true;
-         },
+         marked,
          [](C c) { c.Series(0)->Marks->BackColor = clRed; }, Whole},
         {"series", "Marks.Font.Color",
-         [=](C c) {
-             withLine(c);
-             c.Series(0)->Marks->Visible = true;
-         },
+         marked,
          [](C c) { c.Series(0)->Marks->Font->Color = clRed; }, Whole},
         {"series", "Marks.ArrowLength",
-         [=](C c) {
-             withLine(c);
-             c.Series(0)->Marks->Visible = true;
-         },
+         marked,
          [](C c) { c.Series(0)->Marks->ArrowLength = 25; }, Whole},
 
         // Line record.
@@ -385,10 +358,7 @@ std::vector<TEffect> Effects()
         {"pie", "UsePatterns", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->UsePatterns = true; }, PieArea},
         {"pie", "CustomXRadius", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->CustomXRadius = 40; }, Plot},
         {"pie", "Dark3D",
-         [=](C c) {
-             pie(c);
-             ThreeD(c);
-         },
+         then(pie, [](C c) { ThreeD(c); }),
          [](C c) { static_cast<TPieSeries*>(c.Series(0))->Dark3D = false; }, PieArea},
 
         // Fast line record.
