@@ -149,7 +149,9 @@ TEST(Draw, FeaturesShowInThePicture)
          },
          [](TChart& c) {
              const QPointF tip = TSeriesGeometry(c.Layout(), c.Series(0)).BarTip(1);
-             return std::pair{(tip + QPointF(0, -10 - 6)).toPoint(), QColor(255, 128, 0)};
+             // Beside the text, which stands in the middle of the mark in whatever font stands in for Arial.
+             const double text = QFontMetricsF(ChartFont(c.Series(0)->Marks->Font)).horizontalAdvance("8") / 2;
+             return std::pair{(tip + QPointF(-text - 1.5, -10 - 6)).toPoint(), QColor(255, 128, 0)};
          }},
         {"an inverted axis puts the bar at the top",
          [](TChart& c) {
