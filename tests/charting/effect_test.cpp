@@ -174,6 +174,12 @@ std::vector<TEffect> Effects()
         {"titles", "Title.Font.Style", titled, [](C c) { c.Title->Font->Style = TFontStyles() << fsBold; }, TitleArea},
         {"titles", "Foot.Text", footed, [](C c) { c.Foot->Text = TStringList(QStringList{"Other foot"}); }, FootArea},
         {"titles", "Foot.Font.Color", footed, [](C c) { c.Foot->Font->Color = clBlue; }, FootArea},
+        {"titles", "Title.Frame.Width", then(titled, [](C c) { c.Title->Frame->Visible = true; }),
+         [](C c) { c.Title->Frame->Width = 4; }, TitleArea},
+        {"titles", "Title.Frame.Style", then(titled, [](C c) { c.Title->Frame->Visible = true; }),
+         [](C c) { c.Title->Frame->Style = psDot; }, TitleArea},
+        {"titles", "Title.Font.Name", titled, [](C c) { c.Title->Font->Name = "DejaVu Serif"; }, TitleArea},
+        {"titles", "Foot.Alignment", footed, [](C c) { c.Foot->Alignment = taRightJustify; }, FootArea},
 
         // Legend.
         {"legend", "Visible", withLine, [](C c) { c.Legend->Visible = true; }, Whole},
@@ -195,6 +201,11 @@ std::vector<TEffect> Effects()
          [](C c) { c.Legend->TextStyle = ltsRightPercent; }, LegendArea},
         {"legend", "HorizMargin", legend, [](C c) { c.Legend->HorizMargin = 30; }, Whole},
         {"legend", "ColorWidth", legend, [](C c) { c.Legend->ColorWidth = 60; }, LegendArea},
+        {"legend", "VertMargin", then(legend, [](C c) { c.Legend->Alignment = laBottom; }),
+         [](C c) { c.Legend->VertMargin = 30; }, Whole},
+        {"legend", "TopPos", legend, [](C c) { c.Legend->TopPos = 60; }, Whole},
+        {"legend", "DividingLines.Color", then(legend, [](C c) { c.Legend->DividingLines->Visible = true; }),
+         [](C c) { c.Legend->DividingLines->Color = clRed; }, LegendArea},
 
         // Walls and the 3D view.
         {"walls", "BackWall.Color", withLine, [](C c) { c.BackWall->Color = RGB(250, 240, 200); }, Plot},
@@ -218,6 +229,7 @@ std::vector<TEffect> Effects()
         {"3D view", "Perspective", rotated, [](C c) { c.View3DOptions->Perspective = 80; }, Whole},
         {"3D view", "Zoom", threeD, [](C c) { c.View3DOptions->Zoom = 70; }, Whole},
         {"3D view", "HorizOffset", threeD, [](C c) { c.View3DOptions->HorizOffset = 30; }, Whole},
+        {"3D view", "VertOffset", threeD, [](C c) { c.View3DOptions->VertOffset = 30; }, Whole},
 
         // Panel.
         {"panel", "Color", withLine, [](C c) { c.Color = RGB(230, 250, 230); }, Whole},
@@ -228,6 +240,14 @@ std::vector<TEffect> Effects()
          [](C c) { c.Gradient->StartColor = clRed; }, Whole},
         {"panel", "BevelOuter", withLine, [](C c) { c.BevelOuter = bvRaised; }, Whole},
         {"panel", "MarginLeft", withLine, [](C c) { c.MarginLeft = 15; }, Whole},
+        {"panel", "MarginTop", withLine, [](C c) { c.MarginTop = 15; }, Whole},
+        {"panel", "MarginRight", withLine, [](C c) { c.MarginRight = 15; }, Whole},
+        {"panel", "MarginBottom", withLine, [](C c) { c.MarginBottom = 15; }, Whole},
+        {"panel", "BorderStyle", withLine, [](C c) { c.BorderStyle = bsSingle; }, Whole},
+        {"panel", "Gradient.EndColor", then(withLine, [](C c) { c.Gradient->Visible = true; }),
+         [](C c) { c.Gradient->EndColor = clRed; }, Whole},
+        {"panel", "Gradient.Direction", then(withLine, [](C c) { c.Gradient->Visible = true; }),
+         [](C c) { c.Gradient->Direction = gdLeftRight; }, Whole},
 
         // Axes.
         {"axes", "AxisVisible", withLine, [](C c) { c.AxisVisible = false; }, LeftAxisArea},
@@ -259,6 +279,27 @@ std::vector<TEffect> Effects()
         {"axes", "LeftAxis.Minimum", fixedAxes, [](C c) { c.LeftAxis->Minimum = -5; }, Plot},
         {"axes", "LeftAxis.Increment", fixedAxes, [](C c) { c.LeftAxis->Increment = 5; }, LeftAxisArea},
         {"axes", "LeftAxis.AxisValuesFormat", fixedAxes, [](C c) { c.LeftAxis->AxisValuesFormat = "0.00"; }, LeftAxisArea},
+        {"axes", "LeftAxis.Grid.Style", withLine, [](C c) { c.LeftAxis->Grid->Style = psSolid; }, Plot},
+        {"axes", "LeftAxis.Grid.Width", withLine, [](C c) { c.LeftAxis->Grid->Width = 3; }, Plot},
+        {"axes", "LeftAxis.MinorGrid.Color", then(withLine, [](C c) { c.LeftAxis->MinorGrid->Visible = true; }),
+         [](C c) { c.LeftAxis->MinorGrid->Color = clRed; }, Plot},
+        {"axes", "LeftAxis.MinorTickLength", withLine, [](C c) { c.LeftAxis->MinorTickLength = 8; }, LeftAxisArea},
+        {"axes", "LeftAxis.MinorTickCount", withLine, [](C c) { c.LeftAxis->MinorTickCount = 1; }, LeftAxisArea},
+        {"axes", "LeftAxis.TickInnerLength", then(withLine, [](C c) { c.LeftAxis->TicksInner->Visible = true; }),
+         [](C c) { c.LeftAxis->TickInnerLength = 8; }, Plot},
+        {"axes", "LeftAxis.Title.Angle", then(withLine, [](C c) { c.LeftAxis->Title->Caption = "Units"; }),
+         [](C c) { c.LeftAxis->Title->Angle = 90; }, Whole},
+        {"axes", "LeftAxis.TitleSize", then(withLine, [](C c) { c.LeftAxis->Title->Caption = "Units"; }),
+         [](C c) { c.LeftAxis->TitleSize = 60; }, Whole},
+        {"axes", "LeftAxis.LabelsSize", withLine, [](C c) { c.LeftAxis->LabelsSize = 80; }, Whole},
+        {"axes", "BottomAxis.LabelsSeparation", fixedAxes, [](C c) { c.BottomAxis->LabelsSeparation = 400; }, BottomAxisArea},
+        {"axes", "LeftAxis.LabelStyle", withLine, [](C c) { c.LeftAxis->LabelStyle = talNone; }, LeftAxisArea},
+        {"axes", "LeftAxis.DateTimeFormat", then(fixedAxes, [](C c) { c.Series(0)->YValues->DateTime = true; }),
+         [](C c) { c.LeftAxis->DateTimeFormat = "dd/mm/yyyy"; }, LeftAxisArea},
+        {"axes", "RightAxis.Visible", then(withLine, [](C c) { c.Series(0)->VertAxis = aRightAxis; }),
+         [](C c) { c.RightAxis->Visible = false; }, Whole},
+        {"axes", "LeftAxis.Maximum", fixedAxes, [](C c) { c.LeftAxis->Maximum = 20; }, Plot},
+        {"axes", "LeftAxis.Automatic", fixedAxes, [](C c) { c.LeftAxis->Automatic = true; }, Plot},
         {"axes", "DepthAxis.Visible", threeD, [](C c) { c.DepthAxis->Visible = true; }, DepthCorner},
         {"axes", "DepthAxis.Axis.Color",
          depthShown,
@@ -286,6 +327,14 @@ std::vector<TEffect> Effects()
         {"series", "Marks.ArrowLength",
          marked,
          [](C c) { c.Series(0)->Marks->ArrowLength = 25; }, Whole},
+        {"series", "Marks.Frame.Color", marked, [](C c) { c.Series(0)->Marks->Frame->Color = clRed; }, Whole},
+        {"series", "Marks.Transparent", marked, [](C c) { c.Series(0)->Marks->Transparent = true; }, Whole},
+        {"series", "Marks.Clip", then(marked, [](C c) { c.LeftAxis->SetMinMax(0, 8); }),
+         [](C c) { c.Series(0)->Marks->Clip = true; }, Whole},
+        {"series", "ValueFormat", then(marked, [](C c) { c.Series(0)->YValues->Value[0] = 3.25; }),
+         [](C c) { c.Series(0)->ValueFormat = "0.000"; }, Whole},
+        {"series", "VertAxis", withLine, [](C c) { c.Series(0)->VertAxis = aRightAxis; }, Whole},
+        {"series", "HorizAxis", withLine, [](C c) { c.Series(0)->HorizAxis = aTopAxis; }, Whole},
 
         // Line record.
         {"line", "LinePen.Color (2D border)",
@@ -303,12 +352,26 @@ std::vector<TEffect> Effects()
         {"line", "Pointer.Brush.Color",
          [](C c) { Line(c)->Pointer->Visible = true; },
          [](C c) { static_cast<TLineSeries*>(c.Series(0))->Pointer->Brush->Color = clRed; }, Plot},
+        {"line", "Pointer.Style", [](C c) { Line(c)->Pointer->Visible = true; },
+         [](C c) { static_cast<TLineSeries*>(c.Series(0))->Pointer->Style = psCircle; }, Plot},
+        {"line", "Pointer.VertSize", [](C c) { Line(c)->Pointer->Visible = true; },
+         [](C c) { static_cast<TLineSeries*>(c.Series(0))->Pointer->VertSize = 10; }, Plot},
+        {"line", "InvertedStairs", [](C c) { Line(c)->Stairs = true; },
+         [](C c) { static_cast<TLineSeries*>(c.Series(0))->InvertedStairs = true; }, Plot},
 
         // Area record.
         {"area", "AreaBrush", [](C c) { AddKind(c, 4); }, [](C c) { static_cast<TAreaSeries*>(c.Series(0))->AreaBrush = bsCross; }, Plot},
         {"area", "LinePen.Color", [](C c) { AddKind(c, 4); }, [](C c) { static_cast<TAreaSeries*>(c.Series(0))->LinePen->Color = clRed; }, Plot},
         {"area", "AreaLinesPen.Visible", [](C c) { AddKind(c, 4); },
          [](C c) { static_cast<TAreaSeries*>(c.Series(0))->AreaLinesPen->Visible = false; }, Plot},
+        {"area", "AreaLinesPen.Color", [](C c) { AddKind(c, 4); },
+         [](C c) { static_cast<TAreaSeries*>(c.Series(0))->AreaLinesPen->Color = clRed; }, Plot},
+        {"area", "MultiArea",
+         [](C c) {
+             AddKind(c, 4);
+             AddKind(c, 4)->SeriesColor = clGreen;
+         },
+         [](C c) { static_cast<TAreaSeries*>(c.Series(0))->MultiArea = maStacked; }, Plot},
 
         // Bar record.
         {"bar", "BarBrush.Style", [](C c) { Bars(c); }, [](C c) { static_cast<TBarSeries*>(c.Series(0))->BarBrush->Style = bsCross; }, Plot},
@@ -330,6 +393,11 @@ std::vector<TEffect> Effects()
              Bars(c)->SeriesColor = clGreen;
          },
          [](C c) { static_cast<TBarSeries*>(c.Series(0))->MultiBar = mbStacked; }, Plot},
+        {"bar", "OffsetPercent", [](C c) { Bars(c); }, [](C c) { static_cast<TBarSeries*>(c.Series(0))->OffsetPercent = 40; }, Plot},
+        {"bar", "SideMargins", [](C c) { Bars(c); }, [](C c) { static_cast<TBarSeries*>(c.Series(0))->SideMargins = false; }, Plot},
+        {"bar", "BarStyle (2D)", [](C c) { Bars(c); }, [](C c) { static_cast<TBarSeries*>(c.Series(0))->BarStyle = bsPyramid; }, Plot},
+        {"bar", "BarBrush.Color", [](C c) { Bars(c)->BarBrush->Style = bsCross; },
+         [](C c) { static_cast<TBarSeries*>(c.Series(0))->BarBrush->Color = clRed; }, Plot},
 
         // Pie record.
         {"pie", "Circled", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->Circled = true; }, PieArea},
@@ -357,6 +425,9 @@ std::vector<TEffect> Effects()
         {"pie", "PiePen.Color", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->PiePen->Color = clRed; }, PieArea},
         {"pie", "UsePatterns", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->UsePatterns = true; }, PieArea},
         {"pie", "CustomXRadius", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->CustomXRadius = 40; }, Plot},
+        {"pie", "CustomYRadius", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->CustomYRadius = 40; }, Plot},
+        {"pie", "PieValues.Order", pie, [](C c) { static_cast<TPieSeries*>(c.Series(0))->PieValues->Order = loAscending; }, PieArea},
+        {"pie", "OtherSlice.Value", pieMarked, [](C c) { static_cast<TPieSeries*>(c.Series(0))->OtherSlice->Value = 30; }, PieArea},
         {"pie", "Dark3D",
          then(pie, [](C c) { ThreeD(c); }),
          [](C c) { static_cast<TPieSeries*>(c.Series(0))->Dark3D = false; }, PieArea},
@@ -376,12 +447,26 @@ std::vector<TEffect> Effects()
         {"shape", "Pen.Color", [](C c) { AddKind(c, 8); }, [](C c) { static_cast<TChartShape*>(c.Series(0))->Pen->Color = clRed; }, Plot},
         {"shape", "Font.Color", [](C c) { AddKind(c, 8); }, [](C c) { static_cast<TChartShape*>(c.Series(0))->Font->Color = clRed; }, Plot},
         {"shape", "X1", [](C c) { AddKind(c, 8); }, [](C c) { static_cast<TChartShape*>(c.Series(0))->X1 = 3; }, Plot},
+        {"shape", "Y0",
+         [](C c) {
+             AddKind(c, 8);
+             c.LeftAxis->SetMinMax(0, 5);  // automatic bounds would fit the plot to the shape again
+         },
+         [](C c) { static_cast<TChartShape*>(c.Series(0))->Y0 = 2; }, Plot},
+        {"shape", "Brush.Style", [](C c) { AddKind(c, 8); }, [](C c) { static_cast<TChartShape*>(c.Series(0))->Brush->Style = bsCross; }, Plot},
+        {"shape", "Text", [](C c) { AddKind(c, 8); },
+         [](C c) { static_cast<TChartShape*>(c.Series(0))->Text = TStringList(QStringList{"Other text"}); }, Plot},
+        {"shape", "Alignment", [](C c) { AddKind(c, 8); },
+         [](C c) { static_cast<TChartShape*>(c.Series(0))->Alignment = taLeftJustify; }, Plot},
+        {"shape", "Font.Size", [](C c) { AddKind(c, 8); }, [](C c) { static_cast<TChartShape*>(c.Series(0))->Font->Size = 16; }, Plot},
 
         // Gantt record.
         {"gantt", "Pointer.VertSize", [](C c) { AddKind(c, 9); },
          [](C c) { static_cast<TGanttSeries*>(c.Series(0))->Pointer->VertSize = 12; }, Plot},
         {"gantt", "ConnectingPen.Color", [](C c) { AddKind(c, 9); },
          [](C c) { static_cast<TGanttSeries*>(c.Series(0))->ConnectingPen->Color = clRed; }, Plot},
+        {"gantt", "Pointer.Pen.Color", [](C c) { AddKind(c, 9); },
+         [](C c) { static_cast<TGanttSeries*>(c.Series(0))->Pointer->Pen->Color = clRed; }, Plot},
 
         // Arrow record.
         {"arrow", "Pointer.Brush.Style", [](C c) { AddKind(c, 10)->SeriesColor = RGB(0, 120, 0); },
@@ -396,6 +481,8 @@ std::vector<TEffect> Effects()
          [](C c) { static_cast<TBubbleSeries*>(c.Series(0))->Pointer->Style = psRectangle; }, Plot},
         {"bubble", "Pointer.Pen.Color", [](C c) { AddKind(c, 11); },
          [](C c) { static_cast<TBubbleSeries*>(c.Series(0))->Pointer->Pen->Color = clRed; }, Plot},
+        {"bubble", "Pointer.Brush.Color", [](C c) { AddKind(c, 11); },
+         [](C c) { static_cast<TBubbleSeries*>(c.Series(0))->Pointer->Brush->Color = clRed; }, Plot},
         {"point", "Pointer.HorizSize", [](C c) { AddKind(c, 5); },
          [](C c) { static_cast<TPointSeries*>(c.Series(0))->Pointer->HorizSize = 9; }, Plot},
         {"point", "Pointer.Draw3D",
@@ -404,6 +491,14 @@ std::vector<TEffect> Effects()
              ThreeD(c);
          },
          [](C c) { static_cast<TPointSeries*>(c.Series(0))->Pointer->Draw3D = false; }, Box3D},
+        {"point", "Pointer.Dark3D",
+         [](C c) {
+             AddKind(c, 5);
+             ThreeD(c);
+         },
+         [](C c) { static_cast<TPointSeries*>(c.Series(0))->Pointer->Dark3D = false; }, Box3D},
+        {"point", "Pointer.InflateMargins", [](C c) { AddKind(c, 5); },
+         [](C c) { static_cast<TPointSeries*>(c.Series(0))->Pointer->InflateMargins = false; }, Plot},
     };
 }
 
