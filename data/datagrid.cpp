@@ -23,6 +23,27 @@ namespace {
 const QString NumberTitle = QStringLiteral("Number");
 constexpr QChar Tab = u'\t';
 
+// Whether a format writes the date in an order of its own ("dd/mm" puts the day first in every locale)
+// rather than in the locale's short date ("ddddd", "c" or no format).
+bool WritesItsOwnDate(const QString& format)
+{
+    QChar quote;
+    bool date = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i].toLower();
+        if (!quote.isNull()) {
+            quote = c == quote ? QChar() : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == 'c' || format.mid(i, 5).compare(QLatin1String("ddddd"), Qt::CaseInsensitive) == 0) {
+            return false;
+        } else if (c == 'd' || c == 'm' || c == 'y') {
+            date = true;
+        }
+    }
+    return date;
+}
+
 // The parts of a date-time a format shows: those whose change changes the text.
 struct TShownParts {
     bool Year, Date, Time, Seconds;
@@ -204,7 +225,11 @@ bool TDataTableModel::ReadText(int col, const TDataCell& cell, double& value) co
         return TryStrToFloat(cell.Text, value);
     case ckDateTime: {
         TDateTimeText given;
-        if (!TryStrToDateTime(cell.Text, value, given) || !std::isfinite(value))
+        const QString& format = Column(col).DateFormat;
+        TFormatSettings settings = FormatSettings();
+        if (WritesItsOwnDate(format))
+            settings.ShortDateFormat = format;
+        if (!TryStrToDateTime(cell.Text, value, given, settings) || !std::isfinite(value))
             return false;
         return !cell.HasBase || KeepUnshownParts(Column(col).DateFormat, given, cell.Base, value);
     }

@@ -520,7 +520,11 @@ bool TryStrToDateTime(const QString& text, TDateTime& value)
 
 bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given)
 {
-    const TFormatSettings& s = FormatSettings();
+    return TryStrToDateTime(text, value, given, FormatSettings());
+}
+
+bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given, const TFormatSettings& s)
+{
     Scanner sc{text};
     TDateTime date = 0, time = 0;
     TDateTimeText g;

@@ -93,6 +93,8 @@ struct TDateTimeText {
     bool Date = false, Year = false, Time = false, Seconds = false;
 };
 bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given);
+// The same with the given settings: their short date format gives the order of day, month and year.
+bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given, const TFormatSettings& settings);
 
 // The clock: Now() is the local date-time; tests replace it.
 TDateTime Now();
