@@ -420,18 +420,16 @@ void TChart::AddSeries(TChartSeries* series)
     if (series->SeriesColor == clTeeColor) {
         // The palette colour fewest other series have, the earliest of those: new series can be told
         // apart, and past the palette's length the colours go round it again.
-        int best = 0;
-        long long fewest = -1;
-        for (int i = 0; i < PaletteSize(); ++i) {
-            const TColor candidate = DefaultPaletteColor(i);
-            const long long used = std::count_if(FSeries.begin(), FSeries.end(),
-                                                 [candidate](const TChartSeries* s) { return s->SeriesColor == candidate; });
-            if (fewest < 0 || used < fewest) {
-                fewest = used;
-                best = i;
-            }
-        }
-        series->SeriesColor.SetSilently(DefaultPaletteColor(best));
+        // One pass over the series counts each palette colour, so adding many series stays cheap.
+        std::vector<int> used(static_cast<size_t>(PaletteSize()), 0);
+        for (const TChartSeries* s : FSeries)
+            for (int i = 0; i < PaletteSize(); ++i)
+                if (s->SeriesColor == DefaultPaletteColor(i)) {
+                    ++used[static_cast<size_t>(i)];
+                    break;
+                }
+        const int best = static_cast<int>(std::min_element(used.begin(), used.end()) - used.begin());
+        series->SeriesColor = DefaultPaletteColor(best);  // not yet in the chart: no repaint is asked for
     }
     FSeries.push_back(series);
     series->FParentChart = this;

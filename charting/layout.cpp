@@ -20,6 +20,18 @@ constexpr int LegendPad = 5;
 // No layout ever measures or lists more entries than this: a legend of 32767 values shows the ones
 // that fit, and the rest are never looked at.
 constexpr int MaxLegendItems = 2000;
+// The colour of the slice a pie groups its small values into.
+constexpr TColor OtherSliceColor = RGB(0xB0, 0xB0, 0xB0);
+
+// Whether a pie groups a value into its other slice: below a percent of the total of the absolute values,
+// or below a value.
+bool InOtherSlice(const TPieSeries* pie, double value, double total)
+{
+    const TPieOtherStyle style = pie->OtherSlice->Style;
+    const double limit = pie->OtherSlice->Value;
+    const double v = std::abs(value);
+    return (style == poBelowPercent && total > 0 && v / total * 100 < limit) || (style == poBelowValue && v < limit);
+}
 
 double Clamp(double v, double lo, double hi)
 {
@@ -187,10 +199,13 @@ TColor SeriesDrawColor(const TChartSeries* series, int index)
 
 QString MarkText(const TChartSeries* series, int index)
 {
+    return MarkText(series, index, (*series->MandatoryValueList())[index], series->Label(index));
+}
+
+QString MarkText(const TChartSeries* series, int index, double value, const QString& label)
+{
     const TChartValueList* values = series->MandatoryValueList();
-    const double value = (*values)[index];
     const double total = values->Total();
-    const QString label = series->Label(index);
     auto percent = [&](double of) {
         return FormatFloat(QStringLiteral("##0.## %"), of != 0 ? value / of * 100 : 0);
     };
@@ -206,7 +221,9 @@ QString MarkText(const TChartSeries* series, int index)
     case smsLabelPercentTotal:
         return (label.isEmpty() ? QString() : label + QLatin1Char(' ')) + percent(total) + QStringLiteral(" of ") +
                SeriesValueText(series, total);
-    case smsXValue: return SeriesValueText(series, (*series->NotMandatoryValueList())[index], series->NotMandatoryValueList());
+    case smsXValue:
+        return index >= 0 ? SeriesValueText(series, (*series->NotMandatoryValueList())[index], series->NotMandatoryValueList())
+                          : valueText;
     }
     return valueText;
 }
@@ -841,9 +858,9 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
         TLegendStyle style = legend->LegendStyle;
         if (style == lsAuto)
             style = inLegend.size() == 1 ? lsValues : lsSeries;
-        auto valueText = [&](const TChartSeries* s, int i, const QString& label) {
+        // The entry of value v of the series, point i (-1 for a pie's other slice, which has no X value).
+        auto entryText = [&](const TChartSeries* s, int i, double v, const QString& label) {
             const TChartValueList* list = s->MandatoryValueList();
-            const double v = (*list)[i];
             const double total = list->Total();
             const QString value = SeriesValueText(s, v, list);
             const QString pct = FormatFloat(QStringLiteral("##0.## %"), total != 0 ? v / total * 100 : 0);
@@ -853,9 +870,13 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
             case ltsRightValue: return label.isEmpty() ? value : label + QLatin1Char(' ') + value;
             case ltsLeftPercent: return label.isEmpty() ? pct : pct + QLatin1Char(' ') + label;
             case ltsRightPercent: return label.isEmpty() ? pct : label + QLatin1Char(' ') + pct;
-            case ltsXValue: return SeriesValueText(s, (*s->NotMandatoryValueList())[i], s->NotMandatoryValueList());
+            case ltsXValue:
+                return i >= 0 ? SeriesValueText(s, (*s->NotMandatoryValueList())[i], s->NotMandatoryValueList()) : value;
             }
             return value;
+        };
+        auto valueText = [&](const TChartSeries* s, int i, const QString& label) {
+            return entryText(s, i, (*s->MandatoryValueList())[i], label);
         };
         // Only entries that can fit are ever made: a row is at least a few pixels high.
         const int fits = legend->Vertical() ? std::max(1, h / 6) : std::max(1, h / 6) * std::max(1, w / 30);
@@ -866,7 +887,19 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
                 const TSeriesLayout* sl = L.SeriesLayout(s);
                 const int first = sl ? std::max(sl->First, 0) : 0;
                 const int last = sl ? sl->Last : s->Count() - 1;
+                // A pie lists the values it does not group, then its other slice.
+                auto* pie = qobject_cast<const TPieSeries*>(s);
+                if (pie && pie->OtherSlice->Style == poNone)
+                    pie = nullptr;
+                double total = 0, other = 0;
+                if (pie)
+                    for (double v : pie->PieValues->Values())
+                        total += std::abs(v);
                 for (int i = first; i <= last && static_cast<int>(L.LegendItems.size()) < cap; ++i) {
+                    if (pie && InOtherSlice(pie, (*pie->PieValues)[i], total)) {
+                        other += std::abs((*pie->PieValues)[i]);
+                        continue;
+                    }
                     TLegendItem item;
                     item.Series = s;
                     item.ValueIndex = i;
@@ -874,12 +907,21 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
                     item.Text = valueText(s, i, s->Label(i));
                     L.LegendItems.push_back(item);
                 }
+                if (pie && other > 0 && static_cast<int>(L.LegendItems.size()) < cap) {
+                    TLegendItem item;
+                    item.Series = s;
+                    item.Color = OtherSliceColor;
+                    item.Text = entryText(s, -1, other, pie->OtherSlice->Text);
+                    L.LegendItems.push_back(item);
+                }
             }
         } else {
             for (TChartSeries* s : inLegend) {
                 TLegendItem item;
                 item.Series = s;
-                item.Color = s->SeriesColor;
+                // A fast line is drawn in its own pen's colour.
+                auto* fast = qobject_cast<const TFastLineSeries*>(s);
+                item.Color = fast ? TColor(fast->LinePen->Color) : TColor(s->SeriesColor);
                 item.Text = SeriesTitle(s);
                 if (style == lsLastValues && s->Count() > 0)
                     item.Text = valueText(s, s->Count() - 1, SeriesTitle(s));
@@ -1129,6 +1171,9 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
             return L.Projection.Map(x, y, a.Z);
         };
         const QPointF out = Outward(i);
+        // Without boundary labels, a label that stands out beyond either end of the axis is left out.
+        const QRectF span =
+            QRectF(anchorOf(a.Scale.StartPixel), anchorOf(a.Scale.EndPixel)).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
         for (TAxisLabel& label : a.Labels) {
             const double px = a.Scale.Map(label.Value);
             if (px < std::min(a.Scale.StartPixel, a.Scale.EndPixel) - 0.5 - 1e-6 && !a.Horizontal)
@@ -1139,7 +1184,11 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
                 continue;
             label.Anchor = anchorOf(px) + out * tick;
             label.Rect = LabelRectAt(label.Anchor, TextSize(fm, label.Text), axis->LabelsAngle, out);
-            const QSizeF size = label.Rect.size();
+            const QRectF& r = label.Rect;
+            if (!axis->LabelsOnAxis && (a.Horizontal ? r.left() < span.left() || r.right() > span.right()
+                                                     : r.top() < span.top() || r.bottom() > span.bottom()))
+                continue;
+            const QSizeF size = r.size();
             previousAt = px;
             previousPitch = pitch;
             extent = std::max(extent, a.Horizontal ? size.height() : size.width());
@@ -1209,16 +1258,14 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
             const double least = std::min(cell.width(), cell.height() - thickness) / 4;
             double xr = std::max({0.0, cell.width() / 2 - reserveX - 2, least});
             double yr = std::max({0.0, (cell.height() - thickness) / 2 - reserve - 2, least});
-            if (!L.Is3D || pie->Circled) {
-                // Circled pies stay round; a flat chart's pie is round too unless it is not circled and
-                // the room is much wider than high.
-                if (pie->Circled || !L.Is3D)
-                    xr = yr = std::min(xr, L.Is3D ? yr / tilt : yr);
+            if (pie->Circled) {
+                // A circled pie is round, in 3D as a circle seen at the tilt.
+                xr = std::min(xr, L.Is3D ? yr / tilt : yr);
+                yr = L.Is3D ? xr * tilt : xr;
+            } else if (L.Is3D) {
+                // Otherwise it fills its room, in 3D no higher than the tilt lets a circle be.
+                yr = std::min(yr, xr * tilt);
             }
-            if (L.Is3D && !pie->Circled)
-                xr = std::min(xr, std::max(yr / tilt, 0.0));
-            if (L.Is3D)
-                yr = xr * tilt;
             if (pie->CustomXRadius > 0)
                 xr = pie->CustomXRadius;
             if (pie->CustomYRadius > 0)
@@ -1235,13 +1282,9 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
                 total += std::abs(values[static_cast<std::size_t>(i)]);
             std::vector<int> order;
             double other = 0;
-            const TPieOtherStyle otherStyle = pie->OtherSlice->Style;
-            const double limit = pie->OtherSlice->Value;
             for (int i = 0; i < n; ++i) {
                 const double v = std::abs(values[static_cast<std::size_t>(i)]);
-                const bool small = (otherStyle == poBelowPercent && total > 0 && v / total * 100 < limit) ||
-                                   (otherStyle == poBelowValue && v < limit);
-                if (small)
+                if (InOtherSlice(pie, v, total))
                     other += v;
                 else
                     order.push_back(i);
@@ -1265,7 +1308,7 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
                     slice.Start = angle;
                     slice.Span = v / total * 360;
                     angle += slice.Span;
-                    slice.Color = index >= 0 ? pie->ValueColor(index) : RGB(0xB0, 0xB0, 0xB0);
+                    slice.Color = index >= 0 ? pie->ValueColor(index) : OtherSliceColor;
                     slice.Label = index >= 0 ? pie->Label(index) : QString(pie->OtherSlice->Text);
                     if (v > biggestValue) {
                         biggestValue = v;

@@ -240,6 +240,8 @@ double ChartTextZoom(const TChart& chart);
 QString SeriesValueText(const TChartSeries* series, double value, const TChartValueList* list = nullptr);
 // The text of a series' mark at a point, by the marks' Style.
 QString MarkText(const TChartSeries* series, int index);
+// The mark of a value with its label; index -1 for a value that is no point (a pie's other slice).
+QString MarkText(const TChartSeries* series, int index, double value, const QString& label);
 // The series' title as the legend shows it (its Title, else its Name).
 QString SeriesTitle(const TChartSeries* series);
 // The colour a series is drawn in when none of its parts says otherwise.

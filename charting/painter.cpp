@@ -290,12 +290,11 @@ void TChartPainter::PaintWalls(QPainter& p) const
         QPolygonF outer;
         if (size > 0)
             outer = Project(QPolygonF({{L, T}, {R, T}, {R, B}, {L, B}}), d + size);
-        const TColor saved = back.Color;
-        (void)saved;
         QPolygonF face = FLayout.BackPlane();
         if (size > 0) {
             p.setPen(Pen(*back.Pen));
-            p.setBrush(Shade(backColor, 0.8));
+            // Dark 3D shades the wall's thickness; without it the thickness has the wall's own colour.
+            p.setBrush(back.Dark3D ? Shade(backColor, 0.8) : backColor);
             p.drawPolygon(outer);
         }
         p.setPen(Pen(*back.Pen));
@@ -457,6 +456,14 @@ void TChartPainter::PaintAxes(QPainter& p) const
             p.drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), Qt::AlignCenter, a.TitleText);
             p.restore();
         }
+    }
+    // The depth axis runs into the depth from the bottom right corner of the plot.
+    const TChartAxis& depth = *FChart.DepthAxis;
+    if (FLayout.Is3D && !FLayout.PieOnly && FChart.AxisVisible && depth.Visible && depth.Axis->Visible) {
+        p.setRenderHint(QPainter::Antialiasing, !FLayout.Orthogonal);
+        p.setPen(Pen(*depth.Axis));
+        p.drawLine(FLayout.Projection.Map(r.right() + 1, r.bottom() + 1, 0),
+                   FLayout.Projection.Map(r.right() + 1, r.bottom() + 1, FLayout.Projection.Depth));
     }
     p.restore();
 }

@@ -376,17 +376,32 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                 p.setBrush(line->LineBrush == bsSolid ? QBrush(c) : QBrush(c, pattern.style()));
                 p.drawPolygon(band);
             }
-        } else if (perPoint) {
-            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
-                pen.setColor(Color(s->ValueColor(indexOf[k + 1])));
-                p.setPen(pen);
-                p.drawLine(pts[k], pts[k + 1]);
-            }
         } else {
-            std::vector<QPointF> reduced;
-            DecimateColumns(pts, reduced);
-            p.setPen(pen);
-            p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+            // A line wide enough to have edges is a band of its colour edged in the border colour.
+            const QPen edge = Pen(*custom->LinePen);
+            const bool edged = pen.widthF() >= 3;
+            if (edged)
+                pen.setWidthF(pen.widthF() - 2);
+            if (perPoint) {
+                for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+                    if (edged) {
+                        p.setPen(edge);
+                        p.drawLine(pts[k], pts[k + 1]);
+                    }
+                    pen.setColor(Color(s->ValueColor(indexOf[k + 1])));
+                    p.setPen(pen);
+                    p.drawLine(pts[k], pts[k + 1]);
+                }
+            } else {
+                std::vector<QPointF> reduced;
+                DecimateColumns(pts, reduced);
+                if (edged) {
+                    p.setPen(edge);
+                    p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+                }
+                p.setPen(pen);
+                p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+            }
         }
     }
 
@@ -449,7 +464,7 @@ void TChartPainter::PaintFastLine(QPainter& p, const TChartSeries* s) const
         for (QPointF& q : reduced)
             q = FLayout.Projection.Map(q, z);
     }
-    p.setPen(Pen(*fast->LinePen, s->SeriesColor));
+    p.setPen(Pen(*fast->LinePen));
     p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
 }
 
@@ -786,7 +801,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         p.setPen(shaft);
         p.drawLine(a, neck);
         p.setPen(outline);
-        p.setBrush(c);
+        p.setBrush(QBrush(c, BrushStyle(arrow->Pointer->Brush->Style)));
         p.drawPolygon(QPolygonF({b, neck + nrm * headW, neck - nrm * headW}));
     }
 }
@@ -852,6 +867,7 @@ void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
         QPointF At;
         QPointF Dir;
         int Index;
+        const TPieLayout::TSlice* Other = nullptr;  // a pie's other slice, which is no point
     };
     std::vector<TMark> list;
     auto* pie = qobject_cast<const TPieSeries*>(s);
@@ -860,12 +876,10 @@ void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
         if (!pl)
             return p.restore();
         for (const TPieLayout::TSlice& slice : pl->Slices) {
-            if (slice.Index < 0)
-                continue;
             const double mid = (slice.Start + slice.Span / 2) * Pi / 180;
             const QPointF dir(std::cos(mid), -std::sin(mid));
             const QPointF at = pl->Center + slice.Offset + QPointF(dir.x() * pl->XRadius, dir.y() * pl->YRadius + (dir.y() > 0 ? pl->Thickness : 0));
-            list.push_back({at, dir, slice.Index});
+            list.push_back({at, dir, slice.Index, slice.Index < 0 ? &slice : nullptr});
         }
     } else {
         const TSeriesGeometry g(FLayout, s);
@@ -891,7 +905,7 @@ void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
             } else {
                 at = g.Point(i);
             }
-            list.push_back({FLayout.Projection.Map(Tame(at), z), dir, i});
+            list.push_back({FLayout.Projection.Map(Tame(at), z), dir, i, nullptr});
         }
     }
     QRectF lastBox;
@@ -899,7 +913,7 @@ void TChartPainter::PaintSeriesMarks(QPainter& p, const TChartSeries* s) const
         // A mark whose point lies under the last mark drawn cannot show: skip it before formatting.
         if (!lastBox.isNull() && lastBox.adjusted(-2, -2, 2, 2).contains(m.At + m.Dir * arrowLength))
             continue;
-        const QString text = MarkText(s, m.Index);
+        const QString text = m.Other ? MarkText(s, -1, m.Other->Value, m.Other->Label) : MarkText(s, m.Index);
         if (text.isEmpty())
             continue;
         const QSizeF size(fm.horizontalAdvance(text) + 6, fm.height() + 2);

@@ -219,7 +219,7 @@ TChartSeries::TChartSeries(QObject* owner)
       TChartObject(nullptr),
       Name(this, QString()),
       Title(this, QString()),
-      SeriesColor(this, clTeeColor),
+      SeriesColor(this, clTeeColor, {}, [this] { SeriesColorChanged(); }),
       ColorEachPoint(this, false),
       Active(this, true),
       ShowInLegend(this, true),

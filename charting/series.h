@@ -206,6 +206,8 @@ protected:
     // then the kind's lists). All values are checked first, so a refused point changes nothing.
     int AppendPoint(std::initializer_list<double> values, const QString& label, TColor color);
     virtual void SamplePoint(int index, double previous, double random01, double random02);
+    // Run after SeriesColor changed, for a kind whose own pen shows that colour.
+    virtual void SeriesColorChanged() {}
 
 private:
     friend class TChart;

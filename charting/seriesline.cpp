@@ -75,9 +75,10 @@ TFastLineSeries::TFastLineSeries(QObject* owner) : TChartSeries(owner), LinePen(
 
 void TFastLineSeries::Assign(const TChartSeries* source)
 {
+    // SeriesColor first: it sets the line's colour, which the source may have set on its own.
+    TChartSeries::Assign(source);
     if (auto* s = qobject_cast<const TFastLineSeries*>(source); s && s != this)
         LinePen->Assign(s->LinePen);
-    TChartSeries::Assign(source);
 }
 
 // ---------------------------------------------------------------------------------------------------

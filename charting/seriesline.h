@@ -57,9 +57,13 @@ class TFastLineSeries : public TChartSeries {
 public:
     explicit TFastLineSeries(QObject* owner = nullptr);
 
+    // The line; its colour follows SeriesColor and may then be set on its own.
     TOwned<TChartPen> LinePen;
 
     void Assign(const TChartSeries* source) override;
+
+protected:
+    void SeriesColorChanged() override { LinePen->Color = SeriesColor; }
 };
 
 // Tasks: a bar from StartValues to EndValues at height YValues, connected to the task NextTask

@@ -23,6 +23,80 @@ namespace {
 const QString NumberTitle = QStringLiteral("Number");
 constexpr QChar Tab = u'\t';
 
+// Whether a format writes the date in an order of its own ("dd/mm" puts the day first in every locale)
+// rather than in the locale's short date ("ddddd", "c" or no format).
+bool WritesItsOwnDate(const QString& format)
+{
+    QChar quote;
+    bool date = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i].toLower();
+        if (!quote.isNull()) {
+            quote = c == quote ? QChar() : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == 'c' || format.mid(i, 5).compare(QLatin1String("ddddd"), Qt::CaseInsensitive) == 0) {
+            return false;
+        } else if (c == 'd' || c == 'm' || c == 'y') {
+            date = true;
+        }
+    }
+    return date;
+}
+
+// The parts of a date-time a format shows: those whose change changes the text.
+struct TShownParts {
+    bool Year, Date, Time, Seconds;
+};
+
+TShownParts ShownParts(const QString& format)
+{
+    const TDateTime sample = EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 7);
+    const QString text = FormatDateTime(format, sample);
+    const auto differs = [&](TDateTime other) { return FormatDateTime(format, other) != text; };
+    const TDateTime time = EncodeTime(4, 5, 6, 7);
+    return {differs(EncodeDate(2002, 2, 3) + time),
+            differs(EncodeDate(2001, 3, 4) + time) || differs(EncodeDate(2002, 2, 3) + time),
+            differs(EncodeDate(2001, 2, 3) + EncodeTime(5, 6, 6, 7)),
+            differs(EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 7, 8))};
+}
+
+// A date-time read from a cell's text takes what the text did not give and the column's format does not
+// show ("03/01" of "dd/mm" has no year, "14:45" of "hh:nn" no date) from the value the cell had. False when
+// the parts do not make a date (29 Feb of a year that has none).
+bool KeepUnshownParts(const QString& format, const TDateTimeText& given, double base, double& value)
+{
+    const TShownParts shown = ShownParts(format);
+    try {
+        int y, m, d, h, n, s, ms, by, bm, bd, bh, bn, bs, bms;
+        DecodeDate(value, y, m, d);
+        DecodeTime(value, h, n, s, ms);
+        DecodeDate(base, by, bm, bd);
+        DecodeTime(base, bh, bn, bs, bms);
+        if (!given.Date && !shown.Date) {
+            y = by;
+            m = bm;
+            d = bd;
+        } else if (!given.Year && !shown.Year) {
+            y = by;
+        }
+        if (!given.Time && !shown.Time) {
+            h = bh;
+            n = bn;
+            s = bs;
+            ms = bms;
+        } else if (!given.Seconds && !shown.Seconds) {
+            s = bs;
+            ms = bms;
+        }
+        const double date = EncodeDate(y, m, d), time = EncodeTime(h, n, s, ms);
+        value = date >= 0 ? date + time : date - time;
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 TDataTableModel::TDataTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -93,6 +167,17 @@ void TDataTableModel::SetCells(int col, int row, const QString& text)
     if (!IsDataCell(col, row))
         return;
     TDataCell& cell = At(col, row);
+    if (!FFilling && Column(col).Kind == ckDateTime) {
+        double before = 0;
+        if (CellValue(col, row, before)) {
+            cell.Base = before;
+            cell.HasBase = true;
+        } else if (!cell.HasBase) {
+            cell.HasBase = true;
+            if (!CellValue(col, row - 1, cell.Base))
+                cell.Base = std::trunc(Now());
+        }
+    }
     cell.Text = text;
     cell.HoldsValue = false;
     if (FFilling)
@@ -132,14 +217,22 @@ bool TDataTableModel::HoldsValue(int col, int row) const
     return IsDataCell(col, row) && At(col, row).HoldsValue;
 }
 
-bool TDataTableModel::ReadText(int col, const QString& text, double& value) const
+bool TDataTableModel::ReadText(int col, const TDataCell& cell, double& value) const
 {
     switch (Column(col).Kind) {
     case ckNumber:
     case ckConnectTo:
-        return TryStrToFloat(text, value);
-    case ckDateTime:
-        return TryStrToDateTime(text, value) && std::isfinite(value);
+        return TryStrToFloat(cell.Text, value);
+    case ckDateTime: {
+        TDateTimeText given;
+        const QString& format = Column(col).DateFormat;
+        TFormatSettings settings = FormatSettings();
+        if (WritesItsOwnDate(format))
+            settings.ShortDateFormat = format;
+        if (!TryStrToDateTime(cell.Text, value, given, settings) || !std::isfinite(value))
+            return false;
+        return !cell.HasBase || KeepUnshownParts(Column(col).DateFormat, given, cell.Base, value);
+    }
     case ckLabel:
         break;
     }
@@ -160,7 +253,7 @@ bool TDataTableModel::CellValue(int col, int row, double& value) const
         return false;
     const TDataCell& cell = At(col, row);
     double v = cell.Value;
-    if (!cell.HoldsValue && !ReadText(col, cell.Text, v))
+    if (!cell.HoldsValue && !ReadText(col, cell, v))
         return false;
     if (!InRowRange(col, v))
         return false;

@@ -57,7 +57,9 @@ public:
 
     // Row 0 gives the titles ("Number" in column 0), column 0 the row numbers; a cell outside the grid is "".
     QString Cells(int col, int row) const;
-    // Gives a data cell its text; the series' value it held is forgotten. Title and Number cells are fixed.
+    // Gives a data cell its text; the series' value it held is forgotten, except for what a date-time
+    // column's format does not show: a date read from the text keeps the rest from the value the cell had,
+    // or, for a cell that had none, from the row above or today's date. Title and Number cells are fixed.
     void SetCells(int col, int row, const QString& text);
     // Filling from a series: the cells are set without a change notice per cell, and the view hears of
     // the whole table once at EndFill.
@@ -107,6 +109,9 @@ private:
         double Value = 0;
         QString Text;
         bool HoldsValue = false;
+        // The value an edited date-time cell takes what its column's format does not show from.
+        double Base = 0;
+        bool HasBase = false;
     };
 
     bool IsDataCell(int col, int row) const;
@@ -118,7 +123,7 @@ private:
     }
     std::size_t Width() const { return FColumns.size(); }
     QString ValueText(int col, double value) const;
-    bool ReadText(int col, const QString& text, double& value) const;
+    bool ReadText(int col, const TDataCell& cell, double& value) const;
     bool InRowRange(int col, double value) const;
     void FillRow(std::size_t offset, const QString& line);
 

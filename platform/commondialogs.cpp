@@ -200,6 +200,29 @@ bool TColorDialog::ExecuteReal(QWidget* parent)
     return true;
 }
 
+namespace {
+
+// The given font with what differs between the font a dialog showed and the font it gives back.
+QFont KeepUnchanged(const QFont& given, const QFont& shown, const QFont& chosen)
+{
+    QFont font = given;
+    if (chosen.family() != shown.family())
+        font.setFamily(chosen.family());
+    if (chosen.pointSize() != shown.pointSize() && chosen.pointSize() > 0)
+        font.setPointSize(chosen.pointSize());
+    if (chosen.weight() != shown.weight())
+        font.setWeight(chosen.weight());
+    if (chosen.italic() != shown.italic())
+        font.setItalic(chosen.italic());
+    if (chosen.underline() != shown.underline())
+        font.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        font.setStrikeOut(chosen.strikeOut());
+    return font;
+}
+
+} // namespace
+
 bool TFontDialog::ExecuteReal(QWidget* parent)
 {
     // Qt's font dialog has no colour; it is embedded in a dialog of ours that adds the colour list.
@@ -236,9 +259,12 @@ bool TFontDialog::ExecuteReal(QWidget* parent)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Qt's dialog shows a family that is not installed as one that is, and may lose the style with it:
+    // what the user did not change is kept as it was given.
+    const QFont shown = fonts->currentFont();
     if (ShowModal(&dialog) != mrOk)
         return false;
-    Font = fonts->currentFont();
+    Font = KeepUnchanged(Font, shown, fonts->currentFont());
     Color = colors->currentData().toInt();
     return true;
 }

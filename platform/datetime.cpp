@@ -283,29 +283,89 @@ DateOrder OrderOf(const QString& shortDate)
     return doMDY;
 }
 
-bool ScanDate(Scanner& sc, const TFormatSettings& s, TDateTime& date)
+// A month's name at the scanner, long or short, in the settings' language or in English; the longest
+// that matches, so "September" is not read as "Sep" followed by "tember".
+bool ScanMonthName(Scanner& sc, const TFormatSettings& s, int& month)
+{
+    sc.SkipBlanks();
+    static const QStringList english[] = {NamesOr({}, 12, LongMonths), NamesOr({}, 12, ShortMonths)};
+    qsizetype best = 0;
+    for (const QStringList* names : {&s.LongMonthNames, &s.ShortMonthNames, &english[0], &english[1]}) {
+        for (qsizetype m = 0; m < names->size() && m < 12; ++m) {
+            const QString& name = (*names)[m];
+            if (name.size() > best && sc.Text.mid(sc.Pos, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                best = name.size();
+                month = static_cast<int>(m) + 1;
+            }
+        }
+    }
+    sc.Pos += best;
+    return best > 0;
+}
+
+bool ScanDate(Scanner& sc, const TFormatSettings& s, TDateTime& date, bool* yearGiven = nullptr)
 {
     int n[3], len[3];
     int count = 0;
-    if (!sc.Number(n[0], len[0]))
+    int named = -1;  // the item given as a month's name ("14 Sep 2003"), if any
+    const auto item = [&](bool nameOnly) {
+        if (!nameOnly && sc.Number(n[count], len[count]))
+            return true;
+        if (named < 0 && ScanMonthName(sc, s, n[count])) {
+            len[count] = 0;
+            named = count;
+            return true;
+        }
+        return false;
+    };
+    if (!item(false))
         return false;
     count = 1;
     while (count < 3) {
         const qsizetype save = sc.Pos;
-        if (!sc.DateSeparator(s))
-            break;
-        if (!sc.Number(n[count], len[count])) {
+        if (sc.DateSeparator(s)) {
+            if (!item(false)) {
+                sc.Pos = save;
+                return false;
+            }
+        } else if (named == count - 1 ? !item(false) : !item(true)) {
+            // Only blanks stand between a month's name and the numbers beside it; after a date of numbers
+            // the next number begins the time.
             sc.Pos = save;
-            return false;
+            break;
         }
         ++count;
     }
     if (count < 2)
         return false;
+    if (yearGiven)
+        *yearGiven = count == 3;
     const int currentYear = DateTimeToQDateTime(Now()).date().year();
     int y, m, d, ylen;
     const DateOrder order = OrderOf(s.ShortDateFormat);
-    if (count == 2) {
+    if (named >= 0) {
+        // The name fixes the month; the numbers keep the order of the day and the year in the short date.
+        m = n[named];
+        int rest[2], restLen[2], k = 0;
+        for (int i = 0; i < count; ++i)
+            if (i != named) {
+                rest[k] = n[i];
+                restLen[k++] = len[i];
+            }
+        if (count == 2) {
+            d = rest[0];
+            y = currentYear;
+            ylen = 4;
+        } else if (order == doYMD) {
+            y = rest[0];
+            ylen = restLen[0];
+            d = rest[1];
+        } else {
+            d = rest[0];
+            y = rest[1];
+            ylen = restLen[1];
+        }
+    } else if (count == 2) {
         y = currentYear;
         ylen = 4;
         if (order == doDMY) {
@@ -336,13 +396,13 @@ bool ScanDate(Scanner& sc, const TFormatSettings& s, TDateTime& date)
     return true;
 }
 
-bool ScanTime(Scanner& sc, const TFormatSettings& s, TDateTime& time)
+bool ScanTime(Scanner& sc, const TFormatSettings& s, TDateTime& time, bool* secondsGiven = nullptr)
 {
     int h, mi = 0, se = 0, ms = 0, len;
     if (!sc.Number(h, len))
         return false;
     auto sep = [&] { return sc.Char(s.TimeSeparator) || sc.Char(':'); };
-    bool hasMin = false;
+    bool hasMin = false, hasSec = false;
     if (sep()) {
         if (!sc.Number(mi, len))
             return false;
@@ -350,6 +410,7 @@ bool ScanTime(Scanner& sc, const TFormatSettings& s, TDateTime& time)
         if (sep()) {
             if (!sc.Number(se, len))
                 return false;
+            hasSec = true;
             if (sc.Char(s.DecimalSeparator) || sc.Char('.')) {
                 if (!sc.Number(ms, len) || len > 3)
                     return false;
@@ -372,6 +433,8 @@ bool ScanTime(Scanner& sc, const TFormatSettings& s, TDateTime& time)
     }
     if (h > 23 || mi > 59 || se > 59)
         return false;
+    if (secondsGiven)
+        *secondsGiven = hasSec;
     time = (h * 3600000.0 + mi * 60000.0 + se * 1000.0 + ms) / MSecsPerDay;
     return true;
 }
@@ -451,18 +514,35 @@ QString TimeToStr(TDateTime value) { return FormatDateTime(QStringLiteral("tt"),
 
 bool TryStrToDateTime(const QString& text, TDateTime& value)
 {
-    const TFormatSettings& s = FormatSettings();
+    TDateTimeText given;
+    return TryStrToDateTime(text, value, given);
+}
+
+bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given)
+{
+    return TryStrToDateTime(text, value, given, FormatSettings());
+}
+
+bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given, const TFormatSettings& s)
+{
     Scanner sc{text};
     TDateTime date = 0, time = 0;
-    if (ScanDate(sc, s, date)) {
-        if (sc.AtEnd() || (ScanTime(sc, s, time) && sc.AtEnd())) {
+    TDateTimeText g;
+    if (ScanDate(sc, s, date, &g.Year)) {
+        g.Date = true;
+        g.Time = !sc.AtEnd();
+        if (!g.Time || (ScanTime(sc, s, time, &g.Seconds) && sc.AtEnd())) {
             value = date >= 0 ? date + time : date - time;
+            given = g;
             return true;
         }
     }
     Scanner timeOnly{text};
-    if (ScanTime(timeOnly, s, time) && timeOnly.AtEnd()) {
+    g = TDateTimeText();
+    if (ScanTime(timeOnly, s, time, &g.Seconds) && timeOnly.AtEnd()) {
+        g.Time = true;
         value = time;
+        given = g;
         return true;
     }
     return false;

@@ -91,6 +91,21 @@ QChar FirstSeparator(const QString& qtFormat, QChar fallback)
     return fallback;
 }
 
+// Whether a format in the class library's tokens shows the seconds ("s" outside quoted text).
+bool ShowsSeconds(const QString& format)
+{
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull())
+            quote = c == quote ? QChar() : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == 's' || c == 'S')
+            return true;
+    }
+    return false;
+}
+
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 // Appends the digits of d.Digits from..to (exclusive), zeros past its end.
@@ -344,12 +359,19 @@ TFormatSettings FormatSettingsFromLocale(const QLocale& locale)
     s.DateSeparator = FirstSeparator(shortDate, '/');
     s.TimeSeparator = FirstSeparator(shortTime, ':');
     s.ShortDateFormat = TranslateQtDateTimeFormat(shortDate, s.DateSeparator, s.TimeSeparator);
+    // A two-digit year read back lands in the hundred years around today: 1900 shown as "00" comes back as
+    // 2000. The short date shows all four digits.
+    if (!s.ShortDateFormat.contains(QLatin1String("yyyy")))
+        s.ShortDateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     s.LongDateFormat = TranslateQtDateTimeFormat(longDate, QChar(0), QChar(0));
     s.ShortTimeFormat = TranslateQtDateTimeFormat(shortTime, s.DateSeparator, s.TimeSeparator);
     // A locale's long time format may carry the time zone and words ("15時07分05秒") that no reader takes
     // back; the class library's long time is the short one with seconds.
+    // A short time that already shows the seconds (the C locale's) is the long time as it stands.
     const qsizetype minutes = s.ShortTimeFormat.indexOf(QLatin1String("nn"));
-    if (minutes >= 0)
+    if (ShowsSeconds(s.ShortTimeFormat))
+        s.LongTimeFormat = s.ShortTimeFormat;
+    else if (minutes >= 0)
         s.LongTimeFormat = QString(s.ShortTimeFormat).insert(minutes + 2, QLatin1String(":ss"));
     else
         s.LongTimeFormat = TranslateQtDateTimeFormat(longTime, s.DateSeparator, s.TimeSeparator);

@@ -88,6 +88,13 @@ TDateTime StrToDateTime(const QString& text);
 TDateTime StrToDate(const QString& text);
 TDateTime StrToTime(const QString& text);
 bool TryStrToDateTime(const QString& text, TDateTime& value);
+// What a date-time text gave: a date, with or without its year; a time, with or without its seconds.
+struct TDateTimeText {
+    bool Date = false, Year = false, Time = false, Seconds = false;
+};
+bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given);
+// The same with the given settings: their short date format gives the order of day, month and year.
+bool TryStrToDateTime(const QString& text, TDateTime& value, TDateTimeText& given, const TFormatSettings& settings);
 
 // The clock: Now() is the local date-time; tests replace it.
 TDateTime Now();

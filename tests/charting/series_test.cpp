@@ -194,8 +194,10 @@ void Decorate(TChartSeries* s)
         a->MultiArea = maStacked;
         a->AreaLinesPen->Color = clPurple;
     }
-    if (auto* f = qobject_cast<TFastLineSeries*>(s))
+    if (auto* f = qobject_cast<TFastLineSeries*>(s)) {
         f->LinePen->Style = psDot;
+        f->LinePen->Color = clTeal;  // a line colour of its own, after the series colour it follows
+    }
     if (auto* b = qobject_cast<TCustomBarSeries*>(s)) {
         b->BarWidthPercent = 40;
         b->OffsetPercent = -20;
@@ -284,6 +286,7 @@ void ExpectSameProperties(const TChartSeries* a, const TChartSeries* b)
     }
     if (auto* f = qobject_cast<const TFastLineSeries*>(a)) {
         EXPECT_EQ(f->LinePen->Style, qobject_cast<const TFastLineSeries*>(b)->LinePen->Style);
+        EXPECT_EQ(f->LinePen->Color, qobject_cast<const TFastLineSeries*>(b)->LinePen->Color);
     }
     if (auto* x = qobject_cast<const TCustomBarSeries*>(a)) {
         auto* y = qobject_cast<const TCustomBarSeries*>(b);

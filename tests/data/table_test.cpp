@@ -187,6 +187,67 @@ TEST_F(DataEditorTest, UntouchedCellsLoadTheirExactValues)
     EXPECT_EQ(Messages.Count(), 0);
 }
 
+// A date cell shown in a short axis format and changed by the user keeps what its format does not show
+// from the value it had: "03/01" of "dd/mm" keeps the year and the time, "14:45" of "hh:nn" the date and
+// the seconds. A new row takes them from the row above, and a table without one from today's date.
+TEST_F(DataEditorTest, EditedDateCellsKeepWhatTheirFormatDoesNotShow)
+{
+    FixedClock clock(EncodeDate(2025, 6, 1) + EncodeTime(10, 0, 0, 0));
+    // "dd/mm" puts the day first whatever the locale's own order: the cell reads back in the order it shows.
+    for (const char* locale : {"en_GB", "en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        FixedFormatSettings settings(FormatSettingsFromLocale(QLocale(QString::fromLatin1(locale))));
+        Editor.reset();
+        Chart()->RemoveAllSeries();
+        auto* dates = Add<TPointSeries>("dates");
+        dates->XValues->DateTime = true;
+        dates->YValues->DateTime = true;
+        Chart()->BottomAxis->DateTimeFormat = "dd mmm";  // the table shows "dd/mm"
+        Chart()->LeftAxis->DateTimeFormat = "hh:nn";
+        const TDateTime x = EncodeDate(2031, 12, 24) + EncodeTime(23, 59, 58, 123);
+        const TDateTime y = EncodeDate(2019, 7, 4) + EncodeTime(14, 30, 25, 0);
+        dates->AddXY(x, y);
+        auto* empty = Add<TPointSeries>("empty");
+        empty->XValues->DateTime = true;
+        empty->YValues->DateTime = true;
+        Open();
+        const auto edit = [&](int col, int row, const QString& text) {
+            Grid()->setFocus();
+            Grid()->SetCurrentCell(col, row);
+            QTest::keyClick(Grid(), Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, Grid());
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        EXPECT_EQ(Table()->Cells(1, 1), FormatDateTime("dd/mm", x));
+        edit(1, 1, "03/01");
+        edit(2, 1, "14:45");
+        // Inserting a row is the Insert Row dialog's work, tested with it; here the row is only needed.
+        ASSERT_TRUE(Editor->InsertRow(1, false));
+        edit(1, 2, "05/01");
+        edit(2, 2, "09:15");
+        Editor->DataLoadExecute();
+        EXPECT_EQ(Messages.Count(), 0);
+        ASSERT_EQ(dates->Count(), 2);
+        const TDateTime xTime = EncodeTime(23, 59, 58, 123);
+        EXPECT_EQ(dates->XValues->Value[0], EncodeDate(2031, 1, 3) + xTime);
+        EXPECT_EQ(dates->YValues->Value[0], EncodeDate(2019, 7, 4) + EncodeTime(14, 45, 25, 0));
+        EXPECT_EQ(dates->XValues->Value[1], EncodeDate(2031, 1, 5) + xTime);
+        EXPECT_EQ(dates->YValues->Value[1], EncodeDate(2019, 7, 4) + EncodeTime(9, 15, 25, 0));
+
+        Editor->SelectItem(1);
+        edit(1, 1, "03/01");
+        edit(2, 1, "14:45");
+        Editor->DataLoadExecute();
+        ASSERT_EQ(empty->Count(), 1);
+        EXPECT_EQ(empty->XValues->Value[0], EncodeDate(2025, 1, 3));
+        EXPECT_EQ(empty->YValues->Value[0], EncodeDate(2025, 6, 1) + EncodeTime(14, 45, 0, 0));
+    }
+}
+
 // The first value cell that does not read stops the load with its column and row, becomes the current
 // cell, and the series keeps every point it had.
 TEST_F(DataEditorTest, BadCellRefusesTheLoadAndChangesNothing)

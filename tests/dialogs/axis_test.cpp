@@ -523,6 +523,36 @@ TEST_F(AxisDialog, DateTimeSwitchReachesTheSeriesAndCancelRestoresEverything)
     EXPECT_FALSE(line->XValues->DateTime);
 }
 
+TEST_F(AxisDialog, DateBoundsReadBackAsShownInEveryLocale)
+{
+    // Bounds of -5 and 25 days are 25 Dec 1899 and 24 Jan 1900: a two-digit year read 1900 as 2000, and
+    // the C locale's month name did not read at all.
+    FixedClock clock(EncodeDate(2025, 6, 1));
+    for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "ru_RU"}) {
+        SCOPED_TRACE(name);
+        FixedFormatSettings settings(FormatSettingsFromLocale(QLocale(QString::fromLatin1(name))));
+        Chart()->LeftAxis->SetMinMax(-5, 25);
+        Child->YDateTime = true;
+        auto dialog = OpenAxis();
+        MessageRecorder messages;
+        for (QLineEdit* edit : {dialog->edAxisMin, dialog->edAxisMax}) {
+            edit->setFocus(Qt::TabFocusReason);
+            Leave(edit);
+        }
+        EXPECT_EQ(messages.Texts(), QStringList());
+        EXPECT_EQ(Chart()->LeftAxis->Minimum.Get(), -5);
+        EXPECT_EQ(Chart()->LeftAxis->Maximum.Get(), 25);
+        // A date typed in the form the dialog shows is the date the chart gets.
+        const TDateTime typed = EncodeDate(1900, 1, 24) + EncodeTime(13, 30, 5, 0);
+        Type(dialog->edAxisMax, DateTimeToStr(typed));
+        Leave(dialog->edAxisMax);
+        EXPECT_EQ(messages.Texts(), QStringList());
+        EXPECT_EQ(Chart()->LeftAxis->Maximum.Get(), typed);
+        dialog->btnOk->click();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
 TEST_F(AxisDialog, TypedTitleSetsItsRoomOnceShown)
 {
     TChartAxis* left = Chart()->LeftAxis;

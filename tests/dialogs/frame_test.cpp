@@ -2,10 +2,15 @@
 // numeric edits' check with its messages, OK refusing once after a failed check, the snapshot restored on
 // every way out but OK, the up-down arrows, centring and help.
 #include "data/uFormula.h"
+#include "dialogs/uAxis.h"
+#include "dialogs/uLegend.h"
 #include "dialogs/uPropDlg.h"
+#include "dialogs/uTitle.h"
 #include "tests/dialogs/dialogs_fixture.h"
 
+#include <QFontDialog>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -264,4 +269,54 @@ TEST_F(Frame, CentredOnTheScreenAndHelpByContext)
     HelpRecorder help;
     Dialog->btnHelp->click();
     EXPECT_EQ(help.Contexts, std::vector<int>({27}));
+}
+
+// OK in the real font dialog without a change keeps the font exactly, though its family ("Arial") is not
+// installed and the dialog shows another; what is saved does not change either.
+TEST_F(Frame, FontDialogOkWithoutAChangeKeepsTheFont)
+{
+    struct Case {
+        const char* Button;
+        std::function<std::unique_ptr<QDialog>(TfmChild*)> Make;
+        TTeeFont* Font;
+    };
+    const Case cases[] = {
+        {"btnFontTitle", [](TfmChild* c) { return std::make_unique<TfmTitle>(c); }, Chart()->Title->Font},
+        {"btnFontLegend", [](TfmChild* c) { return std::make_unique<TfmLegend>(c); }, Chart()->Legend->Font},
+        {"btnTitleFont", [](TfmChild* c) { return std::make_unique<TfmAxis>(c); }, Chart()->LeftAxis->Title->Font},
+        {"btnFontLabel", [](TfmChild* c) { return std::make_unique<TfmAxis>(c); }, Chart()->LeftAxis->LabelsFont},
+    };
+    const auto saved = [this] {
+        TSaveLoad saveLoad;
+        TStringList lines;
+        saveLoad.WriteTitles(&lines, Chart());
+        saveLoad.WriteLegend(&lines, Chart());
+        saveLoad.WriteAxes(&lines, Chart());
+        return lines.Text();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button);
+        c.Font->Name = "Arial";
+        c.Font->Size = 11;
+        c.Font->Style = TFontStyles() << fsBold;
+        const QString before = saved();
+        auto dialog = c.Make(Child);
+        Open(dialog.get());
+        ModalHook modal;
+        SetCommonDialogHook({});  // the real font dialog, driven through the modal seam
+        modal.Then([](QDialog* d) {
+            EXPECT_NE(d->findChild<QFontDialog*>("FontChooser"), nullptr);
+            d->accept();
+            return d->result();
+        });
+        auto* button = dialog->findChild<QPushButton*>(c.Button);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(c.Font->Name(), "Arial");
+        EXPECT_EQ(c.Font->Size, 11);
+        EXPECT_TRUE(c.Font->Style.Get().Contains(fsBold));
+        EXPECT_EQ(saved(), before);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        EXPECT_EQ(saved(), before);
+    }
 }

@@ -143,20 +143,56 @@ TEST(StrToDateTime, Texts)
 
 TEST(StrToDateTime, ReadsBackWhatEachLocaleWrites)
 {
+    // Every text the program shows of a date-time (an axis bound, an error log stamp, a pie table cell)
+    // must read back to the value it shows, with all four digits of the year, under the same settings.
     FixedClock clock(EncodeDate(2025, 6, 1));
-    const TDateTime value = EncodeDate(2003, 9, 14) + EncodeTime(15, 7, 5, 0);
-    for (const char* name : {"en_US", "de_DE", "ru_RU", "fr_FR", "en_GB", "ja_JP"}) {
+    const TDateTime values[] = {
+        EncodeDate(2003, 9, 14) + EncodeTime(13, 30, 0, 0),
+        EncodeDate(2003, 9, 14) + EncodeTime(0, 0, 5, 0),
+        EncodeDate(1899, 12, 25),                             // an axis minimum of -5
+        EncodeDate(1900, 1, 24),                              // an axis maximum of 25
+        EncodeDate(1899, 12, 29) - EncodeTime(18, 0, 0, 0),   // a negative day with a time
+        EncodeDate(1, 1, 1),
+        EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 0),
+    };
+    for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "ru_RU", "ja_JP"}) {
         FixedFormatSettings settings(FormatSettingsFromLocale(QLocale(QString::fromLatin1(name))));
-        const QString text = DateTimeToStr(value);
-        TDateTime back = 0;
-        EXPECT_TRUE(TryStrToDateTime(text, back)) << name << ": " << text.toStdString();
-        EXPECT_NEAR(back, value, 1e-9) << name << ": " << text.toStdString();
+        for (const TDateTime value : values) {
+            int y, m, d;
+            DecodeDate(value, y, m, d);
+            const QString year = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+            const QString shown[] = {DateTimeToStr(value), DateToStr(value)};
+            for (const QString& text : shown) {
+                const std::string where = std::string(name) + ": " + text.toStdString();
+                EXPECT_TRUE(text.contains(year)) << where;
+                TDateTime back = -99;
+                EXPECT_TRUE(TryStrToDateTime(text, back)) << where;
+                EXPECT_EQ(back, text == shown[0] ? value : std::trunc(value)) << where;
+            }
+            EXPECT_EQ(StrToDate(DateToStr(value)), std::trunc(value)) << name;
+            const double time = std::fabs(value - std::trunc(value));
+            EXPECT_NEAR(StrToTime(TimeToStr(value)), time, 1e-9) << name << ": " << TimeToStr(value).toStdString();
+        }
         EXPECT_EQ(FloatToStr(1.5), QString("1") + FormatSettings().DecimalSeparator + "5");
     }
+    {
+        // The C locale's short time already shows the seconds; its date names the month.
+        FixedFormatSettings posix(FormatSettingsFromLocale(QLocale::c()));
+        EXPECT_EQ(DateTimeToStr(values[0]), "14 Sep 2003 13:30:00");
+        EXPECT_EQ(StrToDateTime("14 September 2003"), EncodeDate(2003, 9, 14));
+        EXPECT_EQ(StrToDateTime("14-sep-2003 1:30 PM"), values[0]);
+        EXPECT_EQ(StrToDateTime("14 Sep"), EncodeDate(2025, 9, 14));
+        EXPECT_EQ(StrToDateTime("14/9/2003"), EncodeDate(2003, 9, 14));
+        for (const char* bad : {"14 Sep Oct 2003", "Sep", "14 Sepx 2003", "31 Feb 2003"})
+            EXPECT_THROW(StrToDateTime(QString::fromLatin1(bad)), EConvertError) << bad;
+    }
+    FixedFormatSettings us(FormatSettingsFromLocale(QLocale("en_US")));
+    EXPECT_EQ(DateTimeToStr(values[3]), "1/24/1900");
     FixedFormatSettings german(FormatSettingsFromLocale(QLocale("de_DE")));
     EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
     EXPECT_EQ(FormatSettings().DateSeparator, '.');
-    EXPECT_EQ(FormatDateTime("mmmm", value), QLocale("de_DE").monthName(9));
+    EXPECT_EQ(DateTimeToStr(values[0]), "14.09.2003 13:30:00");
+    EXPECT_EQ(FormatDateTime("mmmm", values[0]), QLocale("de_DE").monthName(9));
 }
 
 TEST(Clock, NowIsReplaceable)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <functional>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -258,4 +259,69 @@ TEST(CommonDialogs, RealDialogsGoThroughTheModalSeam)
     TColorDialog cancelled;
     EXPECT_FALSE(cancelled.Execute());  // the hook's default: Cancel
     EXPECT_EQ(modal.ClassNames, QStringList({"QColorDialog", "QDialog", "QFileDialog", "QColorDialog"}));
+}
+
+// Qt's font dialog shows a family that is not installed as an installed one and may drop its style; OK on
+// what it showed must give back the font exactly, and a change keeps all that it did not touch.
+TEST(CommonDialogs, FontDialogKeepsWhatTheUserDidNotChange)
+{
+    QFont given(QStringLiteral("Arial"));  // not installed on this system
+    given.setPointSize(10);
+    given.setBold(true);
+    struct Case {
+        const char* What;
+        std::function<void(QFontDialog*)> Change;
+        QString Family;
+        int Size;
+        bool Bold, Italic;
+        bool StyleKnown = true;  // Qt's dialog picks the style of a newly chosen family by its own rules
+    };
+    const QString other = QStringLiteral("DejaVu Serif");
+    const Case cases[] = {
+        {"nothing", [](QFontDialog*) {}, "Arial", 10, true, false},
+        {"the size",
+         [](QFontDialog* c) {
+             QFont f = c->currentFont();
+             f.setPointSize(14);
+             c->setCurrentFont(f);
+         },
+         "Arial", 14, true, false},
+        {"italic",
+         [](QFontDialog* c) {
+             QFont f = c->currentFont();
+             f.setItalic(!f.italic());
+             c->setCurrentFont(f);
+         },
+         "Arial", 10, true, true},
+        {"the family",
+         [&](QFontDialog* c) {
+             QFont f = c->currentFont();
+             f.setFamily(other);
+             c->setCurrentFont(f);
+         },
+         other, 10, true, false, false},
+    };
+    ModalHook modal;
+    SetCommonDialogHook({});  // the real dialog, driven through the modal seam
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        modal.Then([&](QDialog* d) {
+            auto* chooser = d->findChild<QFontDialog*>("FontChooser");
+            EXPECT_NE(chooser, nullptr);
+            if (chooser)
+                c.Change(chooser);
+            d->accept();
+            return d->result();
+        });
+        TFontDialog font;
+        font.Font = given;
+        ASSERT_TRUE(font.Execute());
+        EXPECT_EQ(font.Font.family(), c.Family);
+        EXPECT_EQ(font.Font.pointSize(), c.Size);
+        if (c.StyleKnown) {
+            EXPECT_EQ(font.Font.bold(), c.Bold);
+            EXPECT_EQ(font.Font.italic(), c.Italic);
+        }
+        EXPECT_FALSE(font.Font.underline());
+    }
 }

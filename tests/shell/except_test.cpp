@@ -125,6 +125,16 @@ TEST(ErrorLog, AppendsOneCrLfLinePerEntryOldestFirst)
     EXPECT_TRUE(env.Messages.empty());
 }
 
+TEST(ErrorLog, StampsReadBackUnderTheCLocale)
+{
+    // The C locale's short time already carries the seconds: they were written twice.
+    TShellEnvironment env;
+    FixedFormatSettings posix(FormatSettingsFromLocale(QLocale::c()));
+    FixedClock clock(Stamp());
+    WriteErrLog("entry");
+    EXPECT_EQ(env.ReadFile("ErrRavuvi.log"), QByteArray("5 Mar 2024 14:07:09 - entry\r\n"));
+}
+
 TEST(ErrorLog, KeepsWhatTheFileHeldAndWritesUtf8)
 {
     TShellEnvironment env;
