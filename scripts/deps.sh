@@ -9,6 +9,8 @@ packages=(
   # Fonts: the charts' default font is "Arial"; Liberation Sans has its metrics, so texts measure the same
   # on every machine (the tests refuse to run where "Arial" is some other font).
   fonts-dejavu-core fonts-liberation2
+  # The run under a real X server: a virtual display, real key and mouse events, window captures, the driver.
+  xvfb xdotool x11-apps imagemagick python3
 )
 missing=()
 for p in "${packages[@]}"; do
