@@ -1,6 +1,8 @@
 // ComputeFuncX calls per second over typical formulas, each call checking, parsing, evaluating and
 // freeing as the program's formula dialog needs it, side by side with muparser doing the same work per
-// call (a parser, the expression, one evaluation) and muparser evaluating an expression parsed once.
+// call (one parser, re-given the expression and evaluated: it parses anew) and, as the floor, muparser
+// evaluating an expression parsed once. Building a new muparser each call would mostly time its
+// constructor, which no caller pays per formula.
 #include "evaluator/computeapi.h"
 #include "platform/ansistring.h"
 
@@ -74,10 +76,11 @@ void MuparserPerCall(benchmark::State& state, const std::string& expression)
 {
     TWalk walk;
     double x = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
     for (auto _ : state) {
         x = walk.Next();
-        mu::Parser parser;
-        parser.DefineVar("x", &x);
+        // SetExpr drops the parsed form: the evaluation parses the text again.
         parser.SetExpr(expression);
         const double value = parser.Eval();
         benchmark::DoNotOptimize(value);
@@ -144,8 +147,9 @@ public:
 
     void PrintRatios() const
     {
+        // Time per call of ours over muparser's: below 1 where ours is faster.
         std::printf("\n%-10s %14s %14s %14s   %s   %s\n", "formula", "ComputeFuncX", "mu per call", "mu parsed",
-                    "mu per call / ours", "ours / mu parsed");
+                    "ours / mu per call", "ours / mu parsed");
         std::printf("%-10s %14s %14s %14s\n", "", "(calls/s)", "(calls/s)", "(calls/s)");
         for (const TFormula& f : Formulas) {
             const double ours = Find("ComputeFuncX/", f.Label);
@@ -153,8 +157,8 @@ public:
             const double parsed = Find("muparser_preparsed/", f.Label);
             if (ours <= 0 || perCall <= 0 || parsed <= 0)
                 continue;
-            std::printf("%-10s %14.0f %14.0f %14.0f   %17.2fx   %15.2fx\n", f.Label, 1e9 / ours, 1e9 / perCall,
-                        1e9 / parsed, perCall / ours, ours / parsed);
+            std::printf("%-10s %14.0f %14.0f %14.0f   %17.3gx   %15.3gx\n", f.Label, 1e9 / ours, 1e9 / perCall,
+                        1e9 / parsed, ours / perCall, ours / parsed);
         }
     }
 

@@ -2,10 +2,15 @@
 # Installs the Debian 12 packages that building, running and testing need, where they are missing.
 set -euo pipefail
 packages=(
+  # Building.
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libuemf-dev libjpeg-dev
-  fonts-dejavu-core
+  # Fonts: the charts' default font is "Arial"; Liberation Sans has its metrics, so texts measure the same
+  # on every machine (the tests refuse to run where "Arial" is some other font).
+  fonts-dejavu-core fonts-liberation2
+  # The run under a real X server: a virtual display, real key and mouse events, window captures, the driver.
+  xvfb xdotool x11-apps imagemagick python3
 )
 missing=()
 for p in "${packages[@]}"; do

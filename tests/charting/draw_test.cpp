@@ -139,8 +139,10 @@ TEST(Draw, FeaturesShowInThePicture)
              c.LeftAxis->SetMinMax(0, 20);
          },
          [](TChart& c) {
+             // The mark's box ends at the arrow's end, 10 pixels above the tip. Between its lower frame and the
+             // text's baseline lie a pixel of margin and the font's descent, which no digit reaches into: only
+             // the background can be there, whichever font "Arial" turns out to be.
              const QPointF tip = TSeriesGeometry(c.Layout(), c.Series(0)).BarTip(1);
-             // Just above the box's lower edge, below the text.
              return std::pair{(tip + QPointF(0, -10 - 2)).toPoint(), QColor(255, 128, 0)};
          }},
         {"an inverted axis puts the bar at the top",

@@ -15,13 +15,13 @@ QString LibreOfficeExecutable()
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-QString ConvertToPng(const QString& file, const QString& outDir, QString* error)
+namespace {
+
+// One run of the converter; the PNG's path when it wrote one, else an empty string with the reason, and
+// *exited true when LibreOffice ran to its end all the same.
+QString ConvertOnce(const QString& soffice, const QString& file, const QString& outDir, QString* error, bool* exited)
 {
-    const QString soffice = LibreOfficeExecutable();
-    if (soffice.isEmpty()) {
-        *error = QStringLiteral("LibreOffice (soffice) is not installed");
-        return {};
-    }
+    *exited = false;
     QProcess lo;
     lo.setProcessChannelMode(QProcess::MergedChannels);
     lo.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(outDir).filePath("lo")).toString(),
@@ -31,17 +31,46 @@ QString ConvertToPng(const QString& file, const QString& outDir, QString* error)
         *error = QStringLiteral("LibreOffice did not start");
         return {};
     }
-    if (!lo.waitForFinished(180000)) {
+    // Two tries must fit in the test's time-out of five minutes.
+    if (!lo.waitForFinished(120000)) {
         lo.kill();
         lo.waitForFinished(5000);
-        *error = QStringLiteral("LibreOffice did not finish converting within three minutes");
+        *error = QStringLiteral("LibreOffice did not finish converting within two minutes");
         return {};
     }
+    *exited = true;
     const QString png = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png"));
     if (!QFileInfo::exists(png)) {
-        *error = QString::fromLocal8Bit(lo.readAll());
+        *error = QStringLiteral("LibreOffice exited with %1 and wrote no PNG: %2")
+                     .arg(lo.exitCode())
+                     .arg(QString::fromLocal8Bit(lo.readAll()).trimmed());
         return {};
     }
+    return png;
+}
+
+} // namespace
+
+QString ConvertToPng(const QString& file, const QString& outDir, QString* error)
+{
+    const QString soffice = LibreOfficeExecutable();
+    if (soffice.isEmpty()) {
+        *error = QStringLiteral("LibreOffice (soffice) is not installed");
+        return {};
+    }
+    // LibreOffice's first start on a fresh profile now and then dies before it converts anything (an uncaught
+    // WrappedTargetRuntimeException); the second start, on the profile the first one laid out, converts.
+    QString first;
+    bool exited = false;
+    QString png = ConvertOnce(soffice, file, outDir, &first, &exited);
+    if (!png.isEmpty() || !exited) {
+        *error = first;
+        return png;
+    }
+    QString second;
+    png = ConvertOnce(soffice, file, outDir, &second, &exited);
+    if (png.isEmpty())
+        *error = QStringLiteral("first try: ") + first + QStringLiteral("; second try: ") + second;
     return png;
 }
 

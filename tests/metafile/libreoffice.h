@@ -11,8 +11,9 @@ namespace metafiletest {
 // The path of soffice; empty where LibreOffice is not installed.
 QString LibreOfficeExecutable();
 
-// Converts file to a PNG in outDir (with a user profile of its own there, so runs never share one).
-// Returns the PNG's path, or an empty string with the reason in *error.
+// Converts file to a PNG in outDir (with a user profile of its own there, so runs never share one), once more
+// when LibreOffice exits without writing it. Returns the PNG's path, or an empty string with the reason in
+// *error. A test that calls it carries "LibreOffice" in its name: CTest then runs such tests one at a time.
 QString ConvertToPng(const QString& file, const QString& outDir, QString* error);
 
 // The bounds of everything that is not white: where the picture lies on the page LibreOffice exported.

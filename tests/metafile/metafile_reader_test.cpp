@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -59,5 +61,43 @@ TEST_P(ReaderShowsScene, LibreOfficeRendersTheFile)
         EXPECT_TRUE(Near(seen, probe.Expected))
             << probe.What << " at " << at.x() << "," << at.y() << ": " << seen.name().toStdString() << ", expected "
             << probe.Expected.name().toStdString();
+    }
+}
+
+// LibreOffice's first start on a fresh profile now and then dies without converting: the converter runs it
+// once more, and only once. A stand-in soffice on the PATH writes nothing on its first runs.
+TEST(Converter, RunsOnceMoreWhenTheFirstRunWroteNothing)
+{
+    const struct {
+        int EmptyRuns;
+        bool Converted;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    const QByteArray path = qgetenv("PATH");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.EmptyRuns);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+        const QString soffice = dir.filePath("bin/soffice");
+        QFile script(soffice);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "runs=\"$(dirname \"$0\")/runs\"; echo x >> \"$runs\"\n"
+                                    "if [ \"$(wc -l < \"$runs\")\" -le %1 ]; then\n"
+                                    "  echo 'terminate called'; exit 134\n"
+                                    "fi\n"
+                                    "while [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; shift; done\n"
+                                    "name=$(basename \"$1\"); : > \"$out/${name%.*}.png\"\n")
+                         .arg(c.EmptyRuns)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(dir.filePath("bin")) + ':' + path);
+        QString error;
+        const QString png = ConvertToPng(dir.filePath("scene.emf"), dir.path(), &error);
+        qputenv("PATH", path);
+        EXPECT_EQ(png.toStdString(), c.Converted ? dir.filePath("scene.png").toStdString() : "") << error.toStdString();
+        if (!c.Converted) {
+            EXPECT_TRUE(error.contains("second try") && error.contains("terminate called")) << error.toStdString();
+        }
     }
 }
