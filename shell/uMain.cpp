@@ -134,6 +134,17 @@ QString StripMnemonic(QString text)
     return text;
 }
 
+
+// The start folder of the file dialogs: a stored folder that still exists, else the program's own working
+// folder of that name, created when missing, so the first dialogs open there and not in the working folder.
+QString WorkFolder(const QString& stored, const QString& name)
+{
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString folder = ProgramWorkFolder(name);
+    return folder.isEmpty() ? ProgramFolder() + '/' + name : folder;
+}
+
 }  // namespace
 
 // A menu item bound to an action shows the action's state and runs it, as the class library's action link
@@ -532,7 +543,9 @@ void TfmRavuvi::ReadRegistry()
         TRegistry registry;
         try {
             if (!registry.OpenKey(RegistryKey, false)) {
-                SetDefaultSettings();
+                // No installer writes the settings here: a first start, with no settings file at all, takes
+                // the defaults without a word; a file that exists but does not open is worth the message.
+                SetDefaultSettings(QFileInfo::exists(TRegistry::FileNameOf(RegistryKey)));
                 return;
             }
             // Read into locals first: one value missing or of the wrong type resets every setting.
@@ -561,8 +574,9 @@ void TfmRavuvi::ReadRegistry()
             // A damaged settings store never breaks the program: every value is brought into what it can use.
             AttachWin = attachWin;
             ASaveTime = std::clamp(aSaveTime, 0, MaxASaveTime);
-            SelUnit = static_cast<std::uint8_t>(std::clamp(selUnit, 0, 5));
-            CurLang = std::clamp(curLang, 0, 1);
+            // Out-of-range units and languages keep their own meaning (pixels; no language file).
+            SelUnit = static_cast<std::uint8_t>(selUnit);
+            CurLang = curLang;
             // A template outside the program's Templates folder is never used.
             const QString templates = QDir::cleanPath(ProgramFolder() + "/Templates");
             if (QDir::cleanPath(QFileInfo(templateName).path()) != templates || templateName.isEmpty())
@@ -583,18 +597,20 @@ void TfmRavuvi::ReadRegistry()
             tlbDisplay->setVisible(tbDisplay);
             tlbView->setVisible(tbView);
             tlbPages->setVisible(tbPage);
-            FilePath = filePath;
-            ExportPath = exportPath;
+            FilePath = WorkFolder(filePath, "Save");
+            ExportPath = WorkFolder(exportPath, "Export");
         } catch (const ERegistryException&) {
             SetDefaultSettings();
         }
     });
 }
 
-void TfmRavuvi::SetDefaultSettings()
+void TfmRavuvi::SetDefaultSettings(bool announce)
 {
     // The message table is not loaded yet: the text is fixed.
-    MessageDlg("Can't read Data from Registry!\r\n The program will load default parameters!", mtError, {mbOK}, 0);
+    if (announce)
+        MessageDlg("Can't read Data from Registry!\r\n The program will load default parameters!", mtError, {mbOK},
+                   0);
     AttachWin = true;
     ASaveTime = 5;
     SelUnit = 2;
@@ -610,8 +626,8 @@ void TfmRavuvi::SetDefaultSettings()
     tlbDisplay->setVisible(true);
     tlbView->setVisible(false);
     tlbPages->setVisible(false);
-    FilePath = ProgramFolder() + "/Save";
-    ExportPath = ProgramFolder() + "/Export";
+    FilePath = WorkFolder(QString(), "Save");
+    ExportPath = WorkFolder(QString(), "Export");
 }
 
 void TfmRavuvi::WriteRegistry()

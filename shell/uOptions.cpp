@@ -234,11 +234,7 @@ QByteArray ReadWhole(const QString& fileName)
 // ---------------------------------------------------------------------------------------------------------
 QString TAssociationFiles::UserDataFolder()
 {
-    // By the XDG base directory rules a relative XDG_DATA_HOME is invalid and ignored.
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return QDir::cleanPath(configured);
-    return QDir::homePath() + "/.local/share";
+    return ::UserDataFolder();
 }
 
 QString TAssociationFiles::MimePackage()

@@ -177,8 +177,9 @@ TEST_F(DocumentWindow, ContextMenuShowsThePartsItems)
 
 TEST_F(DocumentWindow, CloseQueryAnswers)
 {
-    const QString document = Env.Path("Save/Report.zav");
-    const QString templ = Env.Path("Save/Plain.voz");
+    // A folder that does not exist: the real writer behind a failing write cannot create the file.
+    const QString document = Env.Path("Missing/Report.zav");
+    const QString templ = Env.Path("Missing/Plain.voz");
     const struct {
         const char* Name;
         QString FileName;
@@ -224,7 +225,7 @@ TEST_F(DocumentWindow, UnmodifiedDocumentClosesWithoutAsking)
 
 TEST_F(DocumentWindow, YesOnANeverSavedChartGoesThroughSaveAs)
 {
-    const QString chosen = Env.Path("Save/Mine.voz");
+    const QString chosen = Env.Path("Missing/Mine.voz");  // a write there fails
     const struct {
         const char* Name;
         bool Confirm;
