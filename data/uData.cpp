@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -794,6 +795,17 @@ bool TfmData::FormCloseQuery()
             SortChartSeries();
     });
     return canClose;
+}
+
+void TfmData::keyPressEvent(QKeyEvent* event)
+{
+    // Esc cancels a cell edit (the cell editor takes it first) and is nothing more: the table editor is
+    // closed by its menu or its frame, with the load question, never by a stray Esc.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmData::done(int result)

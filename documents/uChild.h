@@ -175,10 +175,13 @@ public:
 
     // Handlers.
     void FormActivate();
-    // True for the keys the window answers (Esc, the digit 3, M).
+    // True for the keys the window answers (Esc, the digit 3, M), each taken by its place on the keyboard
+    // without regard to Shift, Ctrl or Alt.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void PopupMenuPopup();
     bool FormCloseQuery();
+    // Hides the title and foot editors; the keys go back to the window.
+    void HideMemos();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -204,7 +207,6 @@ private:
     // The main window's edit shortcuts are taken away while a memo has the focus.
     bool TitleShortCutsTaken = false;
     void ShowStateWord();
-    void HideMemos();
     void WatchSeries(TChartSeries* series);
     void ForgetSeries(TChartSeries* series);
     QList<QAction*> MenuItems;  // context menu items and separators, for the language texts

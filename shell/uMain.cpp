@@ -232,6 +232,14 @@ TfmRavuvi::TfmRavuvi(QWidget* parent) : QMainWindow(parent)
     tmrIdle->setInterval(200);
     connect(tmrIdle, &QTimer::timeout, this, &TfmRavuvi::UpdateActions);
     connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // The frame's own Close answers the platform's close keys, Ctrl+W among them, which is Next Window
+        // here: ours wins (Qt would call the key ambiguous and run neither); the frame keeps Ctrl+F4.
+        if (sub && sub->systemMenu())
+            for (QAction* action : sub->systemMenu()->actions()) {
+                QList<QKeySequence> keys = action->shortcuts();
+                if (keys.removeAll(WindowNext->shortcut()) > 0)
+                    action->setShortcuts(keys);
+            }
         if (auto* child = sub ? qobject_cast<TfmChild*>(sub->widget()) : nullptr)
             child->FormActivate();
         UpdateActions();

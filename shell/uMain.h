@@ -254,6 +254,9 @@ private:
     void ConnectViewCommands();
     void UpdateEditActions();
     void UpdateViewActions();
+    // Whether the last chart seen with series began with a pie: Axes and 3D Walls keep that verdict while
+    // the active chart has no series.
+    bool LeadingPie = false;
     QToolButton* RepeatButton(std::uint8_t code) const;
     void UpdateFileActions();
     void BuildImageLists();

@@ -478,3 +478,21 @@ TEST_F(DataEditorTest, SeriesWithoutPointsStartsWithOneEmptyRow)
     EXPECT_EQ(series->Count(), 0);
     EXPECT_EQ(Messages.Count(), 0);
 }
+
+TEST_F(DataEditorTest, EscCancelsTheCellEditAndKeepsTheEditorOpen)
+{
+    AddLine("s", {{1, 2, "a"}});
+    Open();
+    UserKeys keys(Editor.get());
+    Grid()->SetCurrentCell(2, 1);
+    keys.Text("9");
+    ASSERT_NE(QApplication::focusWidget(), Grid());  // the cell editor
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Editor->isVisible());
+    EXPECT_EQ(Grid()->Cells(2, 1), "2");
+    // A second Esc, on the grid itself, does not close the editor either.
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Editor->isVisible());
+    EXPECT_TRUE(Messages.Calls.empty());
+}

@@ -563,6 +563,44 @@ TEST_F(ChartMouse, TypingGoesStraightIntoTheTitle)
     EXPECT_EQ(Chart->Title->Text->List(), (QStringList{"Chart of sales", "2024"}));
 }
 
+TEST_F(ChartMouse, EscInTheTitleEditorGivesTheKeysBackToTheWindow)
+{
+    UserKeys keys(Main.get());
+    Main->UpdateActions();
+    // A series on the series clipboard, copied with its key.
+    Doc->SelectSeries(Series, false);
+    Main->UpdateActions();
+    keys.Type(QKeySequence("Ctrl+C"));
+    ASSERT_EQ(Main->SeriesClipboard.size(), 1);
+    Doc->UnselectAllSeries();
+
+    const QRect title = Chart->Title->TitleRect;
+    Hover(title.center());
+    QTest::mouseDClick(Chart, Qt::LeftButton, {}, title.center());
+    ASSERT_EQ(QApplication::focusWidget(), Doc->mmTitle);
+    keys.Type(QKeySequence("End"));
+    keys.Text("!");
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Doc->mmTitle->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), Doc);
+
+    // The keys are the window's again: typing changes no title, 3 toggles the 3D view, Ctrl+V pastes the
+    // series, and Esc unselects.
+    keys.Text("x");
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    keys.Text("3");
+    EXPECT_TRUE(Chart->View3D);
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    Main->UpdateActions();
+    keys.Type(QKeySequence("Ctrl+V"));
+    EXPECT_EQ(Chart->SeriesCount(), 2);
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    Doc->SelectSeries(Series, false);
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Doc->SelectedSeries.isEmpty());
+}
+
 TEST_F(ChartMouse, EmptyingTheMemoKeepsTheLastText)
 {
     Doc->OpenTitleEditor(Doc->mmFoot);

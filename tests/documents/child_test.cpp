@@ -3,6 +3,7 @@
 #include "shell/uMain.h"
 #include "tests/shell/shell_env.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,22 +126,39 @@ TEST_F(DocumentWindow, ChartSizeInEachUnit)
     EXPECT_EQ(Chart1->ChartSizeText(), "Width: 9.1 cm   Height: 6.6 cm");
 }
 
-TEST_F(DocumentWindow, DigitThreeTogglesTheThreeDViewAndModifies)
+TEST_F(DocumentWindow, TheThreeKeyTogglesTheThreeDViewWhateverShiftAndTheLayoutMakeOfIt)
 {
-    const bool before = Chart1->Chart1->View3D;
-    for (int i = 0; i < 2; ++i) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
-        QCoreApplication::sendEvent(Chart1, &press);
+    // Keys as X11 delivers them: the X keycode of the key's place (12 is the digit row's 3, 89 the
+    // keypad's) and the keysym the layout makes of it; without a keycode the key itself decides.
+    const struct {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        QString Text;
+        quint32 KeyCode, KeySym;
+        bool Toggles;
+    } cases[] = {
+        {"3", Qt::Key_3, Qt::NoModifier, "3", 12, 0x33, true},
+        {"Shift+3 on a US layout", Qt::Key_NumberSign, Qt::ShiftModifier, "#", 12, 0x23, true},
+        {"the 3 key on a French layout", Qt::Key_QuoteDbl, Qt::NoModifier, "\"", 12, 0x22, true},
+        {"the 3 key on a Russian layout, Shift held", Qt::Key_NumberSign, Qt::ShiftModifier, "\u2116", 12, 0x6b0,
+         true},
+        {"Ctrl+Alt+3", Qt::Key_3, Qt::ControlModifier | Qt::AltModifier, "", 12, 0x33, true},
+        {"the keypad's 3", Qt::Key_3, Qt::KeypadModifier, "3", 89, 0xffb3, false},
+        {"a # elsewhere", Qt::Key_NumberSign, Qt::NoModifier, "#", 51, 0x23, false},
+        {"3 from a platform without keycodes", Qt::Key_3, Qt::NoModifier, "3", 0, 0, true},
+        {"the keypad's 3 from a platform without keycodes", Qt::Key_3, Qt::KeypadModifier, "3", 0, 0, false},
+    };
+    UserKeys keys(Main.get());
+    ASSERT_EQ(QApplication::focusWidget(), Chart1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Chart1->SetState(dsOpened);
+        const bool before = Chart1->Chart1->View3D;
+        keys.Native(c.Key, c.Modifiers, c.Text, c.KeyCode, c.KeySym);
+        EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), c.Toggles ? !before : before);
+        EXPECT_EQ(Chart1->State, c.Toggles ? dsModified : dsOpened);
     }
-    EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), before);
-    EXPECT_EQ(Chart1->State, dsModified);
-
-    // The keypad's 3 is not the key.
-    Chart1->SetState(dsOpened);
-    QKeyEvent keypad(QEvent::KeyPress, Qt::Key_3, Qt::KeypadModifier, "3");
-    QCoreApplication::sendEvent(Chart1, &keypad);
-    EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), before);
-    EXPECT_EQ(Chart1->State, dsOpened);
 }
 
 TEST_F(DocumentWindow, ContextMenuShowsThePartsItems)
