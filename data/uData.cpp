@@ -54,6 +54,15 @@ constexpr int ErrDataImportHelp = 86;
 
 enum TImportRead { irRead, irUnreadable, irInvalid };
 
+// Table text from the clipboard or a file: empty lines at its end (a last line break too many, as editors
+// and other programs write them) are not rows of data.
+void SetTableText(TStringList& lines, const QString& text)
+{
+    lines.SetText(text);
+    while (lines.Count() > 0 && lines[lines.Count() - 1].isEmpty())
+        lines.Delete(lines.Count() - 1);
+}
+
 // The lines of an import file. Only a regular file is read, and never more than the bound: a device or a
 // pipe could go on forever. Text is UTF-8 (a byte order mark is dropped); a file too large, too long, with
 // bytes that are not UTF-8 or with NUL characters (a binary or UTF-16 file) holds no table text.
@@ -73,7 +82,7 @@ TImportRead ReadImportLines(const QString& fileName, TStringList& lines)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return irInvalid;
-    lines.SetText(text);
+    SetTableText(lines, text);
     return lines.Count() > MaxImportLines ? irInvalid : irRead;
 }
 
@@ -937,7 +946,7 @@ bool TfmData::PasteData(bool overwrite)
         if (!GetClipBoard(text))
             return;
         TStringList lines;
-        lines.SetText(text);
+        SetTableText(lines, text);
         const int fields = CountFields(lines);
         const bool fits = fields > 0 && sel.Right - start + 1 >= fields &&
                           (!overwrite || sel.Bottom - sel.Top + 1 >= lines.Count());

@@ -638,6 +638,9 @@ void TfmOptions::done(int result)
                 if (btnOk->isVisible() && btnOk->isEnabled())
                     btnOk->setFocus(Qt::OtherFocusReason);
                 PendingExit = false;
+                // Only this OK's check counts: a refusal met earlier (on Tab) and corrected since must not
+                // swallow the OK that follows.
+                ValidationFailed = false;
                 if (check && edSaveTime->isEnabled())
                     edSaveTimeExit();
                 if (ValidationFailed) {

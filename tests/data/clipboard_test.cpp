@@ -183,6 +183,31 @@ TEST_F(TableCommandsTest, PasteOverABlock)
     EXPECT_EQ(Rows().last(), "1|10|l4");
 }
 
+// Text copied from an editor or another program often ends with one line break too many: the empty line
+// after it is no row. Pasted by its key, as the user pastes.
+TEST_F(TableCommandsTest, TrailingEmptyLinesAreNotData)
+{
+    OpenPoints(4);
+    UserKeys keys(Editor.get());
+    for (const char* text : {"a\tb\r\nc\td\r\n\r\n", "a\tb\nc\td\n\n\n"}) {
+        SCOPED_TRACE(text);
+        SetClipboardText(text);
+        Editor->SelectCells(2, 3, 2, 3);
+        Editor->UpdateActions();
+        keys.Type(QKeySequence("Ctrl+V"));
+        EXPECT_EQ(Rows(), QStringList({"1|10|l1", "2|a|b", "3|c|d", "4|40|l4"}));
+        EXPECT_EQ(Messages.Count(), 0);
+    }
+    // A file read for import likewise.
+    const QString file = Folder.Write("data.txt", "1\t2\t3\n4\t5\t6\n\n");
+    Editor->ImportDialog = true;
+    Editor->Import = {{1, 2, 3}, 0, 1};
+    ASSERT_TRUE(Editor->ImportFile(file));
+    EXPECT_EQ(Editor->ImportFieldCount, 3);
+    EXPECT_EQ(Rows(), QStringList({"1|2|3", "4|5|6"}));
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
 // Lines pasted over rows selected by the Number column replace those rows; short lines get empty cells.
 TEST_F(TableCommandsTest, PasteAsWholeRows)
 {

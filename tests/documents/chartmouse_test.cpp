@@ -152,6 +152,42 @@ TEST_F(ChartMouse, DraggedTitleTakesItsNewAlignment)
     }
 }
 
+TEST_F(ChartMouse, ALegendAboveOrBelowLeavesTheTitleAlignmentAlone)
+{
+    // A legend across the top is wider than half the chart: it must not move the threshold.
+    Chart->Legend->Alignment = laTop;
+    Chart->Legend->Visible = true;
+    Chart->Layout();
+    ASSERT_GT(Chart->Legend->RectLegend.width(), Chart->Width / 4);
+    const int t = Chart->Width / 2;
+    const struct {
+        const char* Name;
+        TAlignment From;
+        std::function<int(int c)> ReleaseX;
+        TAlignment To;
+    } cases[] = {
+        {"left clicked", taLeftJustify, [](int c) { return c; }, taLeftJustify},
+        {"left dragged, released left of the middle", taLeftJustify, [t](int) { return t - 1; }, taCenter},
+        {"left released right of the middle", taLeftJustify, [t](int) { return t + 1; }, taRightJustify},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Chart->Title->Alignment = c.From;
+        Chart->Layout();
+        const QPoint centre = Chart->Title->TitleRect.center();
+        Drag(centre, {c.ReleaseX(centre.x()), centre.y()});
+        EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), c.To);
+    }
+    // And a left-aligned title opens its editor on a double click.
+    Chart->Title->Alignment = taLeftJustify;
+    Chart->Layout();
+    const QPoint centre = Chart->Title->TitleRect.center();
+    Hover(centre);
+    QTest::mouseDClick(Chart, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(Doc->mmTitle->isHidden());
+    EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), taLeftJustify);
+}
+
 TEST_F(ChartMouse, TitleOutlineFollowsTheDragOnceItIsLongEnough)
 {
     const QRect title = Chart->Title->TitleRect;
