@@ -1,5 +1,5 @@
 // The language-file reader: a form's own section (and "Buttons" for dialogs) and the message table, with
-// the built-in table of 37 messages for a missing or damaged file. Uses platform/ only, plus the main
+// the built-in table of 40 messages for a missing or damaged file. Uses platform/ only, plus the main
 // window's choice of language.
 #pragma once
 
@@ -20,7 +20,7 @@ struct TMessageEntry {
 };
 
 // The built-in message table, in its order.
-extern const std::array<TMessageEntry, 37> DefaultMessages;
+extern const std::array<TMessageEntry, 40> DefaultMessages;
 
 // The language file for a CurLang value: its low byte 0 English.ini, 1 Russian.ini in the program's
 // folder; any other value an empty path, which reads as a file without sections.

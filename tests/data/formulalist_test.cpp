@@ -200,7 +200,7 @@ TEST_F(FormulaListTest, NamesThatCannotBeStoredAreRefused)
         {"", BuiltIn("WarBlank")},
         {"   ", BuiltIn("WarBlank")},
         // The file's name ends at the first "=": "a=b" would come back as the name "a".
-        {"a=b", BuiltIn("WarSymbol")},
+        {"a=b", BuiltIn("WarNameEqual")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);

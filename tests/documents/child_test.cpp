@@ -74,7 +74,7 @@ TEST_F(DocumentWindow, NewChartIsOpenedAndShowsItsSize)
     EXPECT_EQ(Chart1->Chart1->Width, 429);
     EXPECT_EQ(Chart1->Chart1->Height, 313);
     EXPECT_EQ(Chart1->Chart1->SeriesCount(), 0);
-    EXPECT_TRUE(Chart1->Messages && Chart1->Messages->Count() == 37);
+    EXPECT_TRUE(Chart1->Messages && Chart1->Messages->Count() == 40);
     EXPECT_EQ(Chart1->LastDragPos.x(), -1);
     EXPECT_EQ(Chart1->SeriesCounter, 1);
 }
