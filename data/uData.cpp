@@ -417,8 +417,7 @@ void TfmData::LoadMesResources()
         ModifiedText = values.Values("Modify");
         LoadedText = values.Values("Load");
         ImportTitle = values.Values("DTitle");
-        for (QAction* item : MenuItems)
-            item->setText(values.Values(QString::number(Tag(item))));
+        ApplyTagTexts(values, MenuItems);
         // A tool button shows its action's tip, so the hint goes to the action, without the access key's
         // mark of the menu caption it shares.
         for (QToolButton* button : ToolButtons) {
@@ -1038,8 +1037,12 @@ bool TfmData::InsertRow(int count, bool before)
         }
         THourglass hourglass;
         const int col = std::max(CurrentGrid->Col(), 1);
-        const int row = std::max(CurrentGrid->Row(), 1);
-        const int position = before ? row : row + 1;
+        // Before or after the whole selection, whichever way it was dragged (the current row may lie
+        // anywhere inside it).
+        const TGridRect sel = CurrentGrid->Selection();
+        const int first = std::max(std::min(sel.Top, CurrentGrid->Row()), 1);
+        const int last = std::max(std::max(sel.Bottom, CurrentGrid->Row()), 1);
+        const int position = before ? first : last + 1;
         table->InsertEmptyRows(position, count);
         CurrentGrid->SetCurrentCell(col, position);
         inserted = true;

@@ -863,6 +863,8 @@ void TfmFunction::OpenExprFile()
         FormulaList.SetText(QString::fromUtf8(bytes));
         for (const QString& line : FormulaList.Lines())
             AddListName(TFormulaList::NameOf(line));
+        // The combo box picks its first name on its own as it fills; nothing is chosen until the user does.
+        cbFormulaList->setCurrentIndex(-1);
     });
 }
 

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <cmath>
@@ -74,7 +76,20 @@ TfmChild::TfmChild(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
 
+    // The chart keeps its own size (the user drags it): a chart larger than the window scrolls, so its
+    // far edges and their resize handles stay within reach.
+    ChartScroll = new QScrollArea(this);
+    ChartScroll->setObjectName("ChartScroll");
+    ChartScroll->setFrameShape(QFrame::NoFrame);
+    ChartScroll->setFocusPolicy(Qt::NoFocus);
+    ChartScroll->setWidgetResizable(false);
+    ChartScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ChartScroll);
+
     Chart1 = new TChart(this);
+    ChartScroll->setWidget(Chart1);
     Chart1->setObjectName("Chart1");
     Chart1->Left = 0;
     Chart1->Top = 0;
@@ -192,8 +207,7 @@ void TfmChild::LoadMesResources()
         OpenedText = values.Values("Opened");
         WidthText = values.Values("Width");
         HeightText = values.Values("Height");
-        for (QAction* item : MenuItems)
-            item->setText(values.Values(QString::number(Tag(item))));
+        ApplyTagTexts(values, MenuItems);
     });
 }
 

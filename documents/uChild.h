@@ -19,6 +19,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class TChart;
 class TChartSeries;
 class TChartAxis;
@@ -37,6 +38,7 @@ public:
 
     // Components.
     TChart* Chart1 = nullptr;
+    QScrollArea* ChartScroll = nullptr;  // holds Chart1; scrolls when the chart is larger than the window
     QPlainTextEdit* mmTitle = nullptr;  // in-place editor of the title
     QPlainTextEdit* mmFoot = nullptr;   // in-place editor of the foot
     TFontDialog fdGeneral;              // lent to the property dialogs

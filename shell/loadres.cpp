@@ -171,8 +171,10 @@ void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls)
             label->setText(text);
         else if (auto* group = qobject_cast<QGroupBox*>(control))
             group->setTitle(text);
-        else if (auto* action = qobject_cast<QAction*>(control))
-            action->setText(text);
+        else if (auto* action = qobject_cast<QAction*>(control)) {
+            if (!action->isSeparator())
+                action->setText(text);
+        }
         else if (auto* page = qobject_cast<QWidget*>(control)) {
             // A tab page takes its caption on the tab of the page control that holds it.
             for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())

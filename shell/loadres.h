@@ -54,9 +54,14 @@ private:
 QString TagText(const TStringList& values, const QObject* control);
 
 // Sets each control's caption (button, check box, radio button, label, group box, action, tab page) to
-// the entry of its Tag.
+// the entry of its Tag. A menu separator keeps no text: its "-" entry would be drawn beside the line.
 void ApplyTagTexts(const TStringList& values, std::initializer_list<QObject*> controls);
 void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls);
+template <class T>
+void ApplyTagTexts(const TStringList& values, const QList<T*>& controls)
+{
+    ApplyTagTexts(values, QList<QObject*>(controls.begin(), controls.end()));
+}
 
 // The language texts of a dialog: reads its section followed by section2 and, when messages is given, the
 // message table into it; then, only when the section holds exactly `expected` entries, sets the form's

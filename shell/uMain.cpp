@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -537,8 +538,7 @@ void TfmRavuvi::LoadMesResources()
         resources.LoadResources(*Messages);
         if (resources.Values->Count() != LanguageEntries)
             return;
-        for (QAction* item : MenuItems)
-            item->setText(resources.Values->Values(QString::number(Tag(item))));
+        ApplyTagTexts(*resources.Values, MenuItems);
         for (QObject* button : ToolButtons)
             button->setProperty("toolTip", StripMnemonic(resources.Values->Values(QString::number(Tag(button)))));
     });
@@ -929,7 +929,23 @@ void TfmRavuvi::miCascadeClick()
 {
     if (MDIChildCount() < 2)
         return;
-    MDIArea->cascadeSubWindows();
+    // Each window a title bar down and to the right of the one behind it, all of one size that leaves the
+    // last one inside the frame; the size never comes from a size hint, which a document window lacks.
+    const QList<TfmChild*> children = MDIChildren();
+    const QRect area = MDIArea->viewport()->rect();
+    const int n = static_cast<int>(children.size());
+    QMdiSubWindow* first = SubWindowOf(children.first());
+    const int step = std::max(first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first), 16);
+    // Past the point where the windows would shrink below two thirds of the frame, the steps start over.
+    const int perRound = std::max(1, std::min(n, std::min(area.width(), area.height()) / 3 / step + 1));
+    const QSize size(area.width() - (perRound - 1) * step, area.height() - (perRound - 1) * step);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = SubWindowOf(children[i]);
+        sub->showNormal();
+        const int offset = (i % perRound) * step;
+        sub->setGeometry(QRect(QPoint(offset, offset), size));
+        sub->raise();
+    }
 }
 
 void TfmRavuvi::WindowNextExecute()

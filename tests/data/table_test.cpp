@@ -4,6 +4,9 @@
 #include "platform/sysutils.h"
 #include "tests/data/data_fixture.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -495,4 +498,24 @@ TEST_F(DataEditorTest, EscCancelsTheCellEditAndKeepsTheEditorOpen)
     keys.Type(QKeySequence("Esc"));
     EXPECT_TRUE(Editor->isVisible());
     EXPECT_TRUE(Messages.Calls.empty());
+}
+
+// The top-left cell over the row numbers is the Number column's title and shows it.
+TEST_F(DataEditorTest, TheCornerCellShowsNumber)
+{
+    AddLine("s", {{1, 2, "a"}});
+    Open();
+    auto* corner = Grid()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(corner->isVisible());
+    // The title fits the corner, and the corner draws it: text pixels, as dark as the column titles'.
+    QFont bold = corner->font();
+    bold.setBold(true);
+    EXPECT_LE(QFontMetrics(bold).horizontalAdvance("Number"), corner->width());
+    const QImage image = corner->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 96;
+    EXPECT_GT(dark, 20);
 }

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -159,6 +161,29 @@ TEST_F(DocumentWindow, TheThreeKeyTogglesTheThreeDViewWhateverShiftAndTheLayoutM
         EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), c.Toggles ? !before : before);
         EXPECT_EQ(Chart1->State, c.Toggles ? dsModified : dsOpened);
     }
+}
+
+TEST_F(DocumentWindow, AChartLargerThanTheWindowScrolls)
+{
+    QMdiSubWindow* sub = Main->SubWindowOf(Chart1);
+    sub->showNormal();
+    sub->resize(500, 400);
+    QCoreApplication::processEvents();
+    QScrollArea* scroll = Chart1->ChartScroll;
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+
+    Chart1->Chart1->Width = 1600;
+    Chart1->Chart1->Height = 1200;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Chart1->Chart1->size(), QSize(1600, 1200));
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // Scrolled to the end, the chart's bottom-right corner (its resize handle) is within the window.
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QPoint corner = Chart1->Chart1->mapTo(scroll->viewport(), QPoint(1599, 1199));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(corner)) << corner.x() << "," << corner.y();
 }
 
 TEST_F(DocumentWindow, ContextMenuShowsThePartsItems)

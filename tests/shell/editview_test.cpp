@@ -821,6 +821,12 @@ TEST_F(EditViewCommands, TilingCascadingAndNextWindow)
         EXPECT_GT(frames[i].top(), frames[i - 1].top());
         EXPECT_EQ(frames[i].size(), frames[0].size());
     }
+    // A usable size: at least two thirds of the frame each way, and every window inside the frame.
+    EXPECT_GE(frames[0].width(), area.width() * 2 / 3);
+    EXPECT_GE(frames[0].height(), area.height() * 2 / 3);
+    for (const QRect& frame : frames)
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
 
     // Next Window goes to the previous window of the frame's order, round the ends.
     Main->MDIArea->setActiveSubWindow(Main->SubWindowOf(third));
