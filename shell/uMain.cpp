@@ -188,8 +188,16 @@ QString TStatusBar::PanelText(int index) const
 
 void TStatusBar::SetPanelText(int index, const QString& text)
 {
-    if (index >= 0 && index < Panels.size())
-        Panels[index]->setText(text);
+    if (index < 0 || index >= Panels.size())
+        return;
+    QLabel* panel = Panels[index];
+    panel->setText(text);
+    // A panel is at least its designed width and grows to a text that would be cut (a long unit name, a
+    // language with longer words); it never shrinks back, so the panels do not jump as the size changes.
+    const int frame = panel->width() - panel->contentsRect().width();
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + frame;
+    if (needed > panel->width())
+        panel->setFixedWidth(needed);
 }
 
 // ---------------------------------------------------------------------------------------------------------
