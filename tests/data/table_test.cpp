@@ -341,9 +341,9 @@ TEST_F(DataEditorTest, TableStatesAndLoadCommands)
     // The user types into a cell.
     Grid()->setFocus();
     Grid()->SetCurrentCell(2, 1);
-    QTest::keyClicks(Grid(), "9");
+    UserKeys(Editor.get()).Text("9");
     ASSERT_NE(QApplication::focusWidget(), Grid());  // the cell editor
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Return));
     QApplication::processEvents();  // the editor hands its text over once control returns
     EXPECT_EQ(Grid()->Cells(2, 1), "9");
     EXPECT_EQ(Editor->TableState(0), tsModified);
@@ -358,7 +358,7 @@ TEST_F(DataEditorTest, TableStatesAndLoadCommands)
     EXPECT_TRUE(Editor->DataLoadAll->isEnabled());
 
     Editor->SelectItem(0);
-    QTest::keyClick(Editor.get(), Qt::Key_L, Qt::ControlModifier);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_EQ(series->YValues->Values(), std::vector<double>({9}));
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
     EXPECT_EQ(Editor->StatusText(), "Loaded");
@@ -367,16 +367,16 @@ TEST_F(DataEditorTest, TableStatesAndLoadCommands)
 
     // A command given while the user is still typing in a cell sees what was typed.
     Grid()->SetCurrentCell(1, 1);
-    QTest::keyClick(Grid(), Qt::Key_4);  // opens the cell editor with the key
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_4));  // opens the cell editor with the key
     ASSERT_NE(QApplication::focusWidget(), Grid());
-    QTest::keyClicks(QApplication::focusWidget(), "2");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    UserKeys(Editor.get()).Text("2");
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_EQ(series->XValues->Values(), std::vector<double>({42}));
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
 
         // An editor closed without a change leaves the table as it was.
-    QTest::keyClick(Grid(), Qt::Key_F2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_F2));
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Return));
     QApplication::processEvents();
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
 }

@@ -577,10 +577,12 @@ TEST_F(ChartMouse, DoubleClickOnTheTitleOpensItsEditorOverIt)
 
 TEST_F(ChartMouse, TypingGoesStraightIntoTheTitle)
 {
+    UserKeys keys(Main.get());
     Doc->OpenTitleEditor(Doc->mmTitle);
+    ASSERT_EQ(QApplication::focusWidget(), Doc->mmTitle);
     const QRect before = Chart->Title->TitleRect;
-    QTest::keyClick(Doc->mmTitle, Qt::Key_End);
-    QTest::keyClicks(Doc->mmTitle, " of sales");
+    keys.Type(QKeySequence(Qt::Key_End));
+    keys.Text(" of sales");
     EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart of sales"});
     EXPECT_EQ(Doc->State, dsModified);
     // The memo grows with the text.
@@ -589,12 +591,12 @@ TEST_F(ChartMouse, TypingGoesStraightIntoTheTitle)
     EXPECT_EQ(Doc->mmTitle->width(), Chart->Title->TitleRect.width() + 5);
 
     // Enter starts a second line.
-    QTest::keyClick(Doc->mmTitle, Qt::Key_Return);
-    QTest::keyClicks(Doc->mmTitle, "2024");
+    keys.Type(QKeySequence(Qt::Key_Return));
+    keys.Text("2024");
     EXPECT_EQ(Chart->Title->Text->List(), (QStringList{"Chart of sales", "2024"}));
 
     // Esc ends the editing and keeps the text.
-    QTest::keyClick(Doc->mmTitle, Qt::Key_Escape);
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(Doc->mmTitle->isHidden());
     EXPECT_EQ(Chart->Title->Text->List(), (QStringList{"Chart of sales", "2024"}));
 }
@@ -639,12 +641,14 @@ TEST_F(ChartMouse, EscInTheTitleEditorGivesTheKeysBackToTheWindow)
 
 TEST_F(ChartMouse, EmptyingTheMemoKeepsTheLastText)
 {
+    UserKeys keys(Main.get());
     Doc->OpenTitleEditor(Doc->mmFoot);
-    QTest::keyClick(Doc->mmFoot, Qt::Key_End);
-    QTest::keyClick(Doc->mmFoot, Qt::Key_Backspace);
+    ASSERT_EQ(QApplication::focusWidget(), Doc->mmFoot);
+    keys.Type(QKeySequence(Qt::Key_End));
+    keys.Type(QKeySequence(Qt::Key_Backspace));
     EXPECT_EQ(Chart->Foot->Text->List(), QStringList{"Foo"});
-    QTest::keyClick(Doc->mmFoot, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Doc->mmFoot, Qt::Key_Delete);
+    keys.Type(QKeySequence(Qt::CTRL | Qt::Key_A));
+    keys.Type(QKeySequence(Qt::Key_Delete));
     EXPECT_TRUE(Doc->mmFoot->toPlainText().isEmpty());
     EXPECT_EQ(Chart->Foot->Text->List(), QStringList{"Foo"});
     EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart"});
@@ -666,7 +670,9 @@ TEST_F(ChartMouse, TheMemoTakesTheEditShortcutsWhileItHasTheFocus)
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(Doc->mmTitle, &away);
     EXPECT_TRUE(Main->EditCopy->shortcut().isEmpty());
-    QTest::keyClick(Doc->mmTitle, Qt::Key_Escape);
+    UserKeys keys(Main.get());
+    Doc->mmTitle->setFocus();
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(Main->EditCopy->shortcut(), QKeySequence("Ctrl+C"));
     EXPECT_EQ(Main->EditDelete->shortcut(), QKeySequence("Del"));
 }
