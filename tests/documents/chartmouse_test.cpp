@@ -15,8 +15,18 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// A drag of the title: where it is aligned, where the drag ends (from the title's centre c), and the
+// alignment it then takes.
+struct TTitleDrag {
+    const char* Name;
+    TAlignment From;
+    std::function<int(int c)> ReleaseX;
+    TAlignment To;
+};
 
 class ChartMouse : public ::testing::Test {
 protected:
@@ -54,6 +64,22 @@ protected:
         DeleteClosedWindows();
     }
 
+    // Each drag from the title's centre gives the alignment of its case; even a plain click is an edit.
+    void ExpectTitleDrags(const std::vector<TTitleDrag>& cases)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            Chart->Title->Alignment = c.From;
+            Chart->Layout();
+            Doc->SetState(dsOpened);
+            const QPoint centre = Chart->Title->TitleRect.center();
+            Drag(centre, {c.ReleaseX(centre.x()), centre.y()});
+            EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), c.To);
+            EXPECT_EQ(Doc->State, dsModified);
+            EXPECT_EQ(Doc->MouseMode, mmIdle);
+            EXPECT_FALSE(Doc->DragFeedback->isVisible());
+        }
+    }
     // The mouse resting over the chart without a button held.
     void Hover(QPoint p)
     {
@@ -119,14 +145,9 @@ TEST_F(ChartMouse, HoverClassifiesThePositionAndSetsTheCursor)
 
 TEST_F(ChartMouse, DraggedTitleTakesItsNewAlignment)
 {
+    // t: the threshold, half the chart less the legend beside it.
     const int t = Chart->Width / 2 - Chart->Legend->RectLegend.width();
-    const struct {
-        const char* Name;
-        TAlignment From;
-        // Where the drag ends, from the title's centre c and the threshold t.
-        std::function<int(int c)> ReleaseX;
-        TAlignment To;
-    } cases[] = {
+    ExpectTitleDrags({
         {"centred dragged left", taCenter, [](int c) { return c - 40; }, taLeftJustify},
         {"centred dragged right", taCenter, [](int c) { return c + 40; }, taRightJustify},
         {"centred moved 4 pixels", taCenter, [](int c) { return c + 4; }, taCenter},
@@ -136,20 +157,7 @@ TEST_F(ChartMouse, DraggedTitleTakesItsNewAlignment)
         {"right clicked", taRightJustify, [](int c) { return c; }, taRightJustify},
         {"right dragged past t", taRightJustify, [t](int) { return t; }, taLeftJustify},
         {"right dragged, right of t", taRightJustify, [](int c) { return c - 20; }, taCenter},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Chart->Title->Alignment = c.From;
-        Chart->Layout();
-        Doc->SetState(dsOpened);
-        const QPoint centre = Chart->Title->TitleRect.center();
-        Drag(centre, {c.ReleaseX(centre.x()), centre.y()});
-        EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), c.To);
-        // Even a plain click on the title counts as an edit.
-        EXPECT_EQ(Doc->State, dsModified);
-        EXPECT_EQ(Doc->MouseMode, mmIdle);
-        EXPECT_FALSE(Doc->DragFeedback->isVisible());
-    }
+    });
 }
 
 TEST_F(ChartMouse, ALegendAboveOrBelowLeavesTheTitleAlignmentAlone)
@@ -160,24 +168,11 @@ TEST_F(ChartMouse, ALegendAboveOrBelowLeavesTheTitleAlignmentAlone)
     Chart->Layout();
     ASSERT_GT(Chart->Legend->RectLegend.width(), Chart->Width / 4);
     const int t = Chart->Width / 2;
-    const struct {
-        const char* Name;
-        TAlignment From;
-        std::function<int(int c)> ReleaseX;
-        TAlignment To;
-    } cases[] = {
+    ExpectTitleDrags({
         {"left clicked", taLeftJustify, [](int c) { return c; }, taLeftJustify},
         {"left dragged, released left of the middle", taLeftJustify, [t](int) { return t - 1; }, taCenter},
         {"left released right of the middle", taLeftJustify, [t](int) { return t + 1; }, taRightJustify},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Chart->Title->Alignment = c.From;
-        Chart->Layout();
-        const QPoint centre = Chart->Title->TitleRect.center();
-        Drag(centre, {c.ReleaseX(centre.x()), centre.y()});
-        EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), c.To);
-    }
+    });
     // And a left-aligned title opens its editor on a double click.
     Chart->Title->Alignment = taLeftJustify;
     Chart->Layout();
