@@ -131,6 +131,9 @@ TEST_F(InsertRowDialogTest, LeavingTheEditByFocusRunsItsCheck)
 TEST_F(InsertRowDialogTest, ArrowsStepTheCount)
 {
     TfmTableInsert& dialog = Open();
+    UserKeys keys(&dialog);
+    dialog.edRowCount->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.edRowCount);
     dialog.udRowCount->UpButton->click();
     EXPECT_EQ(dialog.edRowCount->text(), "2");
     dialog.udRowCount->DownButton->click();
@@ -140,16 +143,16 @@ TEST_F(InsertRowDialogTest, ArrowsStepTheCount)
 
     // A typed count is the base the keys step from.
     dialog.edRowCount->setText("999");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Up);
+    keys.Type(QKeySequence(Qt::Key_Up));
     EXPECT_EQ(dialog.edRowCount->text(), "1000");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Up);
+    keys.Type(QKeySequence(Qt::Key_Up));
     EXPECT_EQ(dialog.udRowCount->Position(), 1000);
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Down);
+    keys.Type(QKeySequence(Qt::Key_Down));
     EXPECT_EQ(dialog.edRowCount->text(), "999");
 
     // A bad typed count is refused before stepping.
     dialog.edRowCount->setText("x");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Up);
+    keys.Type(QKeySequence(Qt::Key_Up));
     ASSERT_EQ(Messages.Count(), 1);
     EXPECT_EQ(Messages.Last().Text, BuiltIn("WarConvert"));
     EXPECT_EQ(dialog.udRowCount->Position(), 999);
@@ -160,14 +163,17 @@ TEST_F(InsertRowDialogTest, ArrowsStepTheCount)
 TEST_F(InsertRowDialogTest, OkChecksATypedCount)
 {
     TfmTableInsert& dialog = Open();
+    UserKeys keys(&dialog);
+    dialog.edRowCount->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.edRowCount);
     dialog.edRowCount->setText("5000");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Return);
+    keys.Type(QKeySequence(Qt::Key_Return));
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(Messages.Count(), 1);
     EXPECT_EQ(Messages.Last().Text, BuiltIn("WarValue", {1, 1000}));
 
     dialog.edRowCount->setText("50");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Return);
+    keys.Type(QKeySequence(Qt::Key_Return));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(dialog.udRowCount->Position(), 50);
