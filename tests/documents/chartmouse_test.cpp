@@ -415,8 +415,9 @@ TEST_F(ChartMouse, ChartAnalysisReadsOutValuesAndDifferencesToTheMarker)
     EXPECT_EQ(Doc->DragFeedback->CrossHorizontal.y1(), first.y());
 
     // M leaves the cross where it is as the marker.
-    QKeyEvent m(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "m");
-    QApplication::sendEvent(Doc, &m);
+    UserKeys keys(Main.get());
+    ASSERT_EQ(QApplication::focusWidget(), Doc);
+    keys.Text("m");
     EXPECT_EQ(Doc->MarkerPos, first);
     EXPECT_EQ(Doc->CrossPos.x(), -1);
     EXPECT_TRUE(Doc->DragFeedback->MarkerShown);
@@ -430,8 +431,7 @@ TEST_F(ChartMouse, ChartAnalysisReadsOutValuesAndDifferencesToTheMarker)
     EXPECT_EQ(Readout(), "X=8(3)  Y=80(30)");
 
     // Esc takes cross-hair and marker off.
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(Doc, &esc);
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(Doc->MarkerPos.x(), -1);
     EXPECT_FALSE(Doc->DragFeedback->MarkerShown);
     Hover(PixelOf(8, 80));
