@@ -4,12 +4,16 @@
 #include "platform/stringlist.h"
 #include "platform/sysutils.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -501,6 +505,13 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), FTable(new TData
     verticalHeader()->setMinimumWidth(50);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this] { FRowSelect = true; });
+    // The view's corner button draws an empty header; it is the Number column's title cell.
+    Corner = findChild<QAbstractButton*>();
+    if (Corner)
+        Corner->installEventFilter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    verticalHeader()->setMinimumWidth(std::max(50, QFontMetrics(bold).horizontalAdvance(NumberTitle) + 12));
     connect(FTable, &QAbstractItemModel::modelReset, this, [this] { FRowSelect = false; });
 }
 
@@ -567,6 +578,24 @@ void TStringGrid::mousePressEvent(QMouseEvent* event)
 {
     FRowSelect = false;
     QTableView::mousePressEvent(event);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Corner || event->type() != QEvent::Paint)
+        return QTableView::eventFilter(watched, event);
+    QPainter painter(Corner);
+    QStyleOptionHeader option;
+    option.initFrom(Corner);
+    option.rect = Corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = FTable->Cells(0, 0);
+    option.textAlignment = Qt::AlignCenter;
+    QFont bold = Corner->font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    Corner->style()->drawControl(QStyle::CE_Header, &option, &painter, Corner);
+    return true;
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)

@@ -164,9 +164,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The top-left corner over the Number column shows that column's title.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TDataTableModel* FTable;
+    QWidget* Corner = nullptr;
     // The selection was made over the row header and still spans whole rows.
     bool FRowSelect = false;
 };

@@ -77,7 +77,7 @@ void TfmAddFormula::btnOkClick()
         }
         // The file keeps a name up to its first "=": one inside it would cut the name and spoil the formula.
         if (const qsizetype eq = name.indexOf('='); eq >= 0) {
-            MessageDlg(Messages->Values("WarSymbol"), mtWarning, {mbOK}, 0);
+            MessageDlg(Messages->Values("WarNameEqual"), mtWarning, {mbOK}, 0);
             edName->setFocus();
             edName->setSelection(static_cast<int>(eq), 1);
             return;

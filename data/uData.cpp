@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -53,6 +54,15 @@ constexpr int ErrDataImportHelp = 86;
 
 enum TImportRead { irRead, irUnreadable, irInvalid };
 
+// Table text from the clipboard or a file: empty lines at its end (a last line break too many, as editors
+// and other programs write them) are not rows of data.
+void SetTableText(TStringList& lines, const QString& text)
+{
+    lines.SetText(text);
+    while (lines.Count() > 0 && lines[lines.Count() - 1].isEmpty())
+        lines.Delete(lines.Count() - 1);
+}
+
 // The lines of an import file. Only a regular file is read, and never more than the bound: a device or a
 // pipe could go on forever. Text is UTF-8 (a byte order mark is dropped); a file too large, too long, with
 // bytes that are not UTF-8 or with NUL characters (a binary or UTF-16 file) holds no table text.
@@ -75,7 +85,7 @@ TImportRead ReadImportLines(const QString& fileName, TStringList& lines)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return irInvalid;
-    lines.SetText(text);
+    SetTableText(lines, text);
     return lines.Count() > MaxImportLines ? irInvalid : irRead;
 }
 
@@ -410,8 +420,7 @@ void TfmData::LoadMesResources()
         ModifiedText = values.Values("Modify");
         LoadedText = values.Values("Load");
         ImportTitle = values.Values("DTitle");
-        for (QAction* item : MenuItems)
-            item->setText(values.Values(QString::number(Tag(item))));
+        ApplyTagTexts(values, MenuItems);
         // A tool button shows its action's tip, so the hint goes to the action, without the access key's
         // mark of the menu caption it shares.
         for (QToolButton* button : ToolButtons) {
@@ -799,6 +808,17 @@ bool TfmData::FormCloseQuery()
     return canClose;
 }
 
+void TfmData::keyPressEvent(QKeyEvent* event)
+{
+    // Esc cancels a cell edit (the cell editor takes it first) and is nothing more: the table editor is
+    // closed by its menu or its frame, with the load question, never by a stray Esc.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfmData::done(int result)
 {
     if (!FormCloseQuery())
@@ -928,7 +948,7 @@ bool TfmData::PasteData(bool overwrite)
         if (!GetClipBoard(text))
             return;
         TStringList lines;
-        lines.SetText(text);
+        SetTableText(lines, text);
         const int fields = CountFields(lines);
         const bool fits = fields > 0 && sel.Right - start + 1 >= fields &&
                           (!overwrite || sel.Bottom - sel.Top + 1 >= lines.Count());
@@ -1020,8 +1040,12 @@ bool TfmData::InsertRow(int count, bool before)
         }
         THourglass hourglass;
         const int col = std::max(CurrentGrid->Col(), 1);
-        const int row = std::max(CurrentGrid->Row(), 1);
-        const int position = before ? row : row + 1;
+        // Before or after the whole selection, whichever way it was dragged (the current row may lie
+        // anywhere inside it).
+        const TGridRect sel = CurrentGrid->Selection();
+        const int first = std::max(std::min(sel.Top, CurrentGrid->Row()), 1);
+        const int last = std::max(std::max(sel.Bottom, CurrentGrid->Row()), 1);
+        const int position = before ? first : last + 1;
         table->InsertEmptyRows(position, count);
         CurrentGrid->SetCurrentCell(col, position);
         inserted = true;

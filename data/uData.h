@@ -174,6 +174,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The document window orders its series by point count after loading; tests count the calls.
     virtual void SortChartSeries();
     // The formula, Insert Row and Import dialogs come with their own units (uFormula, uTableInsert,

@@ -56,13 +56,35 @@ struct TCodeMessage {
 };
 constexpr TCodeMessage CodeMessages[] = {
     {1, "WarSymbol", mtWarning, 87},  {2, "WarSymbol", mtWarning, 87}, {3, "WarSymbol", mtWarning, 87},
-    {5, "WarBracket", mtWarning, 88}, {6, "ErrMemory", mtError, 75},   {30, "WarArgFunc", mtWarning, 89},
+    {4, "WarEmpty", mtWarning, 87},   {5, "WarBracket", mtWarning, 88}, {6, "ErrMemory", mtError, 75},   {30, "WarArgFunc", mtWarning, 89},
     {31, "ErrPower", mtError, 90},    {32, "ErrPower", mtError, 90},   {33, "ErrMath", mtError, 91},
     {36, "ErrMath", mtError, 91},
 };
 constexpr TCodeMessage OtherCodeMessage = {0, "ErrMath", mtError, 91};
 // Codes found before evaluation, whose position names a character of the formula.
 constexpr bool IsSyntaxCode(int code) { return code >= 1 && code <= 6; }
+// How deep the formula library lets brackets nest; deeper, it reports code 5 as for unbalanced brackets.
+constexpr int ComputeMaxNesting = 256;
+
+// True when every ")" and "]" closes the nearest open bracket of its kind, none stays open, and they nest
+// deeper than the library goes: its code 5 then names the depth, not the count.
+bool NestsTooDeep(const QString& formula)
+{
+    QString open;
+    qsizetype deepest = 0;
+    for (QChar c : formula) {
+        if (c == '(' || c == '[') {
+            open.append(c);
+            deepest = std::max(deepest, open.size());
+        } else if (c == ')' || c == ']') {
+            if (open.isEmpty() || open.back() != (c == ')' ? '(' : '['))
+                return false;
+            open.chop(1);
+        }
+    }
+    return open.isEmpty() && deepest > ComputeMaxNesting;
+}
+
 // Reported for a value the library gave without an error code that no table cell could hold.
 constexpr int NotFiniteCode = 33;
 
@@ -645,7 +667,10 @@ const TCodeMessage& CodeMessage(int code)
 void TfmFunction::ShowSyntaxErr(int code, int position)
 {
     const TCodeMessage& m = CodeMessage(code);
-    MessageDlg(Message(m.Key), m.Type, {mbOK, mbHelp}, m.HelpContext);
+    if (code == 5 && NestsTooDeep(edFormula->text()))
+        MessageDlg(Format(Message("WarNesting"), {ComputeMaxNesting}), m.Type, {mbOK, mbHelp}, m.HelpContext);
+    else
+        MessageDlg(Message(m.Key), m.Type, {mbOK, mbHelp}, m.HelpContext);
     PlaceCaret(position);
 }
 
@@ -844,6 +869,8 @@ void TfmFunction::OpenExprFile()
         FormulaList.SetText(QString::fromUtf8(bytes));
         for (const QString& line : FormulaList.Lines())
             AddListName(TFormulaList::NameOf(line));
+        // The combo box picks its first name on its own as it fills; nothing is chosen until the user does.
+        cbFormulaList->setCurrentIndex(-1);
     });
 }
 

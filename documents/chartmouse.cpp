@@ -565,7 +565,11 @@ void TfmChild::Chart1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int 
     case mmDragTitle:
     case mmDragFoot: {
         TChartTitle* element = mode == mmDragTitle ? Chart1->Title.get() : Chart1->Foot.get();
-        element->Alignment = NewTitleAlignment(element->Alignment, x, DragStart.x(), w, Chart1->Legend->RectLegend.width());
+        // Only a legend beside the chart narrows the title's half; one above or below has no width to take.
+        const int legendAlignment = Chart1->Legend->Alignment;
+        const int legendWidth =
+            legendAlignment == laLeft || legendAlignment == laRight ? Chart1->Legend->RectLegend.width() : 0;
+        element->Alignment = NewTitleAlignment(element->Alignment, x, DragStart.x(), w, legendWidth);
         Chart1->update();
         SetState(dsModified);
         break;

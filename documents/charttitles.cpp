@@ -156,6 +156,10 @@ bool TfmChild::mmTitleEvent(QPlainTextEdit* memo, QEvent* event)
             break;
         [[fallthrough]];
     case QEvent::Hide:
+        // A hidden memo must not keep the keys: they go back to the document window (before Qt would pass
+        // the focus on to whatever comes next in the chain).
+        if (memo->hasFocus() || memo->window()->focusWidget() == memo)
+            setFocus(Qt::OtherFocusReason);
         if (TitleShortCutsTaken && fmRavuvi) {
             fmRavuvi->SetShortCuts();
             TitleShortCutsTaken = false;

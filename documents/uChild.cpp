@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <cmath>
@@ -28,6 +30,30 @@ constexpr int LanguageEntries = 21;
 bool HasExtension(const QString& fileName, const char* extension)
 {
     return QFileInfo(fileName).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+// The window's keys are taken by their place on the keyboard, whatever Shift, Ctrl, Alt or the layout make
+// of them: the X keycodes (evdev code + 8) that the X11 and Wayland platforms report. A platform that
+// reports no keycode is matched by the key itself, the keypad's digit excluded.
+struct TWindowKey {
+    Qt::Key Key;
+    quint32 KeyCode;
+};
+constexpr TWindowKey WindowKeys[] = {
+    {Qt::Key_Escape, 9},
+    {Qt::Key_3, 12},  // the main keyboard's digit row
+    {Qt::Key_M, 58},
+};
+
+int WindowKeyOf(const QKeyEvent* event)
+{
+    const quint32 code = event->nativeScanCode();
+    for (const TWindowKey& row : WindowKeys) {
+        if (code != 0 ? code == row.KeyCode
+                      : event->key() == row.Key && !(event->modifiers() & Qt::KeypadModifier))
+            return row.Key;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -50,7 +76,20 @@ TfmChild::TfmChild(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
 
+    // The chart keeps its own size (the user drags it): a chart larger than the window scrolls, so its
+    // far edges and their resize handles stay within reach.
+    ChartScroll = new QScrollArea(this);
+    ChartScroll->setObjectName("ChartScroll");
+    ChartScroll->setFrameShape(QFrame::NoFrame);
+    ChartScroll->setFocusPolicy(Qt::NoFocus);
+    ChartScroll->setWidgetResizable(false);
+    ChartScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ChartScroll);
+
     Chart1 = new TChart(this);
+    ChartScroll->setWidget(Chart1);
     Chart1->setObjectName("Chart1");
     Chart1->Left = 0;
     Chart1->Top = 0;
@@ -168,8 +207,7 @@ void TfmChild::LoadMesResources()
         OpenedText = values.Values("Opened");
         WidthText = values.Values("Width");
         HeightText = values.Values("Height");
-        for (QAction* item : MenuItems)
-            item->setText(values.Values(QString::number(Tag(item))));
+        ApplyTagTexts(values, MenuItems);
     });
 }
 
@@ -277,12 +315,15 @@ void TfmChild::keyPressEvent(QKeyEvent* event)
 {
     bool handled = false;
     Guarded({.Label = "(#UnknownError at fmChild::FormKeyDown)", .Messages = Messages.get()},
-            [&] { handled = FormKeyDown(event->key(), event->modifiers()); });
+            [&] {
+                const int key = WindowKeyOf(event);
+                handled = key != 0 && FormKeyDown(key, event->modifiers());
+            });
     if (!handled)
         QWidget::keyPressEvent(event);
 }
 
-bool TfmChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+bool TfmChild::FormKeyDown(int key, Qt::KeyboardModifiers)
 {
     switch (key) {
     case Qt::Key_Escape:
@@ -294,9 +335,6 @@ bool TfmChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         SetMarker();
         return true;
     case Qt::Key_3:
-        // The digit of the main keyboard only, not the keypad's.
-        if (modifiers & Qt::KeypadModifier)
-            return false;
         Chart1->View3D = !Chart1->View3D;
         ResetDragPoints();
         SetState(dsModified);

@@ -19,6 +19,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class TChart;
 class TChartSeries;
 class TChartAxis;
@@ -37,6 +38,7 @@ public:
 
     // Components.
     TChart* Chart1 = nullptr;
+    QScrollArea* ChartScroll = nullptr;  // holds Chart1; scrolls when the chart is larger than the window
     QPlainTextEdit* mmTitle = nullptr;  // in-place editor of the title
     QPlainTextEdit* mmFoot = nullptr;   // in-place editor of the foot
     TFontDialog fdGeneral;              // lent to the property dialogs
@@ -184,10 +186,13 @@ public:
 
     // Handlers.
     void FormActivate();
-    // True for the keys the window answers (Esc, the digit 3, M).
+    // True for the keys the window answers (Esc, the digit 3, M), each taken by its place on the keyboard
+    // without regard to Shift, Ctrl or Alt.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void PopupMenuPopup();
     bool FormCloseQuery();
+    // Hides the title and foot editors; the keys go back to the window.
+    void HideMemos();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -213,7 +218,6 @@ private:
     // The main window's edit shortcuts are taken away while a memo has the focus.
     bool TitleShortCutsTaken = false;
     void ShowStateWord();
-    void HideMemos();
     void WatchSeries(TChartSeries* series);
     void ForgetSeries(TChartSeries* series);
     QList<QAction*> MenuItems;  // context menu items and separators, for the language texts

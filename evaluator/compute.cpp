@@ -487,14 +487,16 @@ long double TCompute::Power(long double a, long double b) noexcept
         return 0;
     } else if (std::fabs(b) <= IntPowerLimit && IsIntegral(b)) {
         r = IntPower(a, static_cast<long long>(static_cast<double>(b)));
-        if (std::isinf(r) && std::isfinite(a)) // overflow of the repeated squaring
-            Fail(TStop::Fault);
     } else if (a < 0) { // exp(b * ln a) with the logarithm of a negative number
         Fail(TStop::Fault);
         return 0;
     } else {
         r = std::pow(a, b);
     }
+    // A power beyond even the extended range is the floating-point unit's overflow, whichever way it was
+    // computed: it ends the evaluation.
+    if (Stop == TStop::None && std::isinf(r) && std::isfinite(a) && std::isfinite(b))
+        Fail(TStop::Fault);
     if (Stop != TStop::None)
         return 0;
     const double value = Store(r);

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
@@ -31,6 +33,25 @@ void SetProgramFolder(const QString& folder)
     FolderOverride = folder;
     while (FolderOverride.size() > 1 && FolderOverride.endsWith('/'))
         FolderOverride.chop(1);
+}
+
+QString UserDataFolder()
+{
+    // By the XDG base directory rules a relative XDG_DATA_HOME is invalid and ignored.
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return QDir::cleanPath(configured);
+    return QDir::homePath() + "/.local/share";
+}
+
+QString ProgramWorkFolder(const QString& name)
+{
+    for (const QString& folder : {ProgramFolder() + '/' + name, UserDataFolder() + "/Ravuvi/" + name}) {
+        const QFileInfo info(folder);
+        if (info.isDir() ? info.isWritable() : QDir().mkpath(folder))
+            return folder;
+    }
+    return QString();
 }
 
 void ShowHelp(int helpContext)

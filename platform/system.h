@@ -10,6 +10,13 @@ class QObject;
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);  // empty: back to the executable's folder
 
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+QString UserDataFolder();
+
+// A working folder the program keeps beside itself ("Save", "Export"), created when missing; where the
+// program's folder is read-only, the same name under UserDataFolder()/Ravuvi. Empty when neither can be made.
+QString ProgramWorkFolder(const QString& name);
+
 // Help: no help file ships; a request is recorded (tests read it) and otherwise ignored.
 void ShowHelp(int helpContext);
 int LastHelpContext();

@@ -64,10 +64,14 @@ int PositionToMargin(int position, double factor, int unitKind)
     return CountsTenths(unitKind) ? Cut(position / (factor * 10)) : Cut(position / factor);
 }
 
+QString MarginNumberText(int position, int unitKind)
+{
+    return CountsTenths(unitKind) ? FloatToStr(position * 0.1L) : QString::number(position);
+}
+
 QString MarginPositionText(int position, int unitKind, const QString& unitName)
 {
-    const QString number = CountsTenths(unitKind) ? FloatToStr(position * 0.1L) : QString::number(position);
-    return number + " " + unitName;
+    return MarginNumberText(position, unitKind) + " " + unitName;
 }
 
 int MarginTextToPosition(const QString& text, int unitKind, const QString& unitName)
@@ -291,8 +295,13 @@ bool TfmMargins::edLeftMarginExit(QLineEdit* edit)
             const int tag = Tag(edit);
             TUpDown* upDown = UpDownOf(tag);
             const int position = MarginTextToPosition(edit->text(), UnitKind, Owner->UnitText.Unit);
-            if (position < upDown->Min || position > upDown->Max)
-                throw ECustomErr2(Format(Messages->Values("WarValue"), {upDown->Min, upDown->Max}));
+            if (position < upDown->Min || position > upDown->Max) {
+                // The limits in the unit the edits show (tenths of a centimetre are 0.6, not 6).
+                QString text = Messages->Values("WarValue");
+                text.replace(QLatin1String("%d"), QLatin1String("%s"));
+                throw ECustomErr2(Format(text, {MarginNumberText(upDown->Min, UnitKind),
+                                                MarginNumberText(upDown->Max, UnitKind)}));
+            }
             MoveMargin(tag, position);
             upDown->SetPosition(position);
             edit->setText(MarginPositionText(position, UnitKind, Owner->UnitText.Unit));

@@ -25,6 +25,8 @@ class TfmPreview;
 int MarginToPosition(double pixels, double factor, int unitKind);
 // A position to printer pixels, the fraction dropped.
 int PositionToMargin(int position, double factor, int unitKind);
+// The number a position stands for in the unit ("1.3" for 13 tenths of a cm, "300" pixels).
+QString MarginNumberText(int position, int unitKind);
 // The number an edit shows for a position, a blank and the unit's name ("1.3 cm", "300 pixels").
 QString MarginPositionText(int position, int unitKind, const QString& unitName);
 // Typed text to a position: the unit's name taken out, the rest read as a number with "." or ","; tenths

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <new>
 
-const std::array<TMessageEntry, 37> DefaultMessages = {{
+const std::array<TMessageEntry, 40> DefaultMessages = {{
     {"ErrMemory", "It isn't enough memory to run the program!"},
     {"WarConvert", "It is invalid unit."},
     {"WarValue", "The value must be between %d and %d."},
@@ -52,6 +52,11 @@ const std::array<TMessageEntry, 37> DefaultMessages = {{
     {"ErrThread", "Can't create thread for the autosave!"},
     {"ErrPrint", "Printer selected is not valid!"},
     {"ErrLoadDll", "Can't load %s!"},
+    // Causes the texts above would misname: a formula of blanks only, brackets nested past the formula
+    // library's depth although they balance, a "=" in a formula's name (the list keeps name=formula).
+    {"WarEmpty", "The function is empty."},
+    {"WarNesting", "The function nests brackets more than %d deep."},
+    {"WarNameEqual", "The function name must not contain '='."},
 }};
 
 QString LanguageFileName(int curLang)
@@ -166,8 +171,10 @@ void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls)
             label->setText(text);
         else if (auto* group = qobject_cast<QGroupBox*>(control))
             group->setTitle(text);
-        else if (auto* action = qobject_cast<QAction*>(control))
-            action->setText(text);
+        else if (auto* action = qobject_cast<QAction*>(control)) {
+            if (!action->isSeparator())
+                action->setText(text);
+        }
         else if (auto* page = qobject_cast<QWidget*>(control)) {
             // A tab page takes its caption on the tab of the page control that holds it.
             for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())

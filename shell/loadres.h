@@ -1,5 +1,5 @@
 // The language-file reader: a form's own section (and "Buttons" for dialogs) and the message table, with
-// the built-in table of 37 messages for a missing or damaged file. Uses platform/ only, plus the main
+// the built-in table of 40 messages for a missing or damaged file. Uses platform/ only, plus the main
 // window's choice of language.
 #pragma once
 
@@ -20,7 +20,7 @@ struct TMessageEntry {
 };
 
 // The built-in message table, in its order.
-extern const std::array<TMessageEntry, 37> DefaultMessages;
+extern const std::array<TMessageEntry, 40> DefaultMessages;
 
 // The language file for a CurLang value: its low byte 0 English.ini, 1 Russian.ini in the program's
 // folder; any other value an empty path, which reads as a file without sections.
@@ -54,9 +54,14 @@ private:
 QString TagText(const TStringList& values, const QObject* control);
 
 // Sets each control's caption (button, check box, radio button, label, group box, action, tab page) to
-// the entry of its Tag.
+// the entry of its Tag. A menu separator keeps no text: its "-" entry would be drawn beside the line.
 void ApplyTagTexts(const TStringList& values, std::initializer_list<QObject*> controls);
 void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls);
+template <class T>
+void ApplyTagTexts(const TStringList& values, const QList<T*>& controls)
+{
+    ApplyTagTexts(values, QList<QObject*>(controls.begin(), controls.end()));
+}
 
 // The language texts of a dialog: reads its section followed by section2 and, when messages is given, the
 // message table into it; then, only when the section holds exactly `expected` entries, sets the form's

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -134,6 +135,17 @@ QString StripMnemonic(QString text)
     return text;
 }
 
+
+// The start folder of the file dialogs: a stored folder that still exists, else the program's own working
+// folder of that name, created when missing, so the first dialogs open there and not in the working folder.
+QString WorkFolder(const QString& stored, const QString& name)
+{
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString folder = ProgramWorkFolder(name);
+    return folder.isEmpty() ? ProgramFolder() + '/' + name : folder;
+}
+
 }  // namespace
 
 // A menu item bound to an action shows the action's state and runs it, as the class library's action link
@@ -176,8 +188,16 @@ QString TStatusBar::PanelText(int index) const
 
 void TStatusBar::SetPanelText(int index, const QString& text)
 {
-    if (index >= 0 && index < Panels.size())
-        Panels[index]->setText(text);
+    if (index < 0 || index >= Panels.size())
+        return;
+    QLabel* panel = Panels[index];
+    panel->setText(text);
+    // A panel is at least its designed width and grows to a text that would be cut (a long unit name, a
+    // language with longer words); it never shrinks back, so the panels do not jump as the size changes.
+    const int frame = panel->width() - panel->contentsRect().width();
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + frame;
+    if (needed > panel->width())
+        panel->setFixedWidth(needed);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -221,6 +241,14 @@ TfmRavuvi::TfmRavuvi(QWidget* parent) : QMainWindow(parent)
     tmrIdle->setInterval(200);
     connect(tmrIdle, &QTimer::timeout, this, &TfmRavuvi::UpdateActions);
     connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // The frame's own Close answers the platform's close keys, Ctrl+W among them, which is Next Window
+        // here: ours wins (Qt would call the key ambiguous and run neither); the frame keeps Ctrl+F4.
+        if (sub && sub->systemMenu())
+            for (QAction* action : sub->systemMenu()->actions()) {
+                QList<QKeySequence> keys = action->shortcuts();
+                if (keys.removeAll(WindowNext->shortcut()) > 0)
+                    action->setShortcuts(keys);
+            }
         if (auto* child = sub ? qobject_cast<TfmChild*>(sub->widget()) : nullptr)
             child->FormActivate();
         UpdateActions();
@@ -518,8 +546,7 @@ void TfmRavuvi::LoadMesResources()
         resources.LoadResources(*Messages);
         if (resources.Values->Count() != LanguageEntries)
             return;
-        for (QAction* item : MenuItems)
-            item->setText(resources.Values->Values(QString::number(Tag(item))));
+        ApplyTagTexts(*resources.Values, MenuItems);
         for (QObject* button : ToolButtons)
             button->setProperty("toolTip", StripMnemonic(resources.Values->Values(QString::number(Tag(button)))));
     });
@@ -532,7 +559,9 @@ void TfmRavuvi::ReadRegistry()
         TRegistry registry;
         try {
             if (!registry.OpenKey(RegistryKey, false)) {
-                SetDefaultSettings();
+                // No installer writes the settings here: a first start, with no settings file at all, takes
+                // the defaults without a word; a file that exists but does not open is worth the message.
+                SetDefaultSettings(QFileInfo::exists(TRegistry::FileNameOf(RegistryKey)));
                 return;
             }
             // Read into locals first: one value missing or of the wrong type resets every setting.
@@ -561,8 +590,9 @@ void TfmRavuvi::ReadRegistry()
             // A damaged settings store never breaks the program: every value is brought into what it can use.
             AttachWin = attachWin;
             ASaveTime = std::clamp(aSaveTime, 0, MaxASaveTime);
-            SelUnit = static_cast<std::uint8_t>(std::clamp(selUnit, 0, 5));
-            CurLang = std::clamp(curLang, 0, 1);
+            // Out-of-range units and languages keep their own meaning (pixels; no language file).
+            SelUnit = static_cast<std::uint8_t>(selUnit);
+            CurLang = curLang;
             // A template outside the program's Templates folder is never used.
             const QString templates = QDir::cleanPath(ProgramFolder() + "/Templates");
             if (QDir::cleanPath(QFileInfo(templateName).path()) != templates || templateName.isEmpty())
@@ -583,18 +613,20 @@ void TfmRavuvi::ReadRegistry()
             tlbDisplay->setVisible(tbDisplay);
             tlbView->setVisible(tbView);
             tlbPages->setVisible(tbPage);
-            FilePath = filePath;
-            ExportPath = exportPath;
+            FilePath = WorkFolder(filePath, "Save");
+            ExportPath = WorkFolder(exportPath, "Export");
         } catch (const ERegistryException&) {
             SetDefaultSettings();
         }
     });
 }
 
-void TfmRavuvi::SetDefaultSettings()
+void TfmRavuvi::SetDefaultSettings(bool announce)
 {
     // The message table is not loaded yet: the text is fixed.
-    MessageDlg("Can't read Data from Registry!\r\n The program will load default parameters!", mtError, {mbOK}, 0);
+    if (announce)
+        MessageDlg("Can't read Data from Registry!\r\n The program will load default parameters!", mtError, {mbOK},
+                   0);
     AttachWin = true;
     ASaveTime = 5;
     SelUnit = 2;
@@ -610,8 +642,8 @@ void TfmRavuvi::SetDefaultSettings()
     tlbDisplay->setVisible(true);
     tlbView->setVisible(false);
     tlbPages->setVisible(false);
-    FilePath = ProgramFolder() + "/Save";
-    ExportPath = ProgramFolder() + "/Export";
+    FilePath = WorkFolder(QString(), "Save");
+    ExportPath = WorkFolder(QString(), "Export");
 }
 
 void TfmRavuvi::WriteRegistry()
@@ -923,7 +955,23 @@ void TfmRavuvi::miCascadeClick()
 {
     if (MDIChildCount() < 2)
         return;
-    MDIArea->cascadeSubWindows();
+    // Each window a title bar down and to the right of the one behind it, all of one size that leaves the
+    // last one inside the frame; the size never comes from a size hint, which a document window lacks.
+    const QList<TfmChild*> children = MDIChildren();
+    const QRect area = MDIArea->viewport()->rect();
+    const int n = static_cast<int>(children.size());
+    QMdiSubWindow* first = SubWindowOf(children.first());
+    const int step = std::max(first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first), 16);
+    // Past the point where the windows would shrink below two thirds of the frame, the steps start over.
+    const int perRound = std::max(1, std::min(n, std::min(area.width(), area.height()) / 3 / step + 1));
+    const QSize size(area.width() - (perRound - 1) * step, area.height() - (perRound - 1) * step);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = SubWindowOf(children[i]);
+        sub->showNormal();
+        const int offset = (i % perRound) * step;
+        sub->setGeometry(QRect(QPoint(offset, offset), size));
+        sub->raise();
+    }
 }
 
 void TfmRavuvi::WindowNextExecute()

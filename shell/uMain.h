@@ -55,7 +55,7 @@ public:
     QString Template;      // full path of the default template
     QString FilePath;      // start folder of Open and Save As
     QString ExportPath;    // start folder of Export
-    int CurLang = 0;       // 0 English, 1 Russian
+    int CurLang = 0;       // 0 English, 1 Russian; any other low byte: no language file
     int RepeatTicks = 0;
     std::uint8_t RepeatCode = 0;
     std::unique_ptr<TStringList> Messages;  // the main window's message table
@@ -63,7 +63,7 @@ public:
     // 0 none, 1 line/bar/area/fast line/point, 2 horizontal bar, 3 pie, 4 Gantt, 5 arrow, 6 bubble, 7 shape
     std::uint8_t ClipboardKind = 0;
     QRect Margins;           // page margins in printer pixels; Left, Top, Right, Bottom hold the four values
-    std::uint8_t SelUnit = 2;  // TUnitKind
+    std::uint8_t SelUnit = 2;  // TUnitKind; any other value counts as pixels
     bool AttachWin = true;   // linked windows for the property dialogs
     int PrevWidth = 640, PrevHeight = 395, PrevState = 0;
     // The application's title, shown for the program while it is minimised.
@@ -137,7 +137,8 @@ public:
     QString LanguageFileName() const;
     void LoadMesResources();
     void ReadRegistry();
-    void SetDefaultSettings();
+    // announce: say that the defaults replace settings that could not be read (not on a first start).
+    void SetDefaultSettings(bool announce = true);
     void WriteRegistry();
     void ClearSeriesClipboard();
     void SetShortCuts();
@@ -256,6 +257,9 @@ private:
     void ConnectViewCommands();
     void UpdateEditActions();
     void UpdateViewActions();
+    // Whether the last chart seen with series began with a pie: Axes and 3D Walls keep that verdict while
+    // the active chart has no series.
+    bool LeadingPie = false;
     QToolButton* RepeatButton(std::uint8_t code) const;
     void UpdateFileActions();
     void BuildImageLists();

@@ -230,7 +230,19 @@ void TfmRavuvi::PrefCanvasUpdate(QAction* sender)
     const int tag = Tag(sender);
     const bool available = tag == 7 ? static_cast<bool>(OptionsDialog)
                                     : tag >= 1 && tag <= 6 && PrefDialogs[static_cast<std::size_t>(tag)];
-    sender->setEnabled(ActiveMDIChild() && available);
+    const TfmChild* child = ActiveMDIChild();
+    bool enabled = child && available;
+    // The actions themselves are offered or not, so their shortcuts follow the menu: Series needs a
+    // series, and a pie has neither axes nor walls.
+    if (enabled && tag == 6)
+        enabled = child->Chart1->SeriesCount() > 0;
+    if (enabled && (tag == 4 || tag == 5)) {
+        // With no series the two keep the state the last chart with series left them.
+        if (child->Chart1->SeriesCount() > 0)
+            LeadingPie = FirstIsPie(child->Chart1);
+        enabled = !LeadingPie;
+    }
+    sender->setEnabled(enabled);
 }
 
 void TfmRavuvi::mmSettingsClick()
@@ -238,18 +250,9 @@ void TfmRavuvi::mmSettingsClick()
     TfmChild* child = ActiveMDIChild();
     if (!child)
         return;
-    // The items are bound to their actions: an item is offered only while its action is.
-    const TChart* chart = child->Chart1;
-    const bool hasSeries = chart->SeriesCount() > 0;
-    miGraph->setEnabled(PrefSeries->isEnabled() && hasSeries);
-    if (hasSeries) {
-        // A pie has neither axes nor walls.
-        const bool notPie = !FirstIsPie(chart);
-        miAxis->setEnabled(PrefAxis->isEnabled() && notPie);
-        miWalls->setEnabled(PrefWalls->isEnabled() && notPie);
-    }
-    child->mmTitle->hide();
-    child->mmFoot->hide();
+    // The items are bound to their actions, which decide what is offered (PrefCanvasUpdate).
+    UpdateEditActions();
+    child->HideMemos();
 }
 
 TfmRavuvi::TOptionsValues TfmRavuvi::OptionsValues() const

@@ -232,11 +232,7 @@ QByteArray ReadWhole(const QString& fileName)
 // ---------------------------------------------------------------------------------------------------------
 QString TAssociationFiles::UserDataFolder()
 {
-    // By the XDG base directory rules a relative XDG_DATA_HOME is invalid and ignored.
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return QDir::cleanPath(configured);
-    return QDir::homePath() + "/.local/share";
+    return ::UserDataFolder();
 }
 
 QString TAssociationFiles::MimePackage()
@@ -267,7 +263,8 @@ QString OpenCommand(const QString& programPath)
 TfmOptions::TfmOptions(QWidget* owner)
     : QDialog(owner), Messages(std::make_unique<TStringList>()), TemplatePaths(std::make_unique<TStringList>())
 {
-    SetupFixedDialog(this, "fmOptions", "Options", QSize(330, 306), HelpContext);
+    // Wide enough for the Russian labels, the longest the language files give.
+    SetupFixedDialog(this, "fmOptions", "Options", QSize(400, 306), HelpContext);
     ProgramPath = QCoreApplication::applicationFilePath();
 
     auto group = [this](QGroupBox*& field, const char* name, int tag, const char* caption, const QRect& rect) {
@@ -297,38 +294,38 @@ TfmOptions::TfmOptions(QWidget* owner)
         field->setGeometry(rect);
     };
 
-    group(gbGeneralSet, "gbGeneralSet", 10, "General settings", QRect(8, 4, 314, 136));
-    label(lbTemplate, gbGeneralSet, "lbTemplate", 20, "Default template:", QRect(10, 24, 116, 22));
-    list(cbTemplate, gbGeneralSet, "cbTemplate", QRect(130, 24, 174, 22));
-    label(lbUnit, gbGeneralSet, "lbUnit", 21, "Unit type:", QRect(10, 52, 116, 22));
-    list(cbUnit, gbGeneralSet, "cbUnit", QRect(130, 52, 174, 22));
+    group(gbGeneralSet, "gbGeneralSet", 10, "General settings", QRect(8, 4, 384, 136));
+    label(lbTemplate, gbGeneralSet, "lbTemplate", 20, "Default template:", QRect(10, 24, 160, 22));
+    list(cbTemplate, gbGeneralSet, "cbTemplate", QRect(174, 24, 200, 22));
+    label(lbUnit, gbGeneralSet, "lbUnit", 21, "Unit type:", QRect(10, 52, 160, 22));
+    list(cbUnit, gbGeneralSet, "cbUnit", QRect(174, 52, 200, 22));
     cbUnit->addItems({"Pixel", "Inch", "Centimeter", "Millimeter", "Point", "Pica"});
-    check(chbFileAss, gbGeneralSet, "chbFileAss", 3, "File associations (VOZ, ZAV)", QRect(10, 82, 294, 22));
-    check(chbAttachWin, gbGeneralSet, "chbAttachWin", 1, "Linked windows", QRect(10, 106, 294, 22));
+    check(chbFileAss, gbGeneralSet, "chbFileAss", 3, "File associations (VOZ, ZAV)", QRect(10, 82, 364, 22));
+    check(chbAttachWin, gbGeneralSet, "chbAttachWin", 1, "Linked windows", QRect(10, 106, 364, 22));
 
-    group(gbLang, "gbLang", 12, "National language", QRect(8, 146, 314, 56));
-    label(lbLanguage, gbLang, "lbLanguage", 23, "Language:", QRect(10, 24, 116, 22));
-    list(cbLanguage, gbLang, "cbLanguage", QRect(130, 24, 174, 22));
+    group(gbLang, "gbLang", 12, "National language", QRect(8, 146, 384, 56));
+    label(lbLanguage, gbLang, "lbLanguage", 23, "Language:", QRect(10, 24, 160, 22));
+    list(cbLanguage, gbLang, "cbLanguage", QRect(174, 24, 200, 22));
     // In the order of CurLang, which is also their sorted order.
     cbLanguage->addItems({"English", "Russian"});
 
-    group(gbAutoSave, "gbAutoSave", 11, "Autosave settings", QRect(8, 208, 314, 58));
-    check(chbAutoSave, gbAutoSave, "chbAutoSave", 2, "Autosave", QRect(10, 24, 110, 22));
-    label(lbSaveTime, gbAutoSave, "lbSaveTime", 22, "Save each:", QRect(124, 24, 78, 22));
+    group(gbAutoSave, "gbAutoSave", 11, "Autosave settings", QRect(8, 208, 384, 58));
+    check(chbAutoSave, gbAutoSave, "chbAutoSave", 2, "Autosave", QRect(10, 24, 134, 22));
+    label(lbSaveTime, gbAutoSave, "lbSaveTime", 22, "Save each:", QRect(148, 24, 138, 22));
     edSaveTime = new QLineEdit(gbAutoSave);
     edSaveTime->setObjectName("edSaveTime");
     SetTag(edSaveTime, 2);
-    edSaveTime->setGeometry(204, 24, 84, 22);
+    edSaveTime->setGeometry(288, 24, 70, 22);
     lbSaveTime->setBuddy(edSaveTime);
     udSaveTime = new TUpDown(gbAutoSave);
     udSaveTime->setObjectName("udSaveTime");
     SetTag(udSaveTime, 2);
-    udSaveTime->setGeometry(288, 24, 16, 22);
+    udSaveTime->setGeometry(358, 24, 16, 22);
     udSaveTime->Min = MinPeriod;
     udSaveTime->Max = MaxPeriod;
     udSaveTime->SetPosition(5);
 
-    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 274, {85, 166, 247});
+    NewOkCancelHelp(this, btnOk, btnCancel, btnHelp, 274, {155, 236, 317});
     // Enter means OK wherever the focus is: no button takes it over by having the focus.
     for (QPushButton* button : {btnOk, btnCancel, btnHelp})
         button->setAutoDefault(false);
@@ -638,6 +635,9 @@ void TfmOptions::done(int result)
                 if (btnOk->isVisible() && btnOk->isEnabled())
                     btnOk->setFocus(Qt::OtherFocusReason);
                 PendingExit = false;
+                // Only this OK's check counts: a refusal met earlier (on Tab) and corrected since must not
+                // swallow the OK that follows.
+                ValidationFailed = false;
                 if (check && edSaveTime->isEnabled())
                     edSaveTimeExit();
                 if (ValidationFailed) {

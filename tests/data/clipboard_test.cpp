@@ -49,7 +49,7 @@ TEST_F(TableCommandsTest, CopyGivesTableText)
     // Ctrl+C in the grid does the same.
     Editor->SelectCells(1, 1, 3, 3);
     Grid()->setFocus();
-    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(ClipboardText(), "3\r\n");
     EXPECT_EQ(Messages.Count(), 0);
     EXPECT_EQ(Editor->TableState(0), tsNone);
@@ -85,7 +85,7 @@ TEST_F(TableCommandsTest, CutAndDelete)
 
     Editor->SetTableState(0, tsNone);
     Editor->SelectCells(0, 3, 3, 3);
-    QTest::keyClick(Grid(), Qt::Key_Delete);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(Rows(), QStringList({"1|10|l1", "||l2", "||"}));
     EXPECT_EQ(Editor->TableState(0), tsModified);
     EXPECT_EQ(Series->Count(), 3);  // nothing reaches the series before a load
@@ -97,12 +97,12 @@ TEST_F(TableCommandsTest, CellEditorKeepsItsOwnKeys)
     OpenPoints(2);
     Grid()->setFocus();
     Grid()->SetCurrentCell(3, 1);
-    QTest::keyClick(Grid(), Qt::Key_F2);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_F2));
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, Grid());
-    QTest::keyClick(editor, Qt::Key_Home);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClick(editor, Qt::Key_Return);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Home));
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Delete));
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Return));
     QApplication::processEvents();
     EXPECT_EQ(Rows(), QStringList({"1|10|1", "2|20|l2"}));
     EXPECT_EQ(Editor->TableState(0), tsModified);
@@ -170,7 +170,7 @@ TEST_F(TableCommandsTest, PasteOverABlock)
     OpenPoints(4);
     SetClipboardText("a\tb\r\nc\td\r\n");
     Editor->SelectCells(2, 3, 2, 4);
-    QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_V));
     EXPECT_EQ(Rows(), QStringList({"1|10|l1", "2|a|b", "3|c|d", "4|40|l4"}));
     EXPECT_EQ(Editor->TableState(0), tsModified);
     EXPECT_EQ(Messages.Count(), 0);
@@ -181,6 +181,31 @@ TEST_F(TableCommandsTest, PasteOverABlock)
     Editor->SelectCells(1, 2, 4, 4);
     Editor->EditDataPasteExecute();
     EXPECT_EQ(Rows().last(), "1|10|l4");
+}
+
+// Text copied from an editor or another program often ends with one line break too many: the empty line
+// after it is no row. Pasted by its key, as the user pastes.
+TEST_F(TableCommandsTest, TrailingEmptyLinesAreNotData)
+{
+    OpenPoints(4);
+    UserKeys keys(Editor.get());
+    for (const char* text : {"a\tb\r\nc\td\r\n\r\n", "a\tb\nc\td\n\n\n"}) {
+        SCOPED_TRACE(text);
+        SetClipboardText(text);
+        Editor->SelectCells(2, 3, 2, 3);
+        Editor->UpdateActions();
+        keys.Type(QKeySequence("Ctrl+V"));
+        EXPECT_EQ(Rows(), QStringList({"1|10|l1", "2|a|b", "3|c|d", "4|40|l4"}));
+        EXPECT_EQ(Messages.Count(), 0);
+    }
+    // A file read for import likewise.
+    const QString file = Folder.Write("data.txt", "1\t2\t3\n4\t5\t6\n\n");
+    Editor->ImportDialog = true;
+    Editor->Import = {{1, 2, 3}, 0, 1};
+    ASSERT_TRUE(Editor->ImportFile(file));
+    EXPECT_EQ(Editor->ImportFieldCount, 3);
+    EXPECT_EQ(Rows(), QStringList({"1|2|3", "4|5|6"}));
+    EXPECT_EQ(Messages.Count(), 0);
 }
 
 // Lines pasted over rows selected by the Number column replace those rows; short lines get empty cells.
@@ -231,7 +256,7 @@ TEST_F(TableCommandsTest, DeleteRows)
     OpenPoints(5);
     Editor->SelectCells(1, 2, 2, 3);
     EXPECT_TRUE(Editor->EditDeleteRow->isEnabled());
-    QTest::keyClick(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     EXPECT_EQ(Rows(), QStringList({"1|10|l1", "4|40|l4", "5|50|l5"}));
     EXPECT_EQ(Grid()->Cells(0, 3), "3");
     EXPECT_EQ(Editor->TableState(0), tsModified);
@@ -272,7 +297,7 @@ TEST_F(TableCommandsTest, InsertRows)
     Editor->InsertCount = 3;
     EXPECT_TRUE(Editor->EditInsertRow->isEnabled());
     Grid()->SetCurrentCell(1, 1);
-    QTest::keyClick(Grid(), Qt::Key_Insert);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Insert));
     EXPECT_EQ(Grid()->RowCount(), 21);
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
     EXPECT_EQ(Messages.Count(), 0);
@@ -399,7 +424,7 @@ TEST_F(TableCommandsTest, SelectAll)
     OpenPoints(3);
     Editor->SelectCells(2, 2, 2, 2);
     EXPECT_TRUE(Editor->EditDataSelectAll->isEnabled());
-    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(Grid()->Selection(), (TGridRect{1, 1, 3, 3}));
     EXPECT_FALSE(Editor->EditDataSelectAll->isEnabled());
 }

@@ -47,7 +47,7 @@ TEST_F(DataEditorTest, LanguageTexts)
         EXPECT_EQ(editor.miLoad->text(), c.LoadItem);
         EXPECT_EQ(editor.miExit->text(), c.ExitItem);
         EXPECT_EQ(editor.tbtnCopy->toolTip(), c.CopyHint);
-        EXPECT_EQ(editor.Messages->Count(), 37);
+        EXPECT_EQ(editor.Messages->Count(), 40);
     }
 }
 

@@ -211,6 +211,7 @@ TEST_F(FormulaTest, OkNeedsThreePoints)
 TEST_F(FormulaTest, EveryErrorCodeShowsItsMessageAndCaret)
 {
     const QString math = BuiltIn("ErrMath");
+    const QByteArray Nested = QByteArray(300, '(') + "x" + QByteArray(300, ')');
     const struct {
         const char* Library;
         const char* Formula;
@@ -232,8 +233,12 @@ TEST_F(FormulaTest, EveryErrorCodeShowsItsMessageAndCaret)
         {RealCompute, "0^x", -1, 1, BuiltIn("ErrPower"), mtError, {mbOK, mbHelp}, 90, -1, 1},
         {RealCompute, "10^x", 0, 1000, math, mtError, {mbOK, mbHelp}, 91, -1, 1},
         {RealCompute, "fact[x]", -2, 2, math, mtError, {mbOK, mbHelp}, 91, -1, 0},
-        // Codes the dialog would leave silent: 4 (blanks only) and 39.
-        {RealCompute, "   ", 0, 2, math, mtError, {mbOK, mbHelp}, 91, 0, 0},
+        // A formula of blanks only is empty (code 4), and says so.
+        {RealCompute, "   ", 0, 2, BuiltIn("WarEmpty"), mtWarning, {mbOK, mbHelp}, 87, 0, 0},
+        // Brackets that balance but nest deeper than the library goes are not "invalid in number".
+        {RealCompute, Nested.constData(), 0, 2, Format(BuiltIn("WarNesting"), {256}), mtWarning, {mbOK, mbHelp}, 88,
+         -2, 0},
+        // Code 39, which the dialog would leave silent.
         {RealCompute, "ln[x]", -2, 2, math, mtError, {mbOK, mbHelp}, 91, -1, 0},
         // The stand-in for the codes the real library cannot be made to give.
         {FakeCompute, "fail 6 0", 0, 2, BuiltIn("ErrMemory"), mtError, {mbOK, mbHelp}, 75, 0, 0},
@@ -265,7 +270,8 @@ TEST_F(FormulaTest, EveryErrorCodeShowsItsMessageAndCaret)
         EXPECT_EQ(Messages.Last().Type, c.Type);
         EXPECT_EQ(Messages.Last().Buttons, c.Buttons);
         EXPECT_EQ(Messages.Last().HelpContext, c.Help);
-        EXPECT_EQ(dialog.edFormula->cursorPosition(), c.Caret < 0 ? 1 : c.Caret);
+        if (c.Caret != -2)  // -2: wherever the library's parse ended
+            EXPECT_EQ(dialog.edFormula->cursorPosition(), c.Caret < 0 ? 1 : c.Caret);
         EXPECT_EQ(lines.size(), c.Kept);
         EXPECT_FALSE(LibraryLoaded());
         Dialog.reset();

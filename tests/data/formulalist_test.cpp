@@ -200,7 +200,7 @@ TEST_F(FormulaListTest, NamesThatCannotBeStoredAreRefused)
         {"", BuiltIn("WarBlank")},
         {"   ", BuiltIn("WarBlank")},
         // The file's name ends at the first "=": "a=b" would come back as the name "a".
-        {"a=b", BuiltIn("WarSymbol")},
+        {"a=b", BuiltIn("WarNameEqual")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -355,6 +355,10 @@ TEST_F(FormulaListTest, ShippedListComputes)
     UseLibrary(RealCompute);
     TfmFunction& dialog = Open();
     ASSERT_GE(dialog.cbFormulaList->count(), 5);
+    // Opened with an empty f(x), the list shows no formula as chosen.
+    EXPECT_TRUE(dialog.edFormula->text().isEmpty());
+    EXPECT_EQ(dialog.cbFormulaList->currentIndex(), -1);
+    EXPECT_TRUE(dialog.cbFormulaList->currentText().isEmpty());
     for (int i = 0; i < dialog.cbFormulaList->count(); ++i) {
         SCOPED_TRACE(dialog.cbFormulaList->itemText(i).toStdString());
         dialog.cbFormulaListSelect(i);

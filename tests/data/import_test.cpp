@@ -155,8 +155,10 @@ TEST_F(ImportTest, OkRefusesWhatCannotBeImported)
     for (int key : {0, int(Qt::Key_Escape)}) {
         Messages.Clear();
         TfmImport& dialog = OpenDialog();
-        if (key)
-            QTest::keyClick(dialog.edFirstRow, Qt::Key(key));
+        if (key) {
+            dialog.edFirstRow->setFocus();
+            UserKeys(&dialog).Type(QKeySequence(key));
+        }
         else
             dialog.btnCancel->click();
         EXPECT_FALSE(dialog.isVisible());

@@ -131,6 +131,9 @@ TEST_F(InsertRowDialogTest, LeavingTheEditByFocusRunsItsCheck)
 TEST_F(InsertRowDialogTest, ArrowsStepTheCount)
 {
     TfmTableInsert& dialog = Open();
+    UserKeys keys(&dialog);
+    dialog.edRowCount->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.edRowCount);
     dialog.udRowCount->UpButton->click();
     EXPECT_EQ(dialog.edRowCount->text(), "2");
     dialog.udRowCount->DownButton->click();
@@ -140,16 +143,16 @@ TEST_F(InsertRowDialogTest, ArrowsStepTheCount)
 
     // A typed count is the base the keys step from.
     dialog.edRowCount->setText("999");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Up);
+    keys.Type(QKeySequence(Qt::Key_Up));
     EXPECT_EQ(dialog.edRowCount->text(), "1000");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Up);
+    keys.Type(QKeySequence(Qt::Key_Up));
     EXPECT_EQ(dialog.udRowCount->Position(), 1000);
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Down);
+    keys.Type(QKeySequence(Qt::Key_Down));
     EXPECT_EQ(dialog.edRowCount->text(), "999");
 
     // A bad typed count is refused before stepping.
     dialog.edRowCount->setText("x");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Up);
+    keys.Type(QKeySequence(Qt::Key_Up));
     ASSERT_EQ(Messages.Count(), 1);
     EXPECT_EQ(Messages.Last().Text, BuiltIn("WarConvert"));
     EXPECT_EQ(dialog.udRowCount->Position(), 999);
@@ -160,14 +163,17 @@ TEST_F(InsertRowDialogTest, ArrowsStepTheCount)
 TEST_F(InsertRowDialogTest, OkChecksATypedCount)
 {
     TfmTableInsert& dialog = Open();
+    UserKeys keys(&dialog);
+    dialog.edRowCount->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.edRowCount);
     dialog.edRowCount->setText("5000");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Return);
+    keys.Type(QKeySequence(Qt::Key_Return));
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(Messages.Count(), 1);
     EXPECT_EQ(Messages.Last().Text, BuiltIn("WarValue", {1, 1000}));
 
     dialog.edRowCount->setText("50");
-    QTest::keyClick(dialog.edRowCount, Qt::Key_Return);
+    keys.Type(QKeySequence(Qt::Key_Return));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(dialog.udRowCount->Position(), 50);
@@ -277,6 +283,46 @@ TEST_F(InsertRowCommandTest, RowsGoBeforeOrAfterTheCurrentRow)
         EXPECT_EQ(Editor->TableState(0), tsLoaded);
     }
     EXPECT_EQ(Messages.Count(), 0);
+}
+
+// A selection dragged with the mouse, down or up: the rows go before its first row or after its last,
+// wherever the current row ended.
+TEST_F(InsertRowCommandTest, RowsGoBeforeOrAfterTheWholeSelection)
+{
+    const QStringList points = {"1|10|l1", "2|20|l2", "3|30|l3", "4|40|l4"};
+    const struct {
+        const char* Name;
+        int From, To;
+        bool Before;
+        int At;  // index of the empty row in the table's rows
+    } cases[] = {
+        {"dragged down, before", 2, 3, true, 1},
+        {"dragged down, after", 2, 3, false, 3},
+        {"dragged up, before", 3, 2, true, 1},
+        {"dragged up, after", 3, 2, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor.reset();
+        Child = std::make_unique<TfmChild>();
+        OpenPoints(4);
+        QWidget* viewport = Grid()->viewport();
+        const QPoint from = Grid()->visualRect(Grid()->model()->index(c.From - 1, 1)).center();
+        const QPoint to = Grid()->visualRect(Grid()->model()->index(c.To - 1, 1)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        ASSERT_EQ(Grid()->Selection().Top, std::min(c.From, c.To));
+        ASSERT_EQ(Grid()->Selection().Bottom, std::max(c.From, c.To));
+        ModalHook modal;
+        modal.Then(Answer(c.Before, "1"));
+        UserKeys(Editor.get()).Type(QKeySequence("Ins"));
+        QStringList expected = points;
+        expected.insert(c.At, "||");
+        EXPECT_EQ(Rows(), expected);
+    }
 }
 
 // The count typed in the dialog reaches the table only through its check; a refused count inserts nothing.

@@ -4,6 +4,9 @@
 #include "platform/sysutils.h"
 #include "tests/data/data_fixture.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -399,9 +402,9 @@ TEST_F(DataEditorTest, TableStatesAndLoadCommands)
     // The user types into a cell.
     Grid()->setFocus();
     Grid()->SetCurrentCell(2, 1);
-    QTest::keyClicks(Grid(), "9");
+    UserKeys(Editor.get()).Text("9");
     ASSERT_NE(QApplication::focusWidget(), Grid());  // the cell editor
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Return));
     QApplication::processEvents();  // the editor hands its text over once control returns
     EXPECT_EQ(Grid()->Cells(2, 1), "9");
     EXPECT_EQ(Editor->TableState(0), tsModified);
@@ -416,7 +419,7 @@ TEST_F(DataEditorTest, TableStatesAndLoadCommands)
     EXPECT_TRUE(Editor->DataLoadAll->isEnabled());
 
     Editor->SelectItem(0);
-    QTest::keyClick(Editor.get(), Qt::Key_L, Qt::ControlModifier);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_EQ(series->YValues->Values(), std::vector<double>({9}));
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
     EXPECT_EQ(Editor->StatusText(), "Loaded");
@@ -425,16 +428,16 @@ TEST_F(DataEditorTest, TableStatesAndLoadCommands)
 
     // A command given while the user is still typing in a cell sees what was typed.
     Grid()->SetCurrentCell(1, 1);
-    QTest::keyClick(Grid(), Qt::Key_4);  // opens the cell editor with the key
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_4));  // opens the cell editor with the key
     ASSERT_NE(QApplication::focusWidget(), Grid());
-    QTest::keyClicks(QApplication::focusWidget(), "2");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    UserKeys(Editor.get()).Text("2");
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_EQ(series->XValues->Values(), std::vector<double>({42}));
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
 
         // An editor closed without a change leaves the table as it was.
-    QTest::keyClick(Grid(), Qt::Key_F2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_F2));
+    UserKeys(Editor.get()).Type(QKeySequence(Qt::Key_Return));
     QApplication::processEvents();
     EXPECT_EQ(Editor->TableState(0), tsLoaded);
 }
@@ -538,4 +541,42 @@ TEST_F(DataEditorTest, SeriesWithoutPointsStartsWithOneEmptyRow)
     EXPECT_TRUE(Editor->close());
     EXPECT_EQ(series->Count(), 0);
     EXPECT_EQ(Messages.Count(), 0);
+}
+
+TEST_F(DataEditorTest, EscCancelsTheCellEditAndKeepsTheEditorOpen)
+{
+    AddLine("s", {{1, 2, "a"}});
+    Open();
+    UserKeys keys(Editor.get());
+    Grid()->SetCurrentCell(2, 1);
+    keys.Text("9");
+    ASSERT_NE(QApplication::focusWidget(), Grid());  // the cell editor
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Editor->isVisible());
+    EXPECT_EQ(Grid()->Cells(2, 1), "2");
+    // A second Esc, on the grid itself, does not close the editor either.
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Editor->isVisible());
+    EXPECT_TRUE(Messages.Calls.empty());
+}
+
+// The top-left cell over the row numbers is the Number column's title and shows it.
+TEST_F(DataEditorTest, TheCornerCellShowsNumber)
+{
+    AddLine("s", {{1, 2, "a"}});
+    Open();
+    auto* corner = Grid()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(corner->isVisible());
+    // The title fits the corner, and the corner draws it: text pixels, as dark as the column titles'.
+    QFont bold = corner->font();
+    bold.setBold(true);
+    EXPECT_LE(QFontMetrics(bold).horizontalAdvance("Number"), corner->width());
+    const QImage image = corner->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 96;
+    EXPECT_GT(dark, 20);
 }

@@ -29,6 +29,9 @@ protected:
     TChartSeries* Add(int code, const QString& title) { return Child->AddNewSeries(code, title); }
     QString Records() const
     {
+        // A pie's record keeps the radius it is drawn with, which the chart works out when it next paints;
+        // lay the chart out now, as that paint would, so the text does not depend on whether it came yet.
+        Chart()->Layout();
         TSaveLoad saveLoad;
         TStringList lines;
         const std::vector<TChartSeries*>& all = Chart()->SeriesList();

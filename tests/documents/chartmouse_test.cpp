@@ -15,8 +15,18 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// A drag of the title: where it is aligned, where the drag ends (from the title's centre c), and the
+// alignment it then takes.
+struct TTitleDrag {
+    const char* Name;
+    TAlignment From;
+    std::function<int(int c)> ReleaseX;
+    TAlignment To;
+};
 
 class ChartMouse : public ::testing::Test {
 protected:
@@ -54,6 +64,22 @@ protected:
         DeleteClosedWindows();
     }
 
+    // Each drag from the title's centre gives the alignment of its case; even a plain click is an edit.
+    void ExpectTitleDrags(const std::vector<TTitleDrag>& cases)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            Chart->Title->Alignment = c.From;
+            Chart->Layout();
+            Doc->SetState(dsOpened);
+            const QPoint centre = Chart->Title->TitleRect.center();
+            Drag(centre, {c.ReleaseX(centre.x()), centre.y()});
+            EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), c.To);
+            EXPECT_EQ(Doc->State, dsModified);
+            EXPECT_EQ(Doc->MouseMode, mmIdle);
+            EXPECT_FALSE(Doc->DragFeedback->isVisible());
+        }
+    }
     // The mouse resting over the chart without a button held.
     void Hover(QPoint p)
     {
@@ -119,14 +145,9 @@ TEST_F(ChartMouse, HoverClassifiesThePositionAndSetsTheCursor)
 
 TEST_F(ChartMouse, DraggedTitleTakesItsNewAlignment)
 {
+    // t: the threshold, half the chart less the legend beside it.
     const int t = Chart->Width / 2 - Chart->Legend->RectLegend.width();
-    const struct {
-        const char* Name;
-        TAlignment From;
-        // Where the drag ends, from the title's centre c and the threshold t.
-        std::function<int(int c)> ReleaseX;
-        TAlignment To;
-    } cases[] = {
+    ExpectTitleDrags({
         {"centred dragged left", taCenter, [](int c) { return c - 40; }, taLeftJustify},
         {"centred dragged right", taCenter, [](int c) { return c + 40; }, taRightJustify},
         {"centred moved 4 pixels", taCenter, [](int c) { return c + 4; }, taCenter},
@@ -136,20 +157,30 @@ TEST_F(ChartMouse, DraggedTitleTakesItsNewAlignment)
         {"right clicked", taRightJustify, [](int c) { return c; }, taRightJustify},
         {"right dragged past t", taRightJustify, [t](int) { return t; }, taLeftJustify},
         {"right dragged, right of t", taRightJustify, [](int c) { return c - 20; }, taCenter},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Chart->Title->Alignment = c.From;
-        Chart->Layout();
-        Doc->SetState(dsOpened);
-        const QPoint centre = Chart->Title->TitleRect.center();
-        Drag(centre, {c.ReleaseX(centre.x()), centre.y()});
-        EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), c.To);
-        // Even a plain click on the title counts as an edit.
-        EXPECT_EQ(Doc->State, dsModified);
-        EXPECT_EQ(Doc->MouseMode, mmIdle);
-        EXPECT_FALSE(Doc->DragFeedback->isVisible());
-    }
+    });
+}
+
+TEST_F(ChartMouse, ALegendAboveOrBelowLeavesTheTitleAlignmentAlone)
+{
+    // A legend across the top is wider than half the chart: it must not move the threshold.
+    Chart->Legend->Alignment = laTop;
+    Chart->Legend->Visible = true;
+    Chart->Layout();
+    ASSERT_GT(Chart->Legend->RectLegend.width(), Chart->Width / 4);
+    const int t = Chart->Width / 2;
+    ExpectTitleDrags({
+        {"left clicked", taLeftJustify, [](int c) { return c; }, taLeftJustify},
+        {"left dragged, released left of the middle", taLeftJustify, [t](int) { return t - 1; }, taCenter},
+        {"left released right of the middle", taLeftJustify, [t](int) { return t + 1; }, taRightJustify},
+    });
+    // And a left-aligned title opens its editor on a double click.
+    Chart->Title->Alignment = taLeftJustify;
+    Chart->Layout();
+    const QPoint centre = Chart->Title->TitleRect.center();
+    Hover(centre);
+    QTest::mouseDClick(Chart, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(Doc->mmTitle->isHidden());
+    EXPECT_EQ(static_cast<TAlignment>(Chart->Title->Alignment), taLeftJustify);
 }
 
 TEST_F(ChartMouse, TitleOutlineFollowsTheDragOnceItIsLongEnough)
@@ -384,8 +415,9 @@ TEST_F(ChartMouse, ChartAnalysisReadsOutValuesAndDifferencesToTheMarker)
     EXPECT_EQ(Doc->DragFeedback->CrossHorizontal.y1(), first.y());
 
     // M leaves the cross where it is as the marker.
-    QKeyEvent m(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "m");
-    QApplication::sendEvent(Doc, &m);
+    UserKeys keys(Main.get());
+    ASSERT_EQ(QApplication::focusWidget(), Doc);
+    keys.Text("m");
     EXPECT_EQ(Doc->MarkerPos, first);
     EXPECT_EQ(Doc->CrossPos.x(), -1);
     EXPECT_TRUE(Doc->DragFeedback->MarkerShown);
@@ -399,8 +431,7 @@ TEST_F(ChartMouse, ChartAnalysisReadsOutValuesAndDifferencesToTheMarker)
     EXPECT_EQ(Readout(), "X=8(3)  Y=80(30)");
 
     // Esc takes cross-hair and marker off.
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(Doc, &esc);
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(Doc->MarkerPos.x(), -1);
     EXPECT_FALSE(Doc->DragFeedback->MarkerShown);
     Hover(PixelOf(8, 80));
@@ -541,10 +572,12 @@ TEST_F(ChartMouse, DoubleClickOnTheTitleOpensItsEditorOverIt)
 
 TEST_F(ChartMouse, TypingGoesStraightIntoTheTitle)
 {
+    UserKeys keys(Main.get());
     Doc->OpenTitleEditor(Doc->mmTitle);
+    ASSERT_EQ(QApplication::focusWidget(), Doc->mmTitle);
     const QRect before = Chart->Title->TitleRect;
-    QTest::keyClick(Doc->mmTitle, Qt::Key_End);
-    QTest::keyClicks(Doc->mmTitle, " of sales");
+    keys.Type(QKeySequence(Qt::Key_End));
+    keys.Text(" of sales");
     EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart of sales"});
     EXPECT_EQ(Doc->State, dsModified);
     // The memo grows with the text.
@@ -553,24 +586,64 @@ TEST_F(ChartMouse, TypingGoesStraightIntoTheTitle)
     EXPECT_EQ(Doc->mmTitle->width(), Chart->Title->TitleRect.width() + 5);
 
     // Enter starts a second line.
-    QTest::keyClick(Doc->mmTitle, Qt::Key_Return);
-    QTest::keyClicks(Doc->mmTitle, "2024");
+    keys.Type(QKeySequence(Qt::Key_Return));
+    keys.Text("2024");
     EXPECT_EQ(Chart->Title->Text->List(), (QStringList{"Chart of sales", "2024"}));
 
     // Esc ends the editing and keeps the text.
-    QTest::keyClick(Doc->mmTitle, Qt::Key_Escape);
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(Doc->mmTitle->isHidden());
     EXPECT_EQ(Chart->Title->Text->List(), (QStringList{"Chart of sales", "2024"}));
 }
 
+TEST_F(ChartMouse, EscInTheTitleEditorGivesTheKeysBackToTheWindow)
+{
+    UserKeys keys(Main.get());
+    Main->UpdateActions();
+    // A series on the series clipboard, copied with its key.
+    Doc->SelectSeries(Series, false);
+    Main->UpdateActions();
+    keys.Type(QKeySequence("Ctrl+C"));
+    ASSERT_EQ(Main->SeriesClipboard.size(), 1);
+    Doc->UnselectAllSeries();
+
+    const QRect title = Chart->Title->TitleRect;
+    Hover(title.center());
+    QTest::mouseDClick(Chart, Qt::LeftButton, {}, title.center());
+    ASSERT_EQ(QApplication::focusWidget(), Doc->mmTitle);
+    keys.Type(QKeySequence("End"));
+    keys.Text("!");
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Doc->mmTitle->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), Doc);
+
+    // The keys are the window's again: typing changes no title, 3 toggles the 3D view, Ctrl+V pastes the
+    // series, and Esc unselects.
+    keys.Text("x");
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    keys.Text("3");
+    EXPECT_TRUE(Chart->View3D);
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    Main->UpdateActions();
+    keys.Type(QKeySequence("Ctrl+V"));
+    EXPECT_EQ(Chart->SeriesCount(), 2);
+    EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart!"});
+    Doc->SelectSeries(Series, false);
+    keys.Type(QKeySequence("Esc"));
+    EXPECT_TRUE(Doc->SelectedSeries.isEmpty());
+}
+
 TEST_F(ChartMouse, EmptyingTheMemoKeepsTheLastText)
 {
+    UserKeys keys(Main.get());
     Doc->OpenTitleEditor(Doc->mmFoot);
-    QTest::keyClick(Doc->mmFoot, Qt::Key_End);
-    QTest::keyClick(Doc->mmFoot, Qt::Key_Backspace);
+    ASSERT_EQ(QApplication::focusWidget(), Doc->mmFoot);
+    keys.Type(QKeySequence(Qt::Key_End));
+    keys.Type(QKeySequence(Qt::Key_Backspace));
     EXPECT_EQ(Chart->Foot->Text->List(), QStringList{"Foo"});
-    QTest::keyClick(Doc->mmFoot, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Doc->mmFoot, Qt::Key_Delete);
+    keys.Type(QKeySequence(Qt::CTRL | Qt::Key_A));
+    keys.Type(QKeySequence(Qt::Key_Delete));
     EXPECT_TRUE(Doc->mmFoot->toPlainText().isEmpty());
     EXPECT_EQ(Chart->Foot->Text->List(), QStringList{"Foo"});
     EXPECT_EQ(Chart->Title->Text->List(), QStringList{"Chart"});
@@ -592,7 +665,9 @@ TEST_F(ChartMouse, TheMemoTakesTheEditShortcutsWhileItHasTheFocus)
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(Doc->mmTitle, &away);
     EXPECT_TRUE(Main->EditCopy->shortcut().isEmpty());
-    QTest::keyClick(Doc->mmTitle, Qt::Key_Escape);
+    UserKeys keys(Main.get());
+    Doc->mmTitle->setFocus();
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(Main->EditCopy->shortcut(), QKeySequence("Ctrl+C"));
     EXPECT_EQ(Main->EditDelete->shortcut(), QKeySequence("Del"));
 }

@@ -3,10 +3,13 @@
 #include "shell/uMain.h"
 #include "tests/shell/shell_env.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -73,7 +76,7 @@ TEST_F(DocumentWindow, NewChartIsOpenedAndShowsItsSize)
     EXPECT_EQ(Chart1->Chart1->Width, 429);
     EXPECT_EQ(Chart1->Chart1->Height, 313);
     EXPECT_EQ(Chart1->Chart1->SeriesCount(), 0);
-    EXPECT_TRUE(Chart1->Messages && Chart1->Messages->Count() == 37);
+    EXPECT_TRUE(Chart1->Messages && Chart1->Messages->Count() == 40);
     EXPECT_EQ(Chart1->LastDragPos.x(), -1);
     EXPECT_EQ(Chart1->SeriesCounter, 1);
 }
@@ -125,22 +128,62 @@ TEST_F(DocumentWindow, ChartSizeInEachUnit)
     EXPECT_EQ(Chart1->ChartSizeText(), "Width: 9.1 cm   Height: 6.6 cm");
 }
 
-TEST_F(DocumentWindow, DigitThreeTogglesTheThreeDViewAndModifies)
+TEST_F(DocumentWindow, TheThreeKeyTogglesTheThreeDViewWhateverShiftAndTheLayoutMakeOfIt)
 {
-    const bool before = Chart1->Chart1->View3D;
-    for (int i = 0; i < 2; ++i) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
-        QCoreApplication::sendEvent(Chart1, &press);
+    // Keys as X11 delivers them: the X keycode of the key's place (12 is the digit row's 3, 89 the
+    // keypad's) and the keysym the layout makes of it; without a keycode the key itself decides.
+    const struct {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        QString Text;
+        quint32 KeyCode, KeySym;
+        bool Toggles;
+    } cases[] = {
+        {"3", Qt::Key_3, Qt::NoModifier, "3", 12, 0x33, true},
+        {"Shift+3 on a US layout", Qt::Key_NumberSign, Qt::ShiftModifier, "#", 12, 0x23, true},
+        {"the 3 key on a French layout", Qt::Key_QuoteDbl, Qt::NoModifier, "\"", 12, 0x22, true},
+        {"the 3 key on a Russian layout, Shift held", Qt::Key_NumberSign, Qt::ShiftModifier, "\u2116", 12, 0x6b0,
+         true},
+        {"Ctrl+Alt+3", Qt::Key_3, Qt::ControlModifier | Qt::AltModifier, "", 12, 0x33, true},
+        {"the keypad's 3", Qt::Key_3, Qt::KeypadModifier, "3", 89, 0xffb3, false},
+        {"a # elsewhere", Qt::Key_NumberSign, Qt::NoModifier, "#", 51, 0x23, false},
+        {"3 from a platform without keycodes", Qt::Key_3, Qt::NoModifier, "3", 0, 0, true},
+        {"the keypad's 3 from a platform without keycodes", Qt::Key_3, Qt::KeypadModifier, "3", 0, 0, false},
+    };
+    UserKeys keys(Main.get());
+    ASSERT_EQ(QApplication::focusWidget(), Chart1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Chart1->SetState(dsOpened);
+        const bool before = Chart1->Chart1->View3D;
+        keys.Native(c.Key, c.Modifiers, c.Text, c.KeyCode, c.KeySym);
+        EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), c.Toggles ? !before : before);
+        EXPECT_EQ(Chart1->State, c.Toggles ? dsModified : dsOpened);
     }
-    EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), before);
-    EXPECT_EQ(Chart1->State, dsModified);
+}
 
-    // The keypad's 3 is not the key.
-    Chart1->SetState(dsOpened);
-    QKeyEvent keypad(QEvent::KeyPress, Qt::Key_3, Qt::KeypadModifier, "3");
-    QCoreApplication::sendEvent(Chart1, &keypad);
-    EXPECT_EQ(static_cast<bool>(Chart1->Chart1->View3D), before);
-    EXPECT_EQ(Chart1->State, dsOpened);
+TEST_F(DocumentWindow, AChartLargerThanTheWindowScrolls)
+{
+    QMdiSubWindow* sub = Main->SubWindowOf(Chart1);
+    sub->showNormal();
+    sub->resize(500, 400);
+    QCoreApplication::processEvents();
+    QScrollArea* scroll = Chart1->ChartScroll;
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+
+    Chart1->Chart1->Width = 1600;
+    Chart1->Chart1->Height = 1200;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Chart1->Chart1->size(), QSize(1600, 1200));
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // Scrolled to the end, the chart's bottom-right corner (its resize handle) is within the window.
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QPoint corner = Chart1->Chart1->mapTo(scroll->viewport(), QPoint(1599, 1199));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(corner)) << corner.x() << "," << corner.y();
 }
 
 TEST_F(DocumentWindow, ContextMenuShowsThePartsItems)
@@ -177,8 +220,9 @@ TEST_F(DocumentWindow, ContextMenuShowsThePartsItems)
 
 TEST_F(DocumentWindow, CloseQueryAnswers)
 {
-    const QString document = Env.Path("Save/Report.zav");
-    const QString templ = Env.Path("Save/Plain.voz");
+    // A folder that does not exist: the real writer behind a failing write cannot create the file.
+    const QString document = Env.Path("Missing/Report.zav");
+    const QString templ = Env.Path("Missing/Plain.voz");
     const struct {
         const char* Name;
         QString FileName;
@@ -224,7 +268,7 @@ TEST_F(DocumentWindow, UnmodifiedDocumentClosesWithoutAsking)
 
 TEST_F(DocumentWindow, YesOnANeverSavedChartGoesThroughSaveAs)
 {
-    const QString chosen = Env.Path("Save/Mine.voz");
+    const QString chosen = Env.Path("Missing/Mine.voz");  // a write there fails
     const struct {
         const char* Name;
         bool Confirm;

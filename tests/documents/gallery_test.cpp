@@ -519,7 +519,7 @@ TEST_F(Gallery, LanguageTextsNeedTheExactCount)
         EXPECT_EQ(gallery.pgcType->tabText(0), c.TypeApplied ? "Reihen" : "Series");
         EXPECT_EQ(gallery.btnCancel->text(), c.TypeApplied ? "Abbruch" : "Cancel");
         EXPECT_EQ(gallery.chb3D->text(), "3D");
-        EXPECT_EQ(gallery.Messages->Count(), 37);
+        EXPECT_EQ(gallery.Messages->Count(), 40);
         TfmGraphName name(&gallery);
         EXPECT_EQ(name.windowTitle(), c.NameApplied ? "Reihenname" : "Series Name");
         EXPECT_EQ(name.btnOk->text(), c.NameApplied ? "Weiter" : "Ok");

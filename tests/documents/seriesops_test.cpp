@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <cmath>
 #include <functional>
+#include <QKeySequence>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -312,7 +313,9 @@ TEST_F(SeriesOps, SelectAllAndEscape)
     Doc->SelectAllSeries();
     EXPECT_EQ(Doc->SelectedSeries, QList<TChartSeries*>({b, a}));
 
-    EXPECT_TRUE(Doc->FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+    UserKeys keys(Doc.get());
+    Doc->setFocus();
+    keys.Type(QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(Doc->SelectedSeries.isEmpty());
     EXPECT_NE(a->SeriesColor(), SelectionColor);
 

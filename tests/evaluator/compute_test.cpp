@@ -395,7 +395,12 @@ TEST_F(Compute, EvaluationErrorCodes)
         {"10^400", 33},
         {"10^5000", 33},
         {"(0.1)^(0-5000)", 33},
-        {"2^10000000000", 32}, // beyond the repeated squaring: exp of a product that is infinite
+        // Beyond the repeated squaring, a power that overflows even the extended range is an overflow: it
+        // ends the evaluation, and nothing after it records another code.
+        {"2^10000000000", 33},
+        {"2^(2^40)", 33},
+        {"exp[2^(2^40)]", 33},
+        {"2^(2^40)+ln[0]", 33},
         {"0/0", 33},
         {"ln[0]", 39},
         {"ln[-1]", 39},

@@ -214,7 +214,9 @@ TEST_F(MarginsDialog, TypedMarginsAreChecked)
     Env.Recorder.Clear();
     Type(Dialog->edTopMargin, "50 cm");
     ASSERT_EQ(Env.Messages.size(), 1u);
-    EXPECT_EQ(Env.Messages[0].Text, QString("The value must be between 6 and %1.").arg(Dialog->udTopMargin->Max));
+    // The limits in the unit the edits show: 6 tenths of a centimetre are 0.6.
+    EXPECT_EQ(Env.Messages[0].Text, QString("The value must be between 0.6 and %1.")
+                                        .arg(FloatToStr(Dialog->udTopMargin->Max * 0.1L)));
     EXPECT_EQ(Env.Messages[0].Buttons, (TMsgDlgButtons{mbOK}));
     EXPECT_EQ(Env.Messages[0].HelpContext, 0);
     EXPECT_EQ(Dialog->edTopMargin->text(), "1.3 cm");

@@ -66,9 +66,11 @@ TEST(AboutBox, LinksOpenThroughTheShell)
     about.show();
     QTest::mouseClick(about.lbEmail, Qt::LeftButton);
     QTest::mouseClick(about.lbHttp, Qt::RightButton);  // not a click on a link
+    UserKeys keys(&about);
     about.lbHttp->setFocus();
-    QTest::keyClick(about.lbHttp, Qt::Key_Return);
-    QTest::keyClick(about.lbEmail, Qt::Key_Space);
+    keys.Type(QKeySequence(Qt::Key_Return));
+    about.lbEmail->setFocus();
+    keys.Type(QKeySequence(Qt::Key_Space));
     EXPECT_EQ(shell.Links, QStringList({"mailto:" + QString::fromLatin1(MakerEmail), QString::fromLatin1(MakerHttp),
                                         "mailto:" + QString::fromLatin1(MakerEmail)}));
 

@@ -31,7 +31,7 @@ TEST(DialogKit, PlainDialogFrames)
 {
     TShellEnvironment env;
     const TFrameCase cases[] = {
-        {"fmOptions", [] { return std::make_unique<TfmOptions>(nullptr); }, {330, 306}, 20, true, false},
+        {"fmOptions", [] { return std::make_unique<TfmOptions>(nullptr); }, {400, 306}, 20, true, false},
         {"fmTableInsert", [] { return std::make_unique<TfmTableInsert>(); }, {266, 166}, 67, true, false},
         {"fmGraphName", [] { return std::make_unique<TfmGraphName>(); }, {285, 72}, 59, true, true},
         {"fmAbout", [] { return std::make_unique<TfmAbout>(); }, {380, 212}, std::nullopt, false, true},

@@ -821,6 +821,12 @@ TEST_F(EditViewCommands, TilingCascadingAndNextWindow)
         EXPECT_GT(frames[i].top(), frames[i - 1].top());
         EXPECT_EQ(frames[i].size(), frames[0].size());
     }
+    // A usable size: at least two thirds of the frame each way, and every window inside the frame.
+    EXPECT_GE(frames[0].width(), area.width() * 2 / 3);
+    EXPECT_GE(frames[0].height(), area.height() * 2 / 3);
+    for (const QRect& frame : frames)
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
 
     // Next Window goes to the previous window of the frame's order, round the ends.
     Main->MDIArea->setActiveSubWindow(Main->SubWindowOf(third));
@@ -841,6 +847,57 @@ TEST_F(EditViewCommands, TilingCascadingAndNextWindow)
     for (QAction* item : {Main->miTileVert, Main->miTileHoriz, Main->miCascade})
         item->trigger();
     EXPECT_EQ(only->geometry(), QRect(10, 20, 200, 150));
+}
+
+TEST_F(EditViewCommands, CtrlWGoesToTheNextWindowNotToTheFramesClose)
+{
+    TfmChild* second = AddWindow("Chart2");
+    UserKeys keys(Main.get());
+    Main->UpdateActions();
+    ASSERT_EQ(Main->ActiveMDIChild(), second);
+    keys.Type(QKeySequence("Ctrl+W"));
+    EXPECT_EQ(Main->ActiveMDIChild(), Child);
+    keys.Type(QKeySequence("Ctrl+W"));
+    EXPECT_EQ(Main->ActiveMDIChild(), second);
+    EXPECT_EQ(Main->MDIChildCount(), 2);
+}
+
+// A command that is not offered does nothing by its key either.
+TEST_F(EditViewCommands, ShortcutsOfCommandsNotOfferedDoNothing)
+{
+    for (int tag = 1; tag <= 6; ++tag)
+        Main->PrefDialogs[static_cast<std::size_t>(tag)] = [tag](QWidget* owner) {
+            auto dialog = std::make_unique<QDialog>(owner);
+            dialog->setObjectName(QString("dialog%1").arg(tag));
+            return dialog;
+        };
+    UserKeys keys(Main.get());
+    const struct {
+        const char* Name;
+        std::initializer_list<int> Codes;
+        const char* Keys;
+        QStringList Shown;
+    } cases[] = {
+        {"Axes of a pie", {6}, "Ctrl+F5", {}},
+        {"Walls of a pie", {6}, "Ctrl+F7", {}},
+        {"Series without series", {}, "Ctrl+F8", {}},
+        {"Axes of a line", {1}, "Ctrl+F5", {"dialog4"}},
+        {"Walls of a line", {1}, "Ctrl+F7", {"dialog5"}},
+        {"Series of a line", {1}, "Ctrl+F8", {"dialog6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Chart()->RemoveAllSeries();
+        qDeleteAll(Chart()->findChildren<TChartSeries*>());
+        AddSeries(c.Codes);
+        Child->SetState(dsSaved);
+        Main->UpdateActions();
+        ModalHook modal;
+        modal.DefaultResult = mrOk;
+        keys.Type(QKeySequence(c.Keys));
+        EXPECT_EQ(modal.ObjectNames, c.Shown);
+        EXPECT_EQ(Child->State, c.Shown.isEmpty() ? dsSaved : dsModified);
+    }
 }
 
 TEST_F(EditViewCommands, ToolBarsMenuShowsAndSwitchesTheToolBars)

@@ -27,21 +27,23 @@ QStringList BuiltInKeys()
 
 }  // namespace
 
-TEST(MessageTable, BuiltInTableHoldsThe37MessagesInOrder)
+TEST(MessageTable, BuiltInTableHoldsThe40MessagesInOrder)
 {
     TShellEnvironment env;
     TLoadResourcesINI resources("fmChild");
     const TStringList& table = *resources.Defaults;
-    ASSERT_EQ(table.Count(), 37);
+    ASSERT_EQ(table.Count(), 40);
     EXPECT_EQ(table[0], "ErrMemory=It isn't enough memory to run the program!");
     EXPECT_EQ(table[7], "WarSameName=The functions' list already has the name of '%s'.\r\n"
                         "Are you wanted replacing function for this name?");
     EXPECT_EQ(table[14], "WarSaveChange=Do save Chart changes to '%s' File?");
     EXPECT_EQ(table[32], "ErrRegWrite=Can't write Data to Registry!");
     EXPECT_EQ(table[36], "ErrLoadDll=Can't load %s!");
+    EXPECT_EQ(table[37], "WarEmpty=The function is empty.");
+    EXPECT_EQ(table[39], "WarNameEqual=The function name must not contain '='.");
 }
 
-TEST(MessageTable, FileSectionStandsAloneOnlyWithExactly37Keys)
+TEST(MessageTable, FileSectionStandsAloneOnlyWithExactlyTheBuiltInKeys)
 {
     QStringList shuffled = BuiltInKeys();
     std::mt19937 random(7);
@@ -51,7 +53,7 @@ TEST(MessageTable, FileSectionStandsAloneOnlyWithExactly37Keys)
         QStringList Keys;
         bool FromFile;
     } cases[] = {
-        {"all 37 in another order", shuffled, true},
+        {"all in another order", shuffled, true},
         {"one missing", BuiltInKeys().mid(1), false},
         {"one more", BuiltInKeys() << "ErrExtra", false},
         {"no section", {}, false},
@@ -63,7 +65,7 @@ TEST(MessageTable, FileSectionStandsAloneOnlyWithExactly37Keys)
         TLoadResourcesINI resources("fmChild");
         TStringList table;
         resources.LoadResources(table);
-        ASSERT_EQ(table.Count(), 37);
+        ASSERT_EQ(table.Count(), 40);
         if (c.FromFile) {
             // The file's order is kept and every "|" became a line break; lookups by key still find each text.
             EXPECT_EQ(table.Names(0), shuffled[0]);
@@ -130,7 +132,7 @@ TEST(LanguageFiles, ShippedFilesAreComplete)
     const struct {
         const char* Section;
         int Entries;
-    } sections[] = {{"fmRavuvi", 64}, {"fmChild", 21}, {"Message", 37}, {"Buttons", 4},
+    } sections[] = {{"fmRavuvi", 64}, {"fmChild", 21}, {"Message", 40}, {"Buttons", 4},
                     // With "Buttons": 7 for the Add Series gallery, 5 for the series name dialog.
                     {"fmType", 3}, {"fmSeriesName", 1},
                     {"fmData", 21},

@@ -278,7 +278,7 @@ TEST_F(MainWindow, LanguageTextsApplyOnlyWithTheExactCount)
         EXPECT_EQ(Main->miNew->text(), c.NewCaption);
         EXPECT_EQ(Main->tbtn3D->toolTip(), c.ThreeDHint);
         // No [Message] section: the built-in table.
-        EXPECT_EQ(Main->Messages->Count(), 37);
+        EXPECT_EQ(Main->Messages->Count(), 40);
         EXPECT_EQ(Main->Messages->Values("ErrRegWrite"), "Can't write Data to Registry!");
         TearDown();
     }

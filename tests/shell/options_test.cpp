@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -245,6 +246,26 @@ TEST_F(OptionsDialog, OkIsRefusedOnceAfterABadPeriod)
     third->edSaveTime->setText("abc");
     third->btnCancel->click();
     EXPECT_EQ(third->result(), QDialog::Rejected);
+    EXPECT_EQ(Env.Recorder.Count(), 1);
+}
+
+TEST_F(OptionsDialog, OneOkAppliesAPeriodCorrectedAfterARefusal)
+{
+    auto dialog = Open();
+    UserKeys keys(dialog.get());
+    dialog->edSaveTime->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSaveTime);
+    keys.Type(QKeySequence("Ctrl+A"));
+    keys.Text("0");
+    keys.Type(QKeySequence("Tab"));
+    ASSERT_EQ(Env.Recorder.Count(), 1);
+    EXPECT_EQ(Env.Recorder.Last().Text, "The value must be between 1 and 120.");
+    // The edit has the focus back with the old text; the user corrects it and presses OK once.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSaveTime);
+    keys.Type(QKeySequence("Ctrl+A"));
+    keys.Text("30");
+    EXPECT_TRUE(PressOk(*dialog));
+    EXPECT_EQ(dialog->udSaveTime->Position(), 30);
     EXPECT_EQ(Env.Recorder.Count(), 1);
 }
 

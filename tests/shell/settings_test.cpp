@@ -2,6 +2,14 @@
 #include "shell/uMain.h"
 #include "tests/shell/shell_env.h"
 
+#include "documents/uChild.h"
+#include "shell/unit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -42,13 +50,18 @@ void ExpectDefaults(const TfmRavuvi& main, const TShellEnvironment& env)
 
 }  // namespace
 
-TEST(Settings, FirstRunLoadsTheDefaultsAndWritesEveryValueAtExit)
+TEST(Settings, FirstRunLoadsTheDefaultsSilentlyAndWritesEveryValueAtExit)
 {
     TShellEnvironment env;
     auto main = std::make_unique<TfmRavuvi>();
-    EXPECT_EQ(env.MessageTexts(), QStringList({ReadFailure}));
-    EXPECT_EQ(env.Messages[0].Type, mtError);
+    // No settings file at all is a new user, not a fault: no message.
+    EXPECT_TRUE(env.MessageTexts().isEmpty()) << env.MessageTexts().join('|').toStdString();
     ExpectDefaults(*main, env);
+    // The file dialogs' start folders exist, so the first Open, Save As and Export start there.
+    EXPECT_TRUE(QFileInfo(env.Path("Save")).isDir());
+    EXPECT_TRUE(QFileInfo(env.Path("Export")).isDir());
+    EXPECT_EQ(main->OpenDialog.InitialDir, env.Path("Save"));
+    EXPECT_EQ(main->sdExport.InitialDir, env.Path("Export"));
     main->CurLang = 1;
     main->SelUnit = 4;
     main->tlbPages->setVisible(true);
@@ -110,6 +123,71 @@ TEST(Settings, OneValueMissingOrOfTheWrongTypeResetsThemAll)
     }
 }
 
+TEST(Settings, ASettingsFileThatCannotBeReadIsReported)
+{
+    // A settings file that is there but cannot be read (here a folder in its place) is not a first start.
+    TShellEnvironment env;
+    ASSERT_TRUE(QDir().mkpath(TRegistry::FileNameOf(Key)));
+    TfmRavuvi main;
+    EXPECT_EQ(env.MessageTexts(), QStringList({ReadFailure}));
+    ExpectDefaults(main, env);
+}
+
+TEST(Settings, MissingWorkFoldersAreCreatedOrTakenFromTheUsersDataFolder)
+{
+    TShellEnvironment env;
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    {
+        TfmRavuvi main;
+        EXPECT_EQ(main.FilePath, env.Path("Save"));
+        EXPECT_EQ(main.ExportPath, env.Path("Export"));
+    }
+    // Stored folders that went away are made again at the next start.
+    QDir(env.Path("Save")).removeRecursively();
+    QDir(env.Path("Export")).removeRecursively();
+    {
+        TfmRavuvi main;
+        EXPECT_TRUE(env.MessageTexts().isEmpty());
+        EXPECT_TRUE(QFileInfo(env.Path("Save")).isDir());
+        EXPECT_TRUE(QFileInfo(env.Path("Export")).isDir());
+    }
+    // Where the program's folder cannot take them (here files stand in their way, as a read-only folder
+    // would refuse them): the user's data folder.
+    QDir(env.Path("Save")).removeRecursively();
+    QDir(env.Path("Export")).removeRecursively();
+    env.WriteFile("Save", "x");
+    env.WriteFile("Export", "x");
+    {
+        TfmRavuvi main;
+        EXPECT_EQ(main.FilePath, data.path() + "/Ravuvi/Save");
+        EXPECT_EQ(main.ExportPath, data.path() + "/Ravuvi/Export");
+        EXPECT_TRUE(QFileInfo(main.FilePath).isDir());
+        EXPECT_TRUE(QFileInfo(main.ExportPath).isDir());
+        EXPECT_EQ(main.SaveDialog.InitialDir, main.FilePath);
+    }
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(Settings, OutOfRangeUnitAndLanguageKeepTheirMeaning)
+{
+    // CurLang beyond the two files reads no file (design captions, built-in messages); SelUnit beyond the
+    // six kinds counts as pixels.
+    TShellEnvironment env;
+    env.CopyLanguageFiles();
+    env.SeedSettings(2, 9);
+    TfmRavuvi main;
+    EXPECT_TRUE(env.MessageTexts().isEmpty());
+    EXPECT_EQ(main.CurLang, 2);
+    EXPECT_EQ(main.SelUnit, 9);
+    EXPECT_EQ(main.LanguageFileName(), QString());
+    EXPECT_EQ(main.mmFile->title(), "&File");
+    EXPECT_EQ(main.Messages->Values("ErrMemory"), "It isn't enough memory to run the program!");
+    TfmChild* child = main.CreateMDIChild("Chart1", false);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(main.StatusBar->PanelText(0).endsWith(" pixels")) << main.StatusBar->PanelText(0).toStdString();
+}
+
 TEST(Settings, ValuesAreBroughtIntoWhatTheProgramCanUse)
 {
     TShellEnvironment env;
@@ -121,8 +199,6 @@ TEST(Settings, ValuesAreBroughtIntoWhatTheProgramCanUse)
         registry->WriteInteger("MainWidth", 5000);
         registry->WriteInteger("MainHeight", 700);
         registry->WriteInteger("ASaveTime", 100000);  // longer than the timer can count in milliseconds
-        registry->WriteInteger("SelUnit", 9);
-        registry->WriteInteger("CurLang", -3);
         registry->WriteInteger("MainState", 7);
         registry->WriteInteger("PrevState", -1);
         registry->WriteInteger("PrevWidth", -20);
@@ -135,8 +211,6 @@ TEST(Settings, ValuesAreBroughtIntoWhatTheProgramCanUse)
     EXPECT_EQ(main.height(), 700);
     EXPECT_EQ(main.ASaveTime, INT_MAX / 60000);
     EXPECT_GT(main.tmrAutoSave->interval(), 0);
-    EXPECT_LE(main.SelUnit, 5);
-    EXPECT_EQ(main.CurLang, 0);
     EXPECT_EQ(main.windowState(), Qt::WindowNoState);
     EXPECT_EQ(main.PrevState, 0);
     EXPECT_EQ(main.PrevWidth, 0);

@@ -3,7 +3,12 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTest>
+#include <QWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -295,4 +300,52 @@ FifoGuard::~FifoGuard()
     State->Done.notify_all();
     if (Watch.joinable())
         Watch.join();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+UserKeys::UserKeys(QWidget* window) : Window(window)
+{
+    QWidget* top = window->window();
+    top->show();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    (void)QTest::qWaitForWindowActive(top, 1000);
+    QCoreApplication::processEvents();
+}
+
+QWidget* UserKeys::Target() const
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return Window->window();
+}
+
+void UserKeys::Type(const QKeySequence& keys) const
+{
+    for (int i = 0; i < keys.count(); ++i) {
+        const QKeyCombination combination = keys[static_cast<uint>(i)];
+        // QTest offers the key to the shortcut map before the widget, as the platform does.
+        QTest::keyClick(Target(), combination.key(), combination.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+}
+
+void UserKeys::Text(const QString& text) const
+{
+    for (QChar c : text) {
+        QTest::keyClick(Target(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+void UserKeys::Native(int key, Qt::KeyboardModifiers modifiers, const QString& text, quint32 scanCode,
+                      quint32 virtualKey) const
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, virtualKey, 0, text);
+    QApplication::sendEvent(Target(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, virtualKey, 0, text);
+    QApplication::sendEvent(Target(), &release);
+    QCoreApplication::processEvents();
 }

@@ -13,6 +13,7 @@
 //   FixedFormatSettings settings(',');  // "," as the decimal separator for this test
 //   FileSizeLimit full(1024);           // writes past 1 KB fail as on a full disk
 //   FifoGuard fifo(path);               // a FIFO at path; fifo.Released(): something waited on it
+//   UserKeys(window).Type("Ctrl+W");    // keys where the user's go: the focus widget, shortcuts routed
 #pragma once
 
 #include "platform/dialogs.h"
@@ -36,6 +37,8 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class QDialog;
+class QKeySequence;
+class QWidget;
 
 // US-like settings ("." decimal separator, "," thousands, M/d/yyyy, h:mm AMPM, English names) with the
 // separators given; the test main makes these the settings of every test.
@@ -194,4 +197,25 @@ public:
     ~HelpRecorder();
     std::vector<int> Contexts;
     QStringList Links;
+};
+
+// Keys as a user types them: each goes to QApplication::focusWidget() (else the active window, else the
+// given window), through Qt's shortcut map first, so a shortcut reaches its action only where and while
+// the user's key would; the events they cause are processed before the call returns.
+class UserKeys {
+public:
+    // Shows and activates the window, so that it has a focus widget as on a desktop.
+    explicit UserKeys(QWidget* window);
+    QWidget* Target() const;
+    // Key combinations in the portable text form ("Ctrl+W", "Esc", "Shift+3", "Ctrl+F5, Ctrl+F7").
+    void Type(const QKeySequence& keys) const;
+    // Plain characters, one key each.
+    void Text(const QString& text) const;
+    // One key as the X11 platform delivers it: the key's position (the X keycode) and its keysym besides
+    // the character the layout makes of it.
+    void Native(int key, Qt::KeyboardModifiers modifiers, const QString& text, quint32 scanCode,
+                quint32 virtualKey) const;
+
+private:
+    QWidget* Window;
 };
