@@ -40,9 +40,29 @@ public:
     static QPen Pen(const TChartPen& pen, TColor colorOverride = 0x20000000);
     static Qt::BrushStyle BrushStyle(TBrushStyle style);
 
-    // The fast drawing of dense lines: consecutive points that fall into the same pixel column are
-    // reduced to the column's first, lowest, highest and last point, which draws the same pixels.
+    // Dense outlines (area tops, 3D ribbons): consecutive points that fall into the same pixel column
+    // are reduced to the column's first, lowest, highest and last point. What the outline covers in a
+    // column (its extent from lowest to highest) stays; the strokes between those points do not: a
+    // stroked zigzag fills its column, the four points draw a thin line through it.
     static void DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out);
+
+    // Dense lines as they are stroked. Within a pixel column only the points where the line turns
+    // (its local lowest and highest points) are kept, with the column's first and last point; the
+    // points dropped lie on the strokes between the turns, less than the column's width away. Where
+    // the line turns Turns times or more inside one column its strokes cross the whole column from its
+    // lowest to its highest point, so the column becomes a filled span of one pixel's width, and the
+    // piece joining two such columns, which lies inside them, is left out. Taken with a solid pen of one
+    // pixel only; FillsColumns says when.
+    struct TReducedLine {
+        std::vector<std::vector<QPointF>> Runs;  // polylines, stroked as they are
+        std::vector<QRectF> Spans;               // filled columns: left edge, width 1, lowest to highest
+        std::vector<QLineF> Tips;                // the filled columns' lowest and highest turns, stroked
+    };
+    static constexpr double TipLength = 1.5;
+    static constexpr double EdgeReach = 0.4;
+    static constexpr int Turns = 4;
+    static bool FillsColumns(const QPen& pen);
+    static void ReduceLine(const std::vector<QPointF>& in, bool spans, TReducedLine& out);
 
 private:
     void PaintBackground(QPainter& p) const;
@@ -58,6 +78,8 @@ private:
     void PaintOneSeries(QPainter& p, const TChartSeries* s) const;
     void PaintLineLike(QPainter& p, const TChartSeries* s) const;
     void PaintFastLine(QPainter& p, const TChartSeries* s) const;
+    // A dense line in the plane at depth z, reduced (ReduceLine) and projected.
+    void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const;
     void PaintBars(QPainter& p, const TChartSeries* s) const;
     void PaintPie(QPainter& p, const TPieLayout& pie) const;
     void PaintShape(QPainter& p, const TChartSeries* s) const;

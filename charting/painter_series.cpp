@@ -88,6 +88,97 @@ void TChartPainter::DecimateColumns(const std::vector<QPointF>& in, std::vector<
     }
 }
 
+bool TChartPainter::FillsColumns(const QPen& pen)
+{
+    return pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern;
+}
+
+void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool spans, TReducedLine& out)
+{
+    out.Runs.clear();
+    out.Spans.clear();
+    out.Tips.clear();
+    std::vector<QPointF> run;
+    run.reserve(std::min<std::size_t>(in.size(), 8192));
+    auto flush = [&] {
+        if (run.size() >= 2)
+            out.Runs.push_back(run);
+        run.clear();
+    };
+    auto keep = [&](const QPointF& q) {
+        if (run.empty() || run.back() != q)
+            run.push_back(q);
+    };
+    bool lastFilled = false;
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const double column = std::floor(in[i].x());
+        std::size_t j = i + 1;
+        double low = in[i].y(), high = low;
+        QPointF lowAt = in[i], highAt = in[i];
+        // Strokes near the column's edges reach into the next columns: the reach of the points there.
+        double leftLow = 1e300, leftHigh = -1e300, rightLow = 1e300, rightHigh = -1e300;
+        auto edges = [&](const QPointF& q) {
+            const double at = q.x() - column;
+            if (at < EdgeReach) {
+                leftLow = std::min(leftLow, q.y());
+                leftHigh = std::max(leftHigh, q.y());
+            } else if (at > 1 - EdgeReach) {
+                rightLow = std::min(rightLow, q.y());
+                rightHigh = std::max(rightHigh, q.y());
+            }
+        };
+        edges(in[i]);
+        int turns = 0;
+        double lastStep = 0;
+        for (; j < n && std::floor(in[j].x()) == column; ++j) {
+            const double step = in[j].y() - in[j - 1].y();
+            if (step != 0) {
+                if (lastStep != 0 && (step > 0) != (lastStep > 0))
+                    ++turns;
+                lastStep = step;
+            }
+            edges(in[j]);
+            if (in[j].y() < low) {
+                low = in[j].y();
+                lowAt = in[j];
+            }
+            if (in[j].y() > high) {
+                high = in[j].y();
+                highAt = in[j];
+            }
+        }
+        if (spans && turns >= Turns) {
+            // The join from the column before lies inside both columns when that one is filled too.
+            if (!lastFilled)
+                keep(in[i]);
+            flush();
+            out.Spans.emplace_back(column, low, 1.0, high - low);
+            if (leftHigh >= leftLow)
+                out.Spans.emplace_back(column - EdgeReach, leftLow, EdgeReach, leftHigh - leftLow);
+            if (rightHigh >= rightLow)
+                out.Spans.emplace_back(column + 1, rightLow, EdgeReach, rightHigh - rightLow);
+            // The turns at the lowest and highest point stand where they are, half a pixel either side.
+            out.Tips.emplace_back(lowAt - QPointF(0, 0.5), lowAt + QPointF(0, TipLength));
+            out.Tips.emplace_back(highAt + QPointF(0, 0.5), highAt - QPointF(0, TipLength));
+            run.push_back(in[j - 1]);
+            lastFilled = true;
+        } else {
+            keep(in[i]);
+            for (std::size_t k = i + 1; k + 1 < j; ++k) {
+                const double before = in[k].y() - in[k - 1].y(), after = in[k + 1].y() - in[k].y();
+                if ((before > 0 && after < 0) || (before < 0 && after > 0))
+                    keep(in[k]);
+            }
+            keep(in[j - 1]);
+            lastFilled = false;
+        }
+        i = j;
+    }
+    flush();
+}
+
 void TChartPainter::PaintSeries(QPainter& p) const
 {
     const auto& list = FChart.SeriesList();
@@ -383,10 +474,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                 p.drawLine(pts[k], pts[k + 1]);
             }
         } else {
-            std::vector<QPointF> reduced;
-            DecimateColumns(pts, reduced);
-            p.setPen(pen);
-            p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+            StrokeReduced(p, pts, pen, 0);
         }
     }
 
@@ -442,15 +530,41 @@ void TChartPainter::PaintFastLine(QPainter& p, const TChartSeries* s) const
         else
             pts.emplace_back(Tame(h.Map(x)), Tame(v.Map(y)));
     }
-    std::vector<QPointF> reduced;
-    DecimateColumns(pts, reduced);
-    if (FLayout.Is3D) {
-        const double z = sl->Z0;
-        for (QPointF& q : reduced)
-            q = FLayout.Projection.Map(q, z);
+    StrokeReduced(p, pts, Pen(*fast->LinePen, s->SeriesColor), FLayout.Is3D ? sl->Z0 : 0);
+}
+
+void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const
+{
+    TReducedLine reduced;
+    ReduceLine(plane, FillsColumns(pen), reduced);
+    const auto& P = FLayout.Projection;
+    p.setPen(pen);
+    std::vector<QPointF> run;
+    for (const std::vector<QPointF>& r : reduced.Runs) {
+        run.clear();
+        for (const QPointF& q : r)
+            run.push_back(P.Map(q, z));
+        p.drawPolyline(run.data(), static_cast<int>(run.size()));
     }
-    p.setPen(Pen(*fast->LinePen, s->SeriesColor));
-    p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+    if (reduced.Spans.empty())
+        return;
+    std::vector<QLineF> tips;
+    tips.reserve(reduced.Tips.size());
+    for (const QLineF& t : reduced.Tips)
+        tips.emplace_back(P.Map(t.p1(), z), P.Map(t.p2(), z));
+    p.drawLines(tips.data(), static_cast<int>(tips.size()));
+    const QColor color = pen.color();
+    if (!FLayout.Is3D || FLayout.Orthogonal) {
+        const QPointF shift = P.Map(0, 0, z);
+        for (const QRectF& span : reduced.Spans)
+            p.fillRect(span.translated(shift), color);
+        return;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (const QRectF& span : reduced.Spans)
+        p.drawPolygon(QPolygonF({P.Map(span.topLeft(), z), P.Map(span.topRight(), z), P.Map(span.bottomRight(), z),
+                                 P.Map(span.bottomLeft(), z)}));
 }
 
 // ---------------------------------------------------------------------------------------------------
