@@ -50,19 +50,27 @@ public:
     // (its local lowest and highest points) are kept, with the column's first and last point; the
     // points dropped lie on the strokes between the turns, less than the column's width away. Where
     // the line turns Turns times or more inside one column its strokes cross the whole column from its
-    // lowest to its highest point, so the column becomes a filled span of one pixel's width, and the
-    // piece joining two such columns, which lies inside them, is left out. Taken with a solid pen of one
-    // pixel only; FillsColumns says when.
+    // lowest to its highest point: the column is kept as a TDenseColumn (filled, not stroked), and the
+    // piece joining two such columns, which lies inside them, is left out.
+    struct TDenseColumn {
+        double X = 0;              // left edge of the pixel column
+        double Low = 0, High = 0;  // lowest and highest y in it
+        QPointF LowAt, HighAt;     // the points at Low and High
+        // The reach of the points within EdgeReach of the column's left and right edges, whose strokes
+        // spill into the next columns (High < Low when there are none).
+        double LeftLow = 0, LeftHigh = -1, RightLow = 0, RightHigh = -1;
+        std::size_t First = 0;       // index of the column's first point in the input
+        std::size_t RunsBefore = 0;  // Runs that come before this column along the line
+    };
     struct TReducedLine {
         std::vector<std::vector<QPointF>> Runs;  // polylines, stroked as they are
-        std::vector<QRectF> Spans;               // filled columns: left edge, width 1, lowest to highest
-        std::vector<QLineF> Tips;                // the filled columns' lowest and highest turns, stroked
+        std::vector<TDenseColumn> Columns;       // in the order of the line
     };
-    static constexpr double TipLength = 1.5;
-    static constexpr double EdgeReach = 0.4;
     static constexpr int Turns = 4;
+    static constexpr double EdgeReach = 0.4;
+    static void ReduceLine(const std::vector<QPointF>& in, bool dense, TReducedLine& out);
+    // A solid pen of one pixel: only its strokes fill a dense column exactly.
     static bool FillsColumns(const QPen& pen);
-    static void ReduceLine(const std::vector<QPointF>& in, bool spans, TReducedLine& out);
 
 private:
     void PaintBackground(QPainter& p) const;
@@ -80,6 +88,10 @@ private:
     void PaintFastLine(QPainter& p, const TChartSeries* s) const;
     // A dense line in the plane at depth z, reduced (ReduceLine) and projected.
     void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const;
+    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z) const;
+    // A reduced line as a band from depth z0 to z1 (3D lines and area tops), piece by piece.
+    void PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color, Qt::BrushStyle style,
+                     bool dark3D, const QPen& edge) const;
     void PaintBars(QPainter& p, const TChartSeries* s) const;
     void PaintPie(QPainter& p, const TPieLayout& pie) const;
     void PaintShape(QPainter& p, const TChartSeries* s) const;

@@ -36,6 +36,75 @@ bool IsBar(const TChartSeries* s)
     return qobject_cast<const TCustomBarSeries*>(s) != nullptr;
 }
 
+// Dense series hide most of their own shapes: the painter walks a series' markers, bubbles, boxes
+// or arrow heads from the last drawn (on top) to the first and leaves out every one whose whole box
+// lies outside the plot or under the solid insides of those drawn after it. What is left out could
+// not have changed a pixel.
+class TCover {
+public:
+    explicit TCover(const QRectF& bounds)
+        : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
+          FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0)
+    {
+    }
+
+    // Every pixel box touches inside the bounds is covered (a box outside them is clipped away).
+    bool Hidden(const QRectF& box) const
+    {
+        const QRect r = box.toAlignedRect().intersected(FBounds);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const char* row = &FBits[Index(r.left(), y)];
+            for (int x = 0; x < r.width(); ++x)
+                if (!row[x])
+                    return false;
+        }
+        return true;
+    }
+
+    // The pixels wholly inside an opaque shape.
+    void Add(const QRectF& inside)
+    {
+        const QRect r = QRect(QPoint(static_cast<int>(std::ceil(inside.left())), static_cast<int>(std::ceil(inside.top()))),
+                              QPoint(static_cast<int>(std::floor(inside.right())) - 1, static_cast<int>(std::floor(inside.bottom())) - 1))
+                            .intersected(FBounds);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(&FBits[Index(r.left(), y)], r.width(), 1);
+    }
+
+private:
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
+    }
+
+    QRect FBounds;
+    std::vector<char> FBits;
+};
+
+// The part of the chart a series can draw into (the plot, or the whole box in 3D).
+QRectF PlotBounds(const TChartLayout& layout)
+{
+    return layout.Is3D ? layout.BoxHull().boundingRect() : QRectF(layout.ChartRect).adjusted(0, 0, 1, 1);
+}
+
+// Which of count shapes drawn in order can show: box(i) is all a shape may touch, inside(i) what it
+// covers for sure (empty when it is not opaque).
+template <class Box, class Inside>
+std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, Inside inside)
+{
+    std::vector<char> shown(count, 0);
+    TCover cover(bounds);
+    for (std::size_t i = count; i-- > 0;) {
+        if (cover.Hidden(box(i)))
+            continue;
+        shown[i] = 1;
+        const QRectF in = inside(i);
+        if (!in.isEmpty())
+            cover.Add(in);
+    }
+    return shown;
+}
+
 }  // namespace
 
 void TChartPainter::DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out)
@@ -93,11 +162,10 @@ bool TChartPainter::FillsColumns(const QPen& pen)
     return pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern;
 }
 
-void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool spans, TReducedLine& out)
+void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool dense, TReducedLine& out)
 {
     out.Runs.clear();
-    out.Spans.clear();
-    out.Tips.clear();
+    out.Columns.clear();
     std::vector<QPointF> run;
     run.reserve(std::min<std::size_t>(in.size(), 8192));
     auto flush = [&] {
@@ -109,30 +177,32 @@ void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool spans, TRedu
         if (run.empty() || run.back() != q)
             run.push_back(q);
     };
-    bool lastFilled = false;
+    bool lastDense = false;
     const std::size_t n = in.size();
     std::size_t i = 0;
     while (i < n) {
-        const double column = std::floor(in[i].x());
-        std::size_t j = i + 1;
-        double low = in[i].y(), high = low;
-        QPointF lowAt = in[i], highAt = in[i];
-        // Strokes near the column's edges reach into the next columns: the reach of the points there.
-        double leftLow = 1e300, leftHigh = -1e300, rightLow = 1e300, rightHigh = -1e300;
+        TDenseColumn c;
+        c.X = std::floor(in[i].x());
+        c.First = i;
+        c.Low = c.High = in[i].y();
+        c.LowAt = c.HighAt = in[i];
+        c.LeftLow = c.RightLow = 1e300;
+        c.LeftHigh = c.RightHigh = -1e300;
         auto edges = [&](const QPointF& q) {
-            const double at = q.x() - column;
+            const double at = q.x() - c.X;
             if (at < EdgeReach) {
-                leftLow = std::min(leftLow, q.y());
-                leftHigh = std::max(leftHigh, q.y());
+                c.LeftLow = std::min(c.LeftLow, q.y());
+                c.LeftHigh = std::max(c.LeftHigh, q.y());
             } else if (at > 1 - EdgeReach) {
-                rightLow = std::min(rightLow, q.y());
-                rightHigh = std::max(rightHigh, q.y());
+                c.RightLow = std::min(c.RightLow, q.y());
+                c.RightHigh = std::max(c.RightHigh, q.y());
             }
         };
         edges(in[i]);
         int turns = 0;
         double lastStep = 0;
-        for (; j < n && std::floor(in[j].x()) == column; ++j) {
+        std::size_t j = i + 1;
+        for (; j < n && std::floor(in[j].x()) == c.X; ++j) {
             const double step = in[j].y() - in[j - 1].y();
             if (step != 0) {
                 if (lastStep != 0 && (step > 0) != (lastStep > 0))
@@ -140,30 +210,24 @@ void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool spans, TRedu
                 lastStep = step;
             }
             edges(in[j]);
-            if (in[j].y() < low) {
-                low = in[j].y();
-                lowAt = in[j];
+            if (in[j].y() < c.Low) {
+                c.Low = in[j].y();
+                c.LowAt = in[j];
             }
-            if (in[j].y() > high) {
-                high = in[j].y();
-                highAt = in[j];
+            if (in[j].y() > c.High) {
+                c.High = in[j].y();
+                c.HighAt = in[j];
             }
         }
-        if (spans && turns >= Turns) {
-            // The join from the column before lies inside both columns when that one is filled too.
-            if (!lastFilled)
+        if (dense && turns >= Turns) {
+            // The join from the column before lies inside both columns when that one is dense too.
+            if (!lastDense)
                 keep(in[i]);
             flush();
-            out.Spans.emplace_back(column, low, 1.0, high - low);
-            if (leftHigh >= leftLow)
-                out.Spans.emplace_back(column - EdgeReach, leftLow, EdgeReach, leftHigh - leftLow);
-            if (rightHigh >= rightLow)
-                out.Spans.emplace_back(column + 1, rightLow, EdgeReach, rightHigh - rightLow);
-            // The turns at the lowest and highest point stand where they are, half a pixel either side.
-            out.Tips.emplace_back(lowAt - QPointF(0, 0.5), lowAt + QPointF(0, TipLength));
-            out.Tips.emplace_back(highAt + QPointF(0, 0.5), highAt - QPointF(0, TipLength));
+            c.RunsBefore = out.Runs.size();
+            out.Columns.push_back(c);
             run.push_back(in[j - 1]);
-            lastFilled = true;
+            lastDense = true;
         } else {
             keep(in[i]);
             for (std::size_t k = i + 1; k + 1 < j; ++k) {
@@ -172,7 +236,7 @@ void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool spans, TRedu
                     keep(in[k]);
             }
             keep(in[j - 1]);
-            lastFilled = false;
+            lastDense = false;
         }
         i = j;
     }
@@ -387,33 +451,41 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
+        TReducedLine top;
+        ReduceLine(pts, true, top);
         if (is3D) {
             // The top as a band into the depth, then the front face.
-            p.setPen(outline);
-            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
-                const QPointF a = pts[k], b = pts[k + 1];
-                const QPolygonF band({FLayout.Projection.Map(a, z0), FLayout.Projection.Map(b, z0), FLayout.Projection.Map(b, z1),
-                                      FLayout.Projection.Map(a, z1)});
-                const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : 0;
-                p.setBrush(Shade(seriesColor, slope > 0 ? 1.12 : 0.82));
-                p.drawPolygon(band);
-            }
+            PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline);
             if (!pts.empty()) {
                 const QPointF e = pts.back();
+                p.setPen(outline);
                 p.setBrush(Shade(seriesColor, 0.7));
                 p.drawPolygon(QPolygonF({FLayout.Projection.Map(e, z0), FLayout.Projection.Map(e, z1),
                                          FLayout.Projection.Map(e.x(), bases.back(), z1), FLayout.Projection.Map(e.x(), bases.back(), z0)}));
             }
         }
+        // The front face: the reduced top, where a dense column's zigzag is filled up to its extreme
+        // nearest the base (every stroke of the column reaches that far); the rest of the column, up
+        // to the far extreme, is the outline's (or, without one, half covered).
         QPolygonF poly;
-        std::vector<QPointF> top(pts);
-        if (!is3D && pts.size() > 4096) {
-            std::vector<QPointF> reduced;
-            DecimateColumns(pts, reduced);
-            top.swap(reduced);
+        std::vector<QRectF> partly;
+        auto near = [&](const TDenseColumn& c) {
+            const double b = bases[c.First];
+            const double n = b >= c.High ? c.High : b <= c.Low ? c.Low : b;
+            partly.emplace_back(QRectF(QPointF(c.X, c.Low), QPointF(c.X + 1, c.High)));
+            return n;
+        };
+        std::size_t column = 0;
+        for (std::size_t r = 0; r <= top.Runs.size(); ++r) {
+            for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
+                const TDenseColumn& c = top.Columns[column];
+                const double n = near(c);
+                poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
+            }
+            if (r < top.Runs.size())
+                for (const QPointF& q : top.Runs[r])
+                    poly << FLayout.Projection.Map(q, z0);
         }
-        for (const QPointF& q : top)
-            poly << FLayout.Projection.Map(q, z0);
         for (std::size_t k = pts.size(); k-- > 0;) {
             poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
             if (pts.size() > 4096 && k > 0)
@@ -421,7 +493,14 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         }
         p.setPen(Qt::NoPen);
         p.setBrush(brush);
-        p.drawPolygon(poly);
+        p.drawPolygon(poly, Qt::WindingFill);
+        if (outline.style() == Qt::NoPen && brush.style() == Qt::SolidPattern) {
+            QColor half = seriesColor;
+            half.setAlphaF(half.alphaF() / 2);
+            const QPointF shift = FLayout.Projection.Map(0, 0, z0);
+            for (const QRectF& r : partly)
+                p.fillRect(r.translated(shift), half);
+        }
         if (area->AreaLinesPen->Visible) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
@@ -436,30 +515,31 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             p.restore();
         }
         if (outline.style() != Qt::NoPen) {
-            p.setPen(outline);
             p.setBrush(Qt::NoBrush);
-            QPolygonF edge;
-            for (const QPointF& q : top)
-                edge << FLayout.Projection.Map(q, z0);
-            p.drawPolyline(edge);
+            if (FillsColumns(outline))
+                StrokeReduced(p, top, outline, z0);
+            else
+                StrokeReduced(p, pts, outline, z0);
         }
     } else if (line && custom->LinePen->Visible && pts.size() > 1) {
         QPen pen = Pen(*custom->LinePen, s->SeriesColor);
-        if (is3D) {
+        if (is3D && !perPoint) {
             // A ribbon into the depth, shaded by the slope of each piece.
-            std::vector<QPointF> ribbon;
-            DecimateColumns(pts, ribbon);
-            if (perPoint)
-                ribbon = pts;
+            TReducedLine ribbon;
+            ReduceLine(pts, true, ribbon);
+            QPen edge = Pen(*custom->LinePen);
+            edge.setWidthF(1);
+            PaintRibbon(p, ribbon, z0, z1, seriesColor, BrushStyle(line->LineBrush), line->Dark3D, edge);
+        } else if (is3D) {
             QPen edge = Pen(*custom->LinePen);
             edge.setWidthF(1);
             p.setPen(edge);
             const QBrush pattern(seriesColor, BrushStyle(line->LineBrush));
-            for (std::size_t k = 0; k + 1 < ribbon.size(); ++k) {
-                const QPointF a = ribbon[k], b = ribbon[k + 1];
+            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+                const QPointF a = pts[k], b = pts[k + 1];
                 const QPolygonF band({FLayout.Projection.Map(a, z0), FLayout.Projection.Map(b, z0), FLayout.Projection.Map(b, z1),
                                       FLayout.Projection.Map(a, z1)});
-                QColor c = perPoint && k + 1 < indexOf.size() ? Color(s->ValueColor(indexOf[k + 1])) : seriesColor;
+                QColor c = k + 1 < indexOf.size() ? Color(s->ValueColor(indexOf[k + 1])) : seriesColor;
                 if (line->Dark3D) {
                     const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : (a.y() > b.y() ? 1 : -1);
                     c = Shade(c, slope >= 0 ? 1.1 : 0.8);
@@ -485,18 +565,37 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             return;
         const QPen pen = Pen(*ptr.Pen);
         const double z = is3D ? (z0 + z1) / 2 : 0;
-        double lastX = -1e300, lastY = -1e300;
-        for (int i = first; i <= last; ++i) {
-            const QPointF q = FLayout.Projection.Map(Tame(g.Point(i)), z);
-            // Markers on top of one another add nothing but time.
-            if (std::abs(q.x() - lastX) < 0.5 && std::abs(q.y() - lastY) < 0.5)
-                continue;
-            lastX = q.x();
-            lastY = q.y();
-            const TColor own = ptr.Brush->Color;
-            const QColor c = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i));
-            PaintPointer(p, q, ptr.HorizSize, ptr.VertSize, ptr.Style, c, pen, ptr.Draw3D, ptr.Dark3D);
+        std::vector<QPointF> at;
+        at.reserve(static_cast<std::size_t>(last - first + 1));
+        for (int i = first; i <= last; ++i)
+            at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+        const TColor own = ptr.Brush->Color;
+        auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
+        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
+        const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+        QPointF back;
+        if (is3D && ptr.Draw3D) {
+            const double depth = std::max(2.0, std::min(h, v));
+            back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
         }
+        const bool lines = ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar;
+        const std::vector<char> shown = ShownShapes(
+            at.size(), PlotBounds(FLayout),
+            [&](std::size_t k) {
+                const QRectF r(at[k].x() - h, at[k].y() - v, 2 * h, 2 * v);
+                return r.united(r.translated(back)).adjusted(-reach, -reach, reach, reach);
+            },
+            [&](std::size_t k) {
+                if (lines || colorOf(first + static_cast<int>(k)).alpha() < 255)
+                    return QRectF();
+                // The solid middle of the front: the whole box for squares, the inscribed one otherwise.
+                const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
+                return QRectF(at[k].x() - h * f + 1, at[k].y() - v * f + 1, 2 * h * f - 2, 2 * v * f - 2);
+            });
+        for (int i = first; i <= last; ++i)
+            if (shown[static_cast<std::size_t>(i - first)])
+                PaintPointer(p, at[static_cast<std::size_t>(i - first)], ptr.HorizSize, ptr.VertSize, ptr.Style, colorOf(i), pen,
+                             ptr.Draw3D, ptr.Dark3D);
     }
 }
 
@@ -537,6 +636,11 @@ void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane
 {
     TReducedLine reduced;
     ReduceLine(plane, FillsColumns(pen), reduced);
+    StrokeReduced(p, reduced, pen, z);
+}
+
+void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z) const
+{
     const auto& P = FLayout.Projection;
     p.setPen(pen);
     std::vector<QPointF> run;
@@ -546,25 +650,73 @@ void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane
             run.push_back(P.Map(q, z));
         p.drawPolyline(run.data(), static_cast<int>(run.size()));
     }
-    if (reduced.Spans.empty())
+    if (reduced.Columns.empty())
         return;
+    // A dense column: filled from its lowest to its highest point; the strokes at those two turns
+    // stand where the points are (the round join half a pixel beyond); the strokes near its edges
+    // reach EdgeReach into the next columns.
     std::vector<QLineF> tips;
-    tips.reserve(reduced.Tips.size());
-    for (const QLineF& t : reduced.Tips)
-        tips.emplace_back(P.Map(t.p1(), z), P.Map(t.p2(), z));
+    std::vector<QRectF> spans;
+    tips.reserve(2 * reduced.Columns.size());
+    spans.reserve(3 * reduced.Columns.size());
+    for (const TDenseColumn& c : reduced.Columns) {
+        tips.emplace_back(P.Map(c.LowAt - QPointF(0, 0.5), z), P.Map(c.LowAt + QPointF(0, 1.5), z));
+        tips.emplace_back(P.Map(c.HighAt + QPointF(0, 0.5), z), P.Map(c.HighAt - QPointF(0, 1.5), z));
+        spans.emplace_back(c.X, c.Low, 1.0, c.High - c.Low);
+        if (c.LeftHigh >= c.LeftLow)
+            spans.emplace_back(c.X - EdgeReach, c.LeftLow, EdgeReach, c.LeftHigh - c.LeftLow);
+        if (c.RightHigh >= c.RightLow)
+            spans.emplace_back(c.X + 1, c.RightLow, EdgeReach, c.RightHigh - c.RightLow);
+    }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
     if (!FLayout.Is3D || FLayout.Orthogonal) {
         const QPointF shift = P.Map(0, 0, z);
-        for (const QRectF& span : reduced.Spans)
+        for (const QRectF& span : spans)
             p.fillRect(span.translated(shift), color);
         return;
     }
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    for (const QRectF& span : reduced.Spans)
+    for (const QRectF& span : spans)
         p.drawPolygon(QPolygonF({P.Map(span.topLeft(), z), P.Map(span.topRight(), z), P.Map(span.bottomRight(), z),
                                  P.Map(span.bottomLeft(), z)}));
+}
+
+void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color,
+                                Qt::BrushStyle style, bool dark3D, const QPen& edge) const
+{
+    const auto& P = FLayout.Projection;
+    auto band = [&](QPointF a, QPointF b) {
+        QColor c = color;
+        if (dark3D) {
+            const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : (a.y() > b.y() ? 1 : -1);
+            c = Shade(c, slope >= 0 ? 1.1 : 0.8);
+        }
+        p.setPen(edge);
+        p.setBrush(QBrush(c, style));
+        p.drawPolygon(QPolygonF({P.Map(a, z0), P.Map(b, z0), P.Map(b, z1), P.Map(a, z1)}));
+    };
+    // A dense column's bands make one block through the depth: its outline, in the colour between
+    // the bright and the dark pieces.
+    auto block = [&](const TDenseColumn& c) {
+        std::vector<QPointF> corners;
+        for (double z : {z0, z1})
+            for (double x : {c.X, c.X + 1})
+                for (double y : {c.Low, c.High})
+                    corners.push_back(P.Map(x, y, z));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(color, style));
+        p.drawPolygon(ConvexHull(std::move(corners)));
+    };
+    std::size_t column = 0;
+    for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
+        for (; column < line.Columns.size() && line.Columns[column].RunsBefore == r; ++column)
+            block(line.Columns[column]);
+        if (r < line.Runs.size())
+            for (std::size_t k = 0; k + 1 < line.Runs[r].size(); ++k)
+                band(line.Runs[r][k], line.Runs[r][k + 1]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
