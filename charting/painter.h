@@ -104,6 +104,11 @@ private:
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
                   const QPen& pen, bool dark3D) const;
+    // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
+    // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
+    double ProjectedScale(QPointF plane, double z) const;
+    QRectF BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const;
+    QRectF BoxInside(const QRectF& r, double z0, double z1, const QPen& pen) const;
     void PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, TSeriesPointerStyle style, const QColor& color,
                       const QPen& pen, bool draw3D, bool dark3D) const;
     QPolygonF Project(const QPolygonF& plane, double z) const;

@@ -368,6 +368,36 @@ void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, 
     p.drawPath(shape(r));
 }
 
+QRectF TChartPainter::BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const
+{
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    QRectF box = r;
+    if (FLayout.Is3D) {
+        const auto& P = FLayout.Projection;
+        std::vector<QPointF> corners;
+        for (double z : {z0, z1})
+            for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+                corners.push_back(P.Map(c, z));
+        box = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
+    }
+    return box.adjusted(-reach, -reach, reach, reach);
+}
+
+QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPen& pen) const
+{
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    if (!FLayout.Is3D)
+        return r.adjusted(reach, reach, -reach, -reach);
+    // The front face covers what lies behind only when it is drawn last, nearer than the back.
+    const auto& P = FLayout.Projection;
+    const QPointF c = r.center();
+    if (P.Distance(c.x(), c.y(), z0) > P.Distance(c.x(), c.y(), z1))
+        return {};
+    const QPointF tl = P.Map(r.topLeft(), z0), tr = P.Map(r.topRight(), z0), br = P.Map(r.bottomRight(), z0), bl = P.Map(r.bottomLeft(), z0);
+    const QRectF in(QPointF(std::max(tl.x(), bl.x()), std::max(tl.y(), tr.y())), QPointF(std::min(tr.x(), br.x()), std::min(bl.y(), br.y())));
+    return in.isValid() ? in.adjusted(reach, reach, -reach, -reach) : QRectF();
+}
+
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
                              Qt::BrushStyle style, const QPen& pen, bool dark3D) const
 {
@@ -697,22 +727,45 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
         p.setBrush(QBrush(c, style));
         p.drawPolygon(QPolygonF({P.Map(a, z0), P.Map(b, z0), P.Map(b, z1), P.Map(a, z1)}));
     };
-    // A dense column's bands make one block through the depth: its outline, in the colour between
-    // the bright and the dark pieces.
-    auto block = [&](const TDenseColumn& c) {
-        std::vector<QPointF> corners;
-        for (double z : {z0, z1})
-            for (double x : {c.X, c.X + 1})
-                for (double y : {c.Low, c.High})
-                    corners.push_back(P.Map(x, y, z));
+    // Neighbouring dense columns: their bands make one solid through the depth, the staircase of the
+    // columns' lowest and highest points swept from z0 to z1 (its front, its back and the two bands
+    // its top and bottom edges sweep), filled at once in the colour between the bright and dark pieces.
+    auto block = [&](std::size_t from, std::size_t to) {
+        QPolygonF top0, top1, bottom0, bottom1;
+        for (std::size_t k = from; k < to; ++k) {
+            const TDenseColumn& c = line.Columns[k];
+            for (double x : {c.X, c.X + 1}) {
+                top0 << P.Map(x, c.Low, z0);
+                top1 << P.Map(x, c.Low, z1);
+                bottom0 << P.Map(x, c.High, z0);
+                bottom1 << P.Map(x, c.High, z1);
+            }
+        }
+        auto loop = [](const QPolygonF& forth, const QPolygonF& back) {
+            QPolygonF poly = forth;
+            for (auto it = back.rbegin(); it != back.rend(); ++it)
+                poly << *it;
+            return poly;
+        };
+        QPainterPath solid;
+        solid.setFillRule(Qt::WindingFill);
+        solid.addPolygon(loop(top1, bottom1));
+        solid.addPolygon(loop(top0, top1));
+        solid.addPolygon(loop(bottom0, bottom1));
+        solid.addPolygon(loop(top0, bottom0));
         p.setPen(Qt::NoPen);
         p.setBrush(QBrush(color, style));
-        p.drawPolygon(ConvexHull(std::move(corners)));
+        p.drawPath(solid);
     };
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
-        for (; column < line.Columns.size() && line.Columns[column].RunsBefore == r; ++column)
-            block(line.Columns[column]);
+        while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {
+            std::size_t end = column + 1;
+            while (end < line.Columns.size() && line.Columns[end].RunsBefore == r && line.Columns[end].X == line.Columns[end - 1].X + 1)
+                ++end;
+            block(column, end);
+            column = end;
+        }
         if (r < line.Runs.size())
             for (std::size_t k = 0; k + 1 < line.Runs[r].size(); ++k)
                 band(line.Runs[r][k], line.Runs[r][k + 1]);
@@ -1010,7 +1063,16 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         }
     }
     const QPen pen = Pen(*gantt->Pointer->Pen);
+    const std::size_t count = static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1));
+    const std::vector<char> shown = ShownShapes(
+        count, PlotBounds(FLayout), [&](std::size_t k) { return BoxBounds(Tame(g.GanttBar(sl->First + static_cast<int>(k))), sl->Z0, sl->Z1, pen); },
+        [&](std::size_t k) {
+            const int i = sl->First + static_cast<int>(k);
+            return Color(s->ValueColor(i)).alpha() < 255 ? QRectF() : BoxInside(Tame(g.GanttBar(i)), sl->Z0, sl->Z1, pen);
+        });
     for (int i = sl->First; i <= sl->Last; ++i) {
+        if (!shown[static_cast<std::size_t>(i - sl->First)])
+            continue;
         const QRectF r = Tame(g.GanttBar(i));
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
@@ -1037,23 +1099,79 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
     const QPen outline = Pen(*arrow->Pointer->Pen);
+    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    struct TPiece {
+        QPointF A, Neck, B, Normal;
+        int Index;
+    };
+    std::vector<TPiece> pieces;
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QLineF plane = g.Arrow(i);
         const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
-        const QColor c = Color(s->ValueColor(i));
         const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        QPen shaft(c, std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF()));
-        shaft.setCapStyle(Qt::RoundCap);
         if (len < 1e-9)
             continue;
-        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len), nrm(-u.y(), u.x());
-        const double hl = std::min(headL, len);
-        const QPointF neck = b - u * hl;
+        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), i});
+    }
+    // Shafts of one colour that stay within a pixel column are drawn as that column's reach (their
+    // union, as wide as a shaft); all shafts are drawn before the heads.
+    const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
+    struct TReach {
+        double Column, Low, High, X;
+    };
+    std::vector<TReach> reaches;
+    for (const TPiece& piece : pieces) {
+        const QColor c = Color(s->ValueColor(piece.Index));
+        if (oneColor && std::floor(piece.A.x()) == std::floor(piece.Neck.x())) {
+            reaches.push_back({std::floor(piece.A.x()), std::min(piece.A.y(), piece.Neck.y()), std::max(piece.A.y(), piece.Neck.y()),
+                               (piece.A.x() + piece.Neck.x()) / 2});
+            continue;
+        }
+        QPen shaft(c, shaftWidth);
+        shaft.setCapStyle(Qt::RoundCap);
         p.setPen(shaft);
-        p.drawLine(a, neck);
+        p.drawLine(piece.A, piece.Neck);
+    }
+    if (!reaches.empty()) {
+        std::sort(reaches.begin(), reaches.end(),
+                  [](const TReach& l, const TReach& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+        const QColor c = Color(s->SeriesColor);
+        const double w = shaftWidth / 2;
+        TReach run = reaches.front();
+        auto fill = [&] { p.fillRect(QRectF(QPointF(run.X - w, run.Low - w), QPointF(run.X + w, run.High + w)), c); };
+        for (std::size_t k = 1; k < reaches.size(); ++k) {
+            const TReach& r = reaches[k];
+            if (r.Column == run.Column && r.Low <= run.High + 1) {
+                run.High = std::max(run.High, r.High);
+                continue;
+            }
+            fill();
+            run = r;
+        }
+        fill();
+    }
+    const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
+    const std::vector<char> shown = ShownShapes(
+        pieces.size(), PlotBounds(FLayout),
+        [&](std::size_t k) {
+            const TPiece& h = pieces[k];
+            return QPolygonF({h.B, h.Neck + h.Normal * headW, h.Neck - h.Normal * headW}).boundingRect().adjusted(-reach, -reach, reach, reach);
+        },
+        [&](std::size_t k) {
+            const TPiece& h = pieces[k];
+            const QPointF mid = (h.B + 2 * h.Neck) / 3;
+            const double half = std::min(headW, std::hypot(h.B.x() - h.Neck.x(), h.B.y() - h.Neck.y())) / 4;
+            return QRectF(mid.x() - half, mid.y() - half, 2 * half, 2 * half);
+        });
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (!shown[k])
+            continue;
+        const TPiece& piece = pieces[k];
+        const QColor c = Color(s->ValueColor(piece.Index));
         p.setPen(outline);
         p.setBrush(c);
-        p.drawPolygon(QPolygonF({b, neck + nrm * headW, neck - nrm * headW}));
+        p.drawPolygon(QPolygonF({piece.B, piece.Neck + piece.Normal * headW, piece.Neck - piece.Normal * headW}));
     }
 }
 
@@ -1067,12 +1185,43 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    const TColor own = ptr.Brush->Color;
+    auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
+    struct TBall {
+        QPointF Center;
+        int Radius;
+    };
+    std::vector<TBall> balls;
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QRectF r = Tame(g.Bubble(i));
-        const QPointF c = FLayout.Projection.Map(r.center(), z);
-        const int radius = static_cast<int>(std::clamp(r.width() / 2, 0.0, 1e5));
-        const TColor own = ptr.Brush->Color;
-        const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
+        const QPointF plane = r.center();
+        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
+    }
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    QPointF back;
+    if (FLayout.Is3D && ptr.Draw3D && ptr.Style != psCircle)
+        back = FLayout.Projection.Map(0, 0, 1) - FLayout.Projection.Map(0, 0, 0);
+    const std::vector<char> shown = ShownShapes(
+        balls.size(), PlotBounds(FLayout),
+        [&](std::size_t k) {
+            const TBall& b = balls[k];
+            const QRectF r(b.Center.x() - b.Radius, b.Center.y() - b.Radius, 2 * b.Radius, 2 * b.Radius);
+            return r.united(r.translated(back * std::max(2, b.Radius))).adjusted(-reach, -reach, reach, reach);
+        },
+        [&](std::size_t k) {
+            const TBall& b = balls[k];
+            if (colorOf(sl->First + static_cast<int>(k)).alpha() < 255 || ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar)
+                return QRectF();
+            const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
+            return QRectF(b.Center.x() - b.Radius * f + 1, b.Center.y() - b.Radius * f + 1, 2 * b.Radius * f - 2, 2 * b.Radius * f - 2);
+        });
+    for (std::size_t k = 0; k < balls.size(); ++k) {
+        if (!shown[k])
+            continue;
+        const QPointF c = balls[k].Center;
+        const int radius = balls[k].Radius;
+        const QColor color = colorOf(sl->First + static_cast<int>(k));
         if (ptr.Style == psCircle && ptr.Draw3D) {
             // A ball: lit from the top left.
             QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
@@ -1086,6 +1235,19 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         }
         PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
     }
+}
+
+double TChartPainter::ProjectedScale(QPointF plane, double z) const
+{
+    if (!FLayout.Is3D || FLayout.Orthogonal)
+        return 1;
+    // A turned and scaled view maps the three unit steps of the box to lengths whose squares add
+    // up to twice the square of its scale.
+    const auto& P = FLayout.Projection;
+    const QPointF o = P.Map(plane, z);
+    auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
+    const double sum = len2(P.Map(plane + QPointF(1, 0), z)) + len2(P.Map(plane + QPointF(0, 1), z)) + len2(P.Map(plane, z + 1));
+    return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
 }
 
 // ---------------------------------------------------------------------------------------------------
