@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QPen>
 #include <QPolygonF>
+#include <QVector3D>
 #include <vector>
 
 class QPainter;
@@ -19,6 +20,7 @@ class TChart;
 class TChartPen;
 class TChartSeries;
 class TChartTitle;
+class TCustomBarSeries;
 
 class TChartPainter {
 public:
@@ -34,6 +36,10 @@ public:
     // Device pixels per logical pixel for a device: its resolution against the screen's 96 pixels per
     // inch, and the chart's print resolution (-100 to 100: each 100 halves the size of texts and lines).
     static double DeviceScale(int deviceDpi, int printResolution);
+
+    // The active series in the order they are painted: back to front in 3D, in list order when flat
+    // (the hit tests look in the reverse order).
+    static std::vector<const TChartSeries*> BackToFront(const TChart& chart, const TChartLayout& layout);
 
     // Conversions shared with the hit tests and the tests.
     static QColor Color(TColor color, const QColor& fallback = Qt::black);
@@ -92,7 +98,21 @@ private:
     // A reduced line as a band from depth z0 to z1 (3D lines and area tops), piece by piece.
     void PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color, Qt::BrushStyle style,
                      bool dark3D, const QPen& edge) const;
-    void PaintBars(QPainter& p, const TChartSeries* s) const;
+    // One bar as the painter draws it: its series and point, its rectangle in the plot, and its depth.
+    struct TBarItem {
+        const TCustomBarSeries* Series = nullptr;
+        int Index = 0;
+        QRectF R;
+        QColor Color;
+        bool Up = true;  // the value end is at the top (right for horizontal bars)
+        bool Horizontal = false;
+        double Z0 = 0, Z1 = 0;
+    };
+    // The direction in the plot (x, y in pixels, z into the depth) in which things lie further from
+    // the viewer: what is drawn first.
+    QVector3D Farther() const;
+    void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
+    void PaintBar(QPainter& p, const TBarItem& item) const;
     void PaintPie(QPainter& p, const TPieLayout& pie) const;
     void PaintShape(QPainter& p, const TChartSeries* s) const;
     void PaintGantt(QPainter& p, const TChartSeries* s) const;

@@ -10,6 +10,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -245,7 +246,6 @@ void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool dense, TRedu
 
 void TChartPainter::PaintSeries(QPainter& p) const
 {
-    const auto& list = FChart.SeriesList();
     p.save();
     // Series stay inside the plot (the whole box in 3D); pies have no axes to stay in.
     QPainterPath clip;
@@ -253,19 +253,9 @@ void TChartPainter::PaintSeries(QPainter& p) const
         clip.addPolygon(FLayout.BoxHull());
     else
         clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
-    // Back to front: in 3D the first series stands in front, so it is drawn last.
-    std::vector<const TChartSeries*> order(list.begin(), list.end());
-    if (FLayout.Is3D) {
-        // Series sharing a slot (side by side, stacked) keep their order: left to right, bottom up.
-        std::stable_sort(order.begin(), order.end(), [this](const TChartSeries* a, const TChartSeries* b) {
-            const TSeriesLayout* la = FLayout.SeriesLayout(a);
-            const TSeriesLayout* lb = FLayout.SeriesLayout(b);
-            return (la ? la->Z0 : 0) > (lb ? lb->Z0 : 0);
-        });
-    }
-    for (const TChartSeries* s : order) {
-        if (!s->Active)
-            continue;
+    const std::vector<const TChartSeries*> order = BackToFront(FChart, FLayout);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
             if (const TPieLayout* pl = FLayout.PieLayout(pie))
                 PaintPie(p, *pl);
@@ -273,10 +263,43 @@ void TChartPainter::PaintSeries(QPainter& p) const
         }
         p.save();
         p.setClipPath(clip, Qt::IntersectClip);
-        PaintOneSeries(p, s);
+        if (IsBar(s)) {
+            // Bars sharing a slot of the depth are one scene in 3D: their faces meet.
+            std::vector<const TChartSeries*> group{s};
+            const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+            while (FLayout.Is3D && sl && k + 1 < order.size() && IsBar(order[k + 1])) {
+                const TSeriesLayout* next = FLayout.SeriesLayout(order[k + 1]);
+                if (!next || next->Z0 != sl->Z0)
+                    break;
+                group.push_back(order[++k]);
+            }
+            PaintBars(p, group);
+        } else {
+            PaintOneSeries(p, s);
+        }
         p.restore();
     }
     p.restore();
+}
+
+std::vector<const TChartSeries*> TChartPainter::BackToFront(const TChart& chart, const TChartLayout& layout)
+{
+    std::vector<const TChartSeries*> order;
+    for (const TChartSeries* s : chart.SeriesList())
+        if (s->Active)
+            order.push_back(s);
+    if (!layout.Is3D)
+        return order;
+    // By the distance of each series' slot of the depth from the viewer; series sharing a slot (side
+    // by side, stacked) keep their order.
+    const auto& P = layout.Projection;
+    const QPointF c = QRectF(layout.ChartRect).center();
+    auto distance = [&](const TChartSeries* s) {
+        const TSeriesLayout* sl = layout.SeriesLayout(s);
+        return sl ? P.Distance(c.x(), c.y(), (sl->Z0 + sl->Z1) / 2) : 0.0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const TChartSeries* a, const TChartSeries* b) { return distance(a) > distance(b); });
+    return order;
 }
 
 void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
@@ -292,7 +315,7 @@ void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
     else if (qobject_cast<const TFastLineSeries*>(s))
         PaintFastLine(p, s);
     else if (IsBar(s))
-        PaintBars(p, s);
+        PaintBars(p, {s});
     else if (qobject_cast<const TChartShape*>(s))
         PaintShape(p, s);
 }
@@ -775,37 +798,114 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
 // ---------------------------------------------------------------------------------------------------
 // Bars
 
-void TChartPainter::PaintBars(QPainter& p, const TChartSeries* s) const
+QVector3D TChartPainter::Farther() const
 {
-    auto* bar = qobject_cast<const TCustomBarSeries*>(s);
-    const TSeriesGeometry g(FLayout, s);
-    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!g.Valid() || !sl)
+    const auto& P = FLayout.Projection;
+    if (!FLayout.Is3D)
+        return {0, 0, 1};
+    if (FLayout.Orthogonal) {
+        // The back plane is shifted by (Dx, -Dy): the sides it shifts towards show, so boxes on the
+        // other side are further away.
+        return {static_cast<float>(P.Dx > 0 ? -1 : P.Dx < 0 ? 1 : 0), static_cast<float>(P.Dy > 0 ? 1 : P.Dy < 0 ? -1 : 0), 1};
+    }
+    const QPointF c = QRectF(FLayout.ChartRect).center();
+    const double z = P.Depth / 2, d = P.Distance(c.x(), c.y(), z);
+    return {static_cast<float>(P.Distance(c.x() + 1, c.y(), z) - d), static_cast<float>(P.Distance(c.x(), c.y() + 1, z) - d),
+            static_cast<float>(P.Distance(c.x(), c.y(), z + 1) - d)};
+}
+
+void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const
+{
+    // Every bar of the group (series sharing one slot of the depth: side by side or stacked) as one
+    // scene. Bars thinner than a pixel across their category axis are merged by pixel: one bar per
+    // series and pixel, as long as the longest of them on each side of the base.
+    std::vector<TBarItem> items;
+    for (const TChartSeries* s : group) {
+        auto* bar = qobject_cast<const TCustomBarSeries*>(s);
+        const TSeriesGeometry g(FLayout, s);
+        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+        if (!bar || !g.Valid() || !sl)
+            continue;
+        const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
+        const double slot = sl->Z1 - sl->Z0;
+        const TColor own = bar->BarBrush->Color;
+        const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
+        std::unordered_map<long long, std::size_t> merged;
+        for (int i = sl->First; i <= sl->Last; ++i) {
+            const QRectF r = Tame(g.Bar(i));
+            if (r.isNull())
+                continue;
+            const QPointF tip = g.BarTip(i);
+            TBarItem item;
+            item.Series = bar;
+            item.Index = i;
+            item.R = r;
+            item.Color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
+            item.Up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
+            item.Horizontal = horizontal;
+            item.Z0 = sl->Z0 + slot * 0.15;
+            item.Z1 = sl->Z1 - slot * 0.15;
+            const double thickness = horizontal ? r.height() : r.width();
+            if (oneColor && thickness < 1) {
+                const double edge = std::floor(horizontal ? r.top() : r.left());
+                const long long key = static_cast<long long>(edge) * 2 + (item.Up ? 1 : 0);
+                const auto [at, fresh] = merged.emplace(key, items.size());
+                if (!fresh) {
+                    QRectF& u = items[at->second].R;
+                    u = u.united(r);
+                    continue;
+                }
+            }
+            items.push_back(item);
+        }
+    }
+    if (items.empty())
         return;
-    const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
+    // Back to front across the scene: by the position along the category axis, then along the value
+    // axis (stacks), the one further from the viewer first.
+    const QVector3D f = Farther();
+    std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) {
+        const double ax = a.R.center().x() * f.x(), bx = b.R.center().x() * f.x();
+        const double ay = a.R.center().y() * f.y(), by = b.R.center().y() * f.y();
+        const bool horizontal = a.Horizontal;
+        const double a1 = horizontal ? ay : ax, b1 = horizontal ? by : bx, a2 = horizontal ? ax : ay, b2 = horizontal ? bx : by;
+        if (std::abs(a1 - b1) > 1e-9)
+            return a1 > b1;
+        return a2 > b2;
+    });
+    const std::vector<char> shown = ShownShapes(
+        items.size(), PlotBounds(FLayout),
+        [&](std::size_t k) {
+            const TBarItem& it = items[k];
+            return FLayout.Is3D ? BoxBounds(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen)) : BoxBounds(it.R, 0, 0, Pen(*it.Series->BarPen));
+        },
+        [&](std::size_t k) {
+            const TBarItem& it = items[k];
+            const TBarStyle style = it.Series->BarStyle;
+            const bool box = style == bsRectangle || (FLayout.Is3D && style == bsRectGradient);
+            if (!box || it.Color.alpha() < 255 || BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern)
+                return QRectF();
+            return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
+        });
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (shown[k])
+            PaintBar(p, items[k]);
+}
+
+void TChartPainter::PaintBar(QPainter& p, const TBarItem& item) const
+{
+    const TCustomBarSeries* bar = item.Series;
+    const QRectF r = item.R;
+    const QColor c = item.Color;
+    const bool up = item.Up, horizontal = item.Horizontal;
+    const double z0 = item.Z0, z1 = item.Z1;
     const QPen pen = Pen(*bar->BarPen);
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
-    const double slot = sl->Z1 - sl->Z0;
-    const double z0 = sl->Z0 + slot * 0.15, z1 = sl->Z1 - slot * 0.15;
     const TBarStyle style = bar->BarStyle;
-    double lastEdge = -1e300;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        QRectF r = Tame(g.Bar(i));
-        if (r.isNull())
-            continue;
-        // Bars thinner than a pixel that land on the same pixel as the previous one add nothing.
-        const double edge = horizontal ? r.top() : r.left();
-        if ((horizontal ? r.height() : r.width()) < 1 && std::abs(edge - lastEdge) < 1)
-            continue;
-        lastEdge = edge;
-        const TColor own = bar->BarBrush->Color;
-        const QColor c = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
-        const QPointF tip = g.BarTip(i);
-        // The value end of the bar and its base end.
-        const bool up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
+    {
         if (FLayout.Is3D && (style == bsRectangle || style == bsRectGradient || style == bsArrow || style == bsEllipse)) {
             PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
-            continue;
+            return;
         }
         const double z = FLayout.Is3D ? z0 : 0;
         auto M = [&](double x, double y) { return FLayout.Projection.Map(x, y, z); };

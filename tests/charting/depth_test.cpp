@@ -5,6 +5,7 @@
 #include "charting/hittest.h"
 
 #include <QPainterPath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -88,3 +89,95 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
 }
 
 }  // namespace
+
+// The front face of a box of the plot at depth z, in pixels of the picture.
+QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
+{
+    return chart.Layout().Projection.Map(plane, z).toPoint();
+}
+
+double BarFront(const TChart& chart, const TChartSeries* s)
+{
+    const TSeriesLayout* sl = chart.Layout().SeriesLayout(s);
+    return sl->Z0 + (sl->Z1 - sl->Z0) * 0.15;
+}
+
+// Faces meet across series: each case draws two bar series in 3D and probes a pixel of the first
+// series' front face that the other series' faces painted over when faces were ordered per series.
+TEST(Depth, BarFacesArePaintedBackToFrontAcrossTheScene)
+{
+    const QColor red(220, 0, 0), blue(0, 0, 220);
+    struct Case {
+        const char* what;
+        TMultiBar multi;
+        bool horizontal;
+        std::vector<double> first, second;
+        int index;                               // the first series' bar probed
+        std::function<QPointF(const QRectF&)> at;  // where on its front face
+    };
+    const std::vector<Case> cases = {
+        {"side by side: the next category's first bar", mbSide, false, {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6}, {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6}, 6,
+         [](const QRectF& r) { return QPointF(r.left() + 2, r.center().y()); }},
+        {"horizontal side by side: the next category's first bar", mbSide, true, {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6},
+         {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6}, 6, [](const QRectF& r) { return QPointF(r.center().x(), r.bottom() - 2); }},
+        {"stacked below zero: the box above the lower one", mbStacked, false, {-5, -5, -5}, {-5, -5, -5}, 1,
+         [](const QRectF& r) { return QPointF(r.center().x(), r.bottom() - 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChart chart;
+        Plain(chart, 600, 400);
+        chart.View3D = true;
+        chart.View3DOptions->Orthogonal = true;
+        chart.Chart3DPercent = 40;
+        TCustomBarSeries* bars[2];
+        for (int k = 0; k < 2; ++k) {
+            bars[k] = c.horizontal ? static_cast<TCustomBarSeries*>(new THorizBarSeries(&chart)) : new TBarSeries(&chart);
+            chart.AddSeries(bars[k]);
+            bars[k]->MultiBar = c.multi;
+            bars[k]->SeriesColor = k == 0 ? RGB(220, 0, 0) : RGB(0, 0, 220);
+            bars[k]->BarPen->Visible = false;
+            bars[k]->Dark3D = false;
+            for (double v : k == 0 ? c.first : c.second)
+                bars[k]->Add(v);
+        }
+        const QRectF r = TSeriesGeometry(chart.Layout(), bars[0]).Bar(c.index);
+        const QPoint probe = FrontPoint(chart, c.at(r), BarFront(chart, bars[0]));
+        const QImage image = Render(chart);
+        EXPECT_TRUE(Near(image.pixelColor(probe), red)) << image.pixelColor(probe).name().toStdString() << " at " << probe.x() << ","
+                                                         << probe.y();
+    }
+}
+
+// A rotation of 90 to 270 degrees turns the box round: the series at the back of the depth is in front.
+TEST(Depth, RotatedRoundTheBackSeriesIsInFront)
+{
+    for (int rotation : {180, 345}) {
+        SCOPED_TRACE(rotation);
+        TChart chart;
+        Plain(chart, 600, 400);
+        chart.View3D = true;
+        chart.View3DOptions->Orthogonal = false;
+        chart.View3DOptions->Rotation = rotation;
+        chart.View3DOptions->Elevation = 350;
+        chart.View3DOptions->Perspective = 0;
+        chart.Chart3DPercent = 60;
+        for (int k = 0; k < 2; ++k) {
+            auto* area = new TAreaSeries(&chart);
+            chart.AddSeries(area);
+            area->SeriesColor = k == 0 ? RGB(220, 0, 0) : RGB(0, 0, 220);
+            area->LinePen->Visible = false;
+            area->AreaLinesPen->Visible = false;
+            for (int i = 0; i < 5; ++i)
+                area->AddXY(i, 10);
+        }
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(0, 20);
+        const QRect plot = chart.Layout().ChartRect;
+        const QPoint probe = chart.Layout().Projection.Map(QPointF(plot.center().x(), plot.bottom() - plot.height() / 4.0), chart.Layout().Projection.Depth / 2).toPoint();
+        const QImage image = Render(chart);
+        const QColor front = rotation == 180 ? QColor(0, 0, 220) : QColor(220, 0, 0);
+        EXPECT_TRUE(Near(image.pixelColor(probe), front, 60)) << image.pixelColor(probe).name().toStdString();
+    }
+}
+
