@@ -41,6 +41,14 @@ public:
     // (the hit tests look in the reverse order).
     static std::vector<const TChartSeries*> BackToFront(const TChart& chart, const TChartLayout& layout);
 
+    // The direction in the plot (x, y in pixels, z into the depth) in which things lie further from
+    // the viewer, and whether bar a of a depth slot is drawn before bar b (back to front).
+    static QVector3D Farther(const TChartLayout& layout);
+    static bool BarBehind(const QVector3D& farther, const QRectF& a, const QRectF& b, bool horizontal);
+
+    // The depth a bar takes in its series' slot (a margin at the front and the back).
+    static void BarDepth(const TSeriesLayout& slot, double& z0, double& z1);
+
     // Conversions shared with the hit tests and the tests.
     static QColor Color(TColor color, const QColor& fallback = Qt::black);
     static QPen Pen(const TChartPen& pen, TColor colorOverride = 0x20000000);
@@ -108,9 +116,6 @@ private:
         bool Horizontal = false;
         double Z0 = 0, Z1 = 0;
     };
-    // The direction in the plot (x, y in pixels, z into the depth) in which things lie further from
-    // the viewer: what is drawn first.
-    QVector3D Farther() const;
     void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
     void PaintBar(QPainter& p, const TBarItem& item) const;
     void PaintPie(QPainter& p, const TPieLayout& pie) const;

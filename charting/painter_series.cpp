@@ -798,20 +798,38 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
 // ---------------------------------------------------------------------------------------------------
 // Bars
 
-QVector3D TChartPainter::Farther() const
+QVector3D TChartPainter::Farther(const TChartLayout& layout)
 {
-    const auto& P = FLayout.Projection;
-    if (!FLayout.Is3D)
+    const auto& P = layout.Projection;
+    if (!layout.Is3D)
         return {0, 0, 1};
-    if (FLayout.Orthogonal) {
+    if (layout.Orthogonal) {
         // The back plane is shifted by (Dx, -Dy): the sides it shifts towards show, so boxes on the
         // other side are further away.
         return {static_cast<float>(P.Dx > 0 ? -1 : P.Dx < 0 ? 1 : 0), static_cast<float>(P.Dy > 0 ? 1 : P.Dy < 0 ? -1 : 0), 1};
     }
-    const QPointF c = QRectF(FLayout.ChartRect).center();
+    const QPointF c = QRectF(layout.ChartRect).center();
     const double z = P.Depth / 2, d = P.Distance(c.x(), c.y(), z);
     return {static_cast<float>(P.Distance(c.x() + 1, c.y(), z) - d), static_cast<float>(P.Distance(c.x(), c.y() + 1, z) - d),
             static_cast<float>(P.Distance(c.x(), c.y(), z + 1) - d)};
+}
+
+void TChartPainter::BarDepth(const TSeriesLayout& slot, double& z0, double& z1)
+{
+    const double d = slot.Z1 - slot.Z0;
+    z0 = slot.Z0 + d * 0.15;
+    z1 = slot.Z1 - d * 0.15;
+}
+
+bool TChartPainter::BarBehind(const QVector3D& farther, const QRectF& a, const QRectF& b, bool horizontal)
+{
+    // Along the category axis first, then along the value axis (stacks).
+    const double ax = a.center().x() * farther.x(), bx = b.center().x() * farther.x();
+    const double ay = a.center().y() * farther.y(), by = b.center().y() * farther.y();
+    const double a1 = horizontal ? ay : ax, b1 = horizontal ? by : bx, a2 = horizontal ? ax : ay, b2 = horizontal ? bx : by;
+    if (std::abs(a1 - b1) > 1e-9)
+        return a1 > b1;
+    return a2 > b2;
 }
 
 void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const
@@ -827,7 +845,6 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         if (!bar || !g.Valid() || !sl)
             continue;
         const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
-        const double slot = sl->Z1 - sl->Z0;
         const TColor own = bar->BarBrush->Color;
         const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
         std::unordered_map<long long, std::size_t> merged;
@@ -843,8 +860,7 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
             item.Color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
             item.Up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
             item.Horizontal = horizontal;
-            item.Z0 = sl->Z0 + slot * 0.15;
-            item.Z1 = sl->Z1 - slot * 0.15;
+            BarDepth(*sl, item.Z0, item.Z1);
             const double thickness = horizontal ? r.height() : r.width();
             if (oneColor && thickness < 1) {
                 const double edge = std::floor(horizontal ? r.top() : r.left());
@@ -863,16 +879,8 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         return;
     // Back to front across the scene: by the position along the category axis, then along the value
     // axis (stacks), the one further from the viewer first.
-    const QVector3D f = Farther();
-    std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) {
-        const double ax = a.R.center().x() * f.x(), bx = b.R.center().x() * f.x();
-        const double ay = a.R.center().y() * f.y(), by = b.R.center().y() * f.y();
-        const bool horizontal = a.Horizontal;
-        const double a1 = horizontal ? ay : ax, b1 = horizontal ? by : bx, a2 = horizontal ? ax : ay, b2 = horizontal ? bx : by;
-        if (std::abs(a1 - b1) > 1e-9)
-            return a1 > b1;
-        return a2 > b2;
-    });
+    const QVector3D f = Farther(FLayout);
+    std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) { return BarBehind(f, a.R, b.R, a.Horizontal); });
     const std::vector<char> shown = ShownShapes(
         items.size(), PlotBounds(FLayout),
         [&](std::size_t k) {

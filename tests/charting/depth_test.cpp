@@ -5,6 +5,8 @@
 #include "charting/hittest.h"
 
 #include <QPainterPath>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -88,8 +90,6 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
     }
 }
 
-}  // namespace
-
 // The front face of a box of the plot at depth z, in pixels of the picture.
 QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 {
@@ -98,8 +98,9 @@ QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 
 double BarFront(const TChart& chart, const TChartSeries* s)
 {
-    const TSeriesLayout* sl = chart.Layout().SeriesLayout(s);
-    return sl->Z0 + (sl->Z1 - sl->Z0) * 0.15;
+    double z0 = 0, z1 = 0;
+    TChartPainter::BarDepth(*chart.Layout().SeriesLayout(s), z0, z1);
+    return z0;
 }
 
 // Faces meet across series: each case draws two bar series in 3D and probes a pixel of the first
@@ -181,3 +182,91 @@ TEST(Depth, RotatedRoundTheBackSeriesIsInFront)
     }
 }
 
+// Clicks on a 3D chart through the widget: each lands on a pixel the test first finds painted in the
+// expected series' colour, and the chart must report that series. A line ribbon stands in front of an
+// area; bars of one slot meet in 3D; a turned view shows the back series in front.
+TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
+{
+    const QColor red(220, 0, 0), blue(0, 0, 220);
+    struct Click {
+        const char* what;
+        TView view;
+        int rotation;
+        int scene;       // 0: a line before an area, 1: bars side by side
+        double across;   // 0: a ribbon's depth fraction (scene 0) / the bar probed (scene 1)
+        bool onFirst;    // the first series (red) is expected, else the second (blue)
+    };
+    const std::vector<Click> clicks = {
+        {"line ribbon at 25% of its depth", TView::Orthogonal, 345, 0, 0.25, true},
+        {"line ribbon at 50% of its depth", TView::Orthogonal, 345, 0, 0.5, true},
+        {"line ribbon at 75% of its depth", TView::Orthogonal, 345, 0, 0.75, true},
+        {"rotated line ribbon at 25% of its depth", TView::Rotated, 345, 0, 0.25, true},
+        {"rotated line ribbon at 50% of its depth", TView::Rotated, 345, 0, 0.5, true},
+        {"rotated line ribbon at 75% of its depth", TView::Rotated, 345, 0, 0.75, true},
+        {"the area below the line", TView::Orthogonal, 345, 0, -1, false},
+        {"a bar's front where the bar before it meets it", TView::Orthogonal, 345, 1, 6, true},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        TChart chart;
+        Plain(chart, 600, 400);
+        chart.resize(600, 400);
+        SetView(chart, c.view);
+        chart.View3DOptions->Rotation = c.rotation;
+        chart.View3DOptions->Perspective = 0;
+        chart.Chart3DPercent = 40;
+        TChartSeries* series[2];
+        QPointF plane;
+        double z = 0;
+        if (c.scene == 0) {
+            auto* line = new TLineSeries(&chart);
+            auto* area = new TAreaSeries(&chart);
+            series[0] = line;
+            series[1] = area;
+            for (TChartSeries* s : series)
+                chart.AddSeries(s);
+            for (int i = 0; i < 5; ++i) {
+                line->AddXY(i, 12);
+                area->AddXY(i, 8);
+            }
+            chart.LeftAxis->Automatic = false;
+            chart.LeftAxis->SetMinMax(0, 20);
+            const TChartLayout& layout = chart.Layout();
+            const TSeriesGeometry g(layout, c.across >= 0 ? series[0] : series[1]);
+            const TSeriesLayout* sl = layout.SeriesLayout(c.across >= 0 ? series[0] : series[1]);
+            if (c.across >= 0) {
+                plane = (g.Point(1) + g.Point(2)) / 2;
+                z = sl->Z0 + (sl->Z1 - sl->Z0) * c.across;
+            } else {
+                plane = QPointF((g.Point(1).x() + g.Point(2).x()) / 2, (g.Point(1).y() + g.AreaBase(1)) / 2 + 20);
+                z = sl->Z0;
+            }
+        } else {
+            for (int k = 0; k < 2; ++k) {
+                series[k] = new TBarSeries(&chart);
+                chart.AddSeries(series[k]);
+                for (double v : {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6})
+                    series[k]->Add(v);
+            }
+            const QRectF r = TSeriesGeometry(chart.Layout(), series[0]).Bar(static_cast<int>(c.across));
+            plane = QPointF(r.left() + 2, r.center().y());
+            z = BarFront(chart, series[0]);
+        }
+        series[0]->SeriesColor = RGB(220, 0, 0);
+        series[1]->SeriesColor = RGB(0, 0, 220);
+        const QPoint at = chart.Layout().Projection.Map(plane, z).toPoint();
+        const QImage image = Render(chart);
+        const QColor expected = c.onFirst ? red : blue;
+        // Shaded faces: the hue tells the series.
+        const QColor seen = image.pixelColor(at);
+        ASSERT_TRUE(c.onFirst ? seen.red() > seen.blue() + 60 : seen.blue() > seen.red() + 60)
+            << "the test's pixel does not show the series: " << seen.name().toStdString() << " at " << at.x() << "," << at.y();
+        QSignalSpy clicked(&chart, &TChart::OnClickSeries);
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, at);
+        ASSERT_EQ(clicked.count(), 1) << "no series at " << at.x() << "," << at.y();
+        EXPECT_EQ(clicked[0][0].value<TChartSeries*>(), series[c.onFirst ? 0 : 1]) << "point " << clicked[0][1].toInt();
+        (void)expected;
+    }
+}
+
+}  // namespace
