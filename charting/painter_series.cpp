@@ -1042,42 +1042,84 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         (void)slice;
         return QBrush(c, patterns[k % std::size(patterns)]);
     };
-    const double t = pie.Thickness;
-    if (t > 0) {
-        // The rim: the lower half of each slice's arc, extruded downwards, back to front.
-        for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
-            const TPieLayout::TSlice& slice = pie.Slices[k];
-            if (slice.Span <= 0)
-                continue;
-            const QColor c = s->Dark3D ? Shade(Color(slice.Color), 0.7) : Color(slice.Color);
-            const int steps = std::clamp(static_cast<int>(slice.Span / 4) + 2, 2, 100);
-            QPolygonF rim;
-            const QPointF o = pie.Center + slice.Offset;
-            for (int j = 0; j <= steps; ++j) {
-                const double a = (slice.Start + slice.Span * j / steps) * Pi / 180;
-                rim << QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a));
-            }
-            for (int j = steps; j >= 0; --j) {
-                const double a = (slice.Start + slice.Span * j / steps) * Pi / 180;
-                rim << QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a) + t);
-            }
-            p.setPen(QPen(Shade(c, 0.8), 0));
-            p.setBrush(c);
-            p.drawPolygon(rim);
-        }
-    }
+    // Slices narrower than a pixel at the rim are drawn together with their neighbours up to a
+    // pixel's width, in the colour of the widest of them.
+    struct TWedge {
+        double Start, Span;
+        QColor Color;
+        QPointF Offset;
+        std::size_t Pattern;
+        double Widest;
+    };
+    std::vector<TWedge> wedges;
+    const double pixelDegrees = 180 / (Pi * std::max(xr, yr));
     for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
         const TPieLayout::TSlice& slice = pie.Slices[k];
         if (slice.Span <= 0)
             continue;
-        const QColor c = Color(slice.Color);
+        if (!wedges.empty()) {
+            TWedge& w = wedges.back();
+            if (w.Span < pixelDegrees && slice.Span < pixelDegrees && w.Offset == slice.Offset &&
+                std::abs(w.Start + w.Span - slice.Start) < 1e-9) {
+                w.Span += slice.Span;
+                if (slice.Span > w.Widest) {
+                    w.Widest = slice.Span;
+                    w.Color = Color(slice.Color);
+                    w.Pattern = k;
+                }
+                continue;
+            }
+        }
+        wedges.push_back({slice.Start, slice.Span, Color(slice.Color), slice.Offset, k, slice.Span});
+    }
+    auto edge = [&](const QPointF& o, double degrees, double down) {
+        const double a = degrees * Pi / 180;
+        return QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a) + down);
+    };
+    const double t = pie.Thickness;
+    if (t > 0) {
+        // The sides of each slice: its rim (its arc extruded downwards) and, for a slice that does not
+        // go all round, the two cuts from the centre to the rim, so an exploded slice is solid. All
+        // sides back to front (the higher on the screen, the further), then the tops.
+        struct TSide {
+            QPolygonF Poly;
+            QColor Color;
+            double Y;
+        };
+        std::vector<TSide> sides;
+        for (const TWedge& w : wedges) {
+            const QColor c = s->Dark3D ? Shade(w.Color, 0.7) : w.Color;
+            const int steps = std::clamp(static_cast<int>(w.Span / 4) + 2, 2, 100);
+            const QPointF o = pie.Center + w.Offset;
+            QPolygonF rim;
+            for (int j = 0; j <= steps; ++j)
+                rim << edge(o, w.Start + w.Span * j / steps, 0);
+            for (int j = steps; j >= 0; --j)
+                rim << edge(o, w.Start + w.Span * j / steps, t);
+            sides.push_back({rim, c, edge(o, w.Start + w.Span / 2, 0).y()});
+            if (w.Span < 359.999) {
+                const QColor cut = s->Dark3D ? Shade(w.Color, 0.85) : w.Color;
+                for (double at : {w.Start, w.Start + w.Span}) {
+                    const QPointF rimAt = edge(o, at, 0);
+                    sides.push_back({QPolygonF({o, rimAt, rimAt + QPointF(0, t), o + QPointF(0, t)}), cut, (o.y() + rimAt.y()) / 2});
+                }
+            }
+        }
+        std::stable_sort(sides.begin(), sides.end(), [](const TSide& l, const TSide& r) { return l.Y < r.Y; });
+        for (const TSide& side : sides) {
+            p.setPen(QPen(Shade(side.Color, 0.8), 0));
+            p.setBrush(side.Color);
+            p.drawPolygon(side.Poly);
+        }
+    }
+    for (const TWedge& w : wedges) {
         p.setPen(pen);
-        p.setBrush(brushOf(slice, k, c));
-        const QRectF r = base.translated(slice.Offset);
-        if (slice.Span >= 359.999)
+        p.setBrush(brushOf(pie.Slices[w.Pattern], w.Pattern, w.Color));
+        const QRectF r = base.translated(w.Offset);
+        if (w.Span >= 359.999)
             p.drawEllipse(r);
         else
-            p.drawPie(r, static_cast<int>(std::lround(slice.Start * 16)), std::max(1, static_cast<int>(std::lround(slice.Span * 16))));
+            p.drawPie(r, static_cast<int>(std::lround(w.Start * 16)), std::max(1, static_cast<int>(std::lround(w.Span * 16))));
     }
 }
 

@@ -269,4 +269,38 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
     }
 }
 
+// An exploded slice of a 3D pie leaves a gap: the slices' cut faces show in it, not the panel behind.
+TEST(Depth, ExplodedPieSlicesHaveCutFaces)
+{
+    TChart chart;
+    Plain(chart, 500, 400);
+    chart.View3D = true;
+    auto* pie = new TPieSeries(&chart);
+    chart.AddSeries(pie);
+    pie->Add(1);
+    pie->Add(1.2);
+    pie->SetPointColor(0, RGB(0, 0, 220));
+    pie->SetPointColor(1, RGB(220, 0, 0));
+    pie->ExplodeBiggest = 40;
+    pie->Dark3D = false;
+    const TPieLayout& layout = chart.Layout().Pies.front();
+    ASSERT_GT(layout.Thickness, 4);
+    const TPieLayout::TSlice* still = nullptr;
+    for (const TPieLayout::TSlice& slice : layout.Slices)
+        if (slice.Offset.isNull())
+            still = &slice;
+    ASSERT_NE(still, nullptr);
+    const QImage image = Render(chart);
+    // Of the two cuts of the slice that stays, the one whose face hangs outside its own top.
+    int cutsSeen = 0;
+    for (double degrees : {still->Start, still->Start + still->Span}) {
+        const double a = degrees * 3.14159265358979 / 180;
+        const QPointF rim(layout.Center.x() + layout.XRadius * std::cos(a), layout.Center.y() - layout.YRadius * std::sin(a));
+        const QPoint probe = ((layout.Center + rim) / 2 + QPointF(0, layout.Thickness / 2)).toPoint();
+        const QColor seen = image.pixelColor(probe);
+        cutsSeen += seen.blue() > 150 && seen.red() < 60;
+    }
+    EXPECT_GE(cutsSeen, 1);
+}
+
 }  // namespace
