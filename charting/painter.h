@@ -118,6 +118,18 @@ private:
     };
     void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
     void PaintBar(QPainter& p, const TBarItem& item) const;
+    // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
+    // prism through the depth, or a cylinder standing on the base.
+    void PaintBar3D(QPainter& p, const TBarItem& item) const;
+    // A convex solid (or a prism) of faces with outward normals, in plot coordinates: the faces
+    // turned to the viewer, back to front, shaded by their normal; the one facing front with front.
+    struct TSolidFace {
+        std::vector<QVector3D> Points;
+        QVector3D Normal;
+        bool Smooth = false;  // a piece of a curved face: no outline
+    };
+    void PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces, const QColor& color, const QBrush& front, const QPen& pen,
+                    bool dark3D) const;
     void PaintPie(QPainter& p, const TPieLayout& pie) const;
     void PaintShape(QPainter& p, const TChartSeries* s) const;
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
@@ -132,6 +144,8 @@ private:
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;
+    // The ellipse inscribed in r in the plane at depth z, as the view shows it.
+    QPolygonF ProjectedEllipse(const QRectF& r, double z) const;
     QRectF BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const;
     QRectF BoxInside(const QRectF& r, double z0, double z1, const QPen& pen) const;
     void PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, TSeriesPointerStyle style, const QColor& color,

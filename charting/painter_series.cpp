@@ -804,9 +804,10 @@ QVector3D TChartPainter::Farther(const TChartLayout& layout)
     if (!layout.Is3D)
         return {0, 0, 1};
     if (layout.Orthogonal) {
-        // The back plane is shifted by (Dx, -Dy): the sides it shifts towards show, so boxes on the
-        // other side are further away.
-        return {static_cast<float>(P.Dx > 0 ? -1 : P.Dx < 0 ? 1 : 0), static_cast<float>(P.Dy > 0 ? 1 : P.Dy < 0 ? -1 : 0), 1};
+        // A point further by t in the depth lies (Dx, -Dy) / Depth t further on the screen: the line
+        // of sight runs the other way.
+        const double d = P.Depth > 0 ? P.Depth : 1;
+        return {static_cast<float>(-P.Dx / d), static_cast<float>(P.Dy / d), 1};
     }
     const QPointF c = QRectF(layout.ChartRect).center();
     const double z = P.Depth / 2, d = P.Distance(c.x(), c.y(), z);
@@ -900,6 +901,159 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
             PaintBar(p, items[k]);
 }
 
+void TChartPainter::PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces, const QColor& color, const QBrush& front,
+                               const QPen& pen, bool dark3D) const
+{
+    // Only the faces turned towards the viewer, back to front; lit from the top left front.
+    const QVector3D f = Farther(FLayout);
+    const QVector3D light = QVector3D(0.4f, 1.0f, 0.6f).normalized();
+    struct TDrawn {
+        QPolygonF Screen;
+        double Distance;
+        double Shade;
+        bool Front;
+        bool Smooth;
+    };
+    std::vector<TDrawn> drawn;
+    for (const TSolidFace& face : faces) {
+        if (QVector3D::dotProduct(face.Normal, f) >= 0 || face.Points.size() < 3)
+            continue;
+        TDrawn d;
+        QVector3D centre;
+        for (const QVector3D& q : face.Points) {
+            d.Screen << FLayout.Projection.Map(q.x(), q.y(), q.z());
+            centre += q;
+        }
+        centre /= static_cast<float>(face.Points.size());
+        d.Distance = QVector3D::dotProduct(centre, f);
+        d.Shade = 0.62 + 0.5 * std::max(0.0f, -QVector3D::dotProduct(face.Normal.normalized(), light));
+        d.Front = face.Normal.z() < -0.99f;
+        d.Smooth = face.Smooth;
+        drawn.push_back(std::move(d));
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const TDrawn& a, const TDrawn& b) { return a.Distance > b.Distance; });
+    for (const TDrawn& d : drawn) {
+        p.setPen(d.Smooth ? QPen(Qt::NoPen) : pen);
+        if (d.Front)
+            p.setBrush(front);
+        else
+            p.setBrush(dark3D ? Shade(color, d.Shade) : color);
+        p.drawPolygon(d.Screen);
+    }
+}
+
+void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
+{
+    const TCustomBarSeries* bar = item.Series;
+    const QRectF r = item.R;
+    const QColor c = item.Color;
+    const double z0 = item.Z0, z1 = item.Z1;
+    const QPen pen = Pen(*bar->BarPen);
+    const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
+    const TBarStyle style = bar->BarStyle;
+    if (style == bsRectangle) {
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+        return;
+    }
+    std::vector<TSolidFace> faces;
+    // A prism of a figure of the plot (counter-clockwise on the screen) between the two depths.
+    auto prism = [&](std::vector<QPointF> outline, bool smooth) {
+        double area = 0;
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const QPointF a = outline[k], b = outline[(k + 1) % outline.size()];
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+        if (area < 0)
+            std::reverse(outline.begin(), outline.end());
+        TSolidFace front, back;
+        front.Normal = {0, 0, -1};
+        back.Normal = {0, 0, 1};
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const QPointF a = outline[k], b = outline[(k + 1) % outline.size()];
+            back.Points.emplace_back(a.x(), a.y(), z1);
+            front.Points.emplace_back(outline[outline.size() - 1 - k].x(), outline[outline.size() - 1 - k].y(), z0);
+            TSolidFace side;
+            side.Smooth = smooth;
+            side.Normal = QVector3D(static_cast<float>(b.y() - a.y()), static_cast<float>(a.x() - b.x()), 0);
+            side.Points = {{float(a.x()), float(a.y()), float(z0)}, {float(b.x()), float(b.y()), float(z0)},
+                           {float(b.x()), float(b.y()), float(z1)}, {float(a.x()), float(a.y()), float(z1)}};
+            faces.push_back(side);
+        }
+        faces.push_back(back);
+        faces.push_back(front);
+    };
+    QBrush front(c, pattern);
+    switch (style) {
+    case bsEllipse: {
+        std::vector<QPointF> outline;
+        for (int k = 0; k < 32; ++k) {
+            const double a = 2 * Pi * k / 32;
+            outline.emplace_back(r.center().x() + r.width() / 2 * std::cos(a), r.center().y() + r.height() / 2 * std::sin(a));
+        }
+        prism(outline, true);
+        break;
+    }
+    case bsArrow: {
+        std::vector<QPointF> outline;
+        const bool up = item.Up;
+        if (!item.Horizontal) {
+            const double head = std::min(r.height() / 3, r.width());
+            const double y0 = up ? r.bottom() : r.top(), y1 = up ? r.top() : r.bottom(), s1 = up ? 1 : -1;
+            const double l = r.left() + r.width() / 4, rr = r.right() - r.width() / 4;
+            outline = {{l, y0}, {rr, y0}, {rr, y1 + s1 * head}, {r.right(), y1 + s1 * head}, {r.center().x(), y1}, {r.left(), y1 + s1 * head}, {l, y1 + s1 * head}};
+        } else {
+            const double head = std::min(r.width() / 3, r.height());
+            const double x0 = up ? r.left() : r.right(), x1 = up ? r.right() : r.left(), s1 = up ? -1 : 1;
+            const double t = r.top() + r.height() / 4, b = r.bottom() - r.height() / 4;
+            outline = {{x0, t}, {x0, b}, {x1 + s1 * head, b}, {x1 + s1 * head, r.bottom()}, {x1, r.center().y()}, {x1 + s1 * head, r.top()}, {x1 + s1 * head, t}};
+        }
+        prism(outline, false);
+        break;
+    }
+    case bsRectGradient: {
+        prism({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, false);
+        const QPointF from = FLayout.Projection.Map(item.Horizontal ? r.left() : r.center().x(), item.Horizontal ? r.center().y() : r.bottom(), z0);
+        const QPointF to = FLayout.Projection.Map(item.Horizontal ? r.right() : r.center().x(), item.Horizontal ? r.center().y() : r.top(), z0);
+        QLinearGradient lg(from, to);
+        lg.setColorAt(0, Shade(c, item.Up ? 0.7 : 1.6));
+        lg.setColorAt(1, Shade(c, item.Up ? 1.6 : 0.7));
+        front = QBrush(lg);
+        break;
+    }
+    default: {
+        // A cylinder standing on the base: round across the category axis and the depth.
+        const int n = 24;
+        const double zc = (z0 + z1) / 2, rz = (z1 - z0) / 2;
+        const bool h = item.Horizontal;
+        const double across = h ? r.height() / 2 : r.width() / 2, mid = h ? r.center().y() : r.center().x();
+        const double from = h ? r.left() : r.top(), to = h ? r.right() : r.bottom();
+        auto at = [&](double along, double a) {
+            const double u = mid + across * std::cos(a), z = zc + rz * std::sin(a);
+            return h ? QVector3D(float(along), float(u), float(z)) : QVector3D(float(u), float(along), float(z));
+        };
+        TSolidFace capFrom, capTo;
+        capFrom.Normal = h ? QVector3D(-1, 0, 0) : QVector3D(0, -1, 0);
+        capTo.Normal = -capFrom.Normal;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * Pi * k / n, b = 2 * Pi * (k + 1) / n, m = (a + b) / 2;
+            TSolidFace side;
+            side.Smooth = true;
+            const float nu = static_cast<float>(std::cos(m) / std::max(across, 1e-9)), nz = static_cast<float>(std::sin(m) / std::max(rz, 1e-9));
+            side.Normal = h ? QVector3D(0, nu, nz) : QVector3D(nu, 0, nz);
+            side.Points = {at(from, a), at(from, b), at(to, b), at(to, a)};
+            faces.push_back(side);
+            capFrom.Points.push_back(at(from, a));
+            capTo.Points.push_back(at(to, a));
+        }
+        faces.push_back(capFrom);
+        faces.push_back(capTo);
+        front = QBrush(Shade(c, 1.15));
+        break;
+    }
+    }
+    PaintSolid(p, faces, c, front, pen, bar->Dark3D || style == bsCilinder);
+}
+
 void TChartPainter::PaintBar(QPainter& p, const TBarItem& item) const
 {
     const TCustomBarSeries* bar = item.Series;
@@ -911,8 +1065,8 @@ void TChartPainter::PaintBar(QPainter& p, const TBarItem& item) const
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
     const TBarStyle style = bar->BarStyle;
     {
-        if (FLayout.Is3D && (style == bsRectangle || style == bsRectGradient || style == bsArrow || style == bsEllipse)) {
-            PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+        if (FLayout.Is3D && style != bsPyramid && style != bsInvPyramid) {
+            PaintBar3D(p, item);
             return;
         }
         const double z = FLayout.Is3D ? z0 : 0;
@@ -1147,7 +1301,7 @@ void TChartPainter::PaintShape(QPainter& p, const TChartSeries* s) const
         p.setBrush(brush);
         const double cx = r.center().x(), cy = r.center().y();
         switch (shape->Style) {
-        case chasCircle: p.drawEllipse(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized()); break;
+        case chasCircle: p.drawPolygon(ProjectedEllipse(r, z)); break;
         case chasVertLine:
             p.setPen(pen.style() == Qt::NoPen ? QPen(c) : pen);
             p.drawLine(M(cx, r.top()), M(cx, r.bottom()));
@@ -1179,10 +1333,12 @@ void TChartPainter::PaintShape(QPainter& p, const TChartSeries* s) const
         const Qt::Alignment align = shape->Alignment == taLeftJustify    ? Qt::AlignLeft
                                     : shape->Alignment == taRightJustify ? Qt::AlignRight
                                                                          : Qt::AlignHCenter;
-        const QRectF front = QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized();
+        // Centred on the projected middle of the figure, as wide as its projected middle line.
+        const QPointF left = M(r.left(), r.center().y()), right = M(r.right(), r.center().y()), middle = M(r.center().x(), r.center().y());
+        const double width = std::hypot(right.x() - left.x(), right.y() - left.y());
         const double total = fm.height() * text.Count();
         for (int i = 0; i < text.Count() && i < 1000; ++i) {
-            const QRectF line(front.left() + 3, front.center().y() - total / 2 + i * fm.height(), std::max(0.0, front.width() - 6), fm.height());
+            const QRectF line(middle.x() - width / 2 + 3, middle.y() - total / 2 + i * fm.height(), std::max(0.0, width - 6), fm.height());
             p.drawText(line, align | Qt::AlignVCenter, text.Strings(i));
         }
     }
@@ -1385,6 +1541,18 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         }
         PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
     }
+}
+
+QPolygonF TChartPainter::ProjectedEllipse(const QRectF& r, double z) const
+{
+    // Enough corners that the outline stays round at any size on the screen.
+    const int steps = std::clamp(static_cast<int>(std::max(r.width(), r.height()) * ProjectedScale(r.center(), z) / 2), 16, 360);
+    QPolygonF poly;
+    for (int k = 0; k < steps; ++k) {
+        const double a = 2 * Pi * k / steps;
+        poly << FLayout.Projection.Map(r.center().x() + r.width() / 2 * std::cos(a), r.center().y() + r.height() / 2 * std::sin(a), z);
+    }
+    return poly;
 }
 
 double TChartPainter::ProjectedScale(QPointF plane, double z) const

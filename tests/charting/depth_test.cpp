@@ -303,4 +303,46 @@ TEST(Depth, ExplodedPieSlicesHaveCutFaces)
     EXPECT_GE(cutsSeen, 1);
 }
 
+// Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
+// reaches into the depth (its top, half way back, is painted in the bar's colour).
+TEST(Depth, BarStylesShowTheirShapeIn3D)
+{
+    auto render = [](TBarStyle style, QRect* region, QPoint* deep) {
+        TChart chart;
+        Plain(chart, 500, 400);
+        chart.View3D = true;
+        chart.Chart3DPercent = 40;
+        auto* bar = new TBarSeries(&chart);
+        chart.AddSeries(bar);
+        bar->SeriesColor = RGB(0, 0, 220);
+        bar->BarStyle = style;
+        bar->Add(4);
+        bar->Add(8);
+        bar->Add(6);
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(0, 10);
+        const TChartLayout& layout = chart.Layout();
+        double z0 = 0, z1 = 0;
+        TChartPainter::BarDepth(*layout.SeriesLayout(bar), z0, z1);
+        const QRectF r = TSeriesGeometry(layout, bar).Bar(1);
+        *region = QPolygonF({layout.Projection.Map(r.topLeft(), z0), layout.Projection.Map(r.bottomRight(), z1)}).boundingRect().toAlignedRect();
+        *deep = layout.Projection.Map(QPointF(r.center().x(), r.top() + 2), (z0 + z1) / 2).toPoint();
+        return Render(chart);
+    };
+    QRect region;
+    QPoint deep;
+    const QImage box = render(bsRectangle, &region, &deep);
+    for (TBarStyle style : {bsEllipse, bsArrow, bsRectGradient, bsCilinder}) {
+        SCOPED_TRACE(int(style));
+        const QImage image = render(style, &region, &deep);
+        int differing = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                differing += MaxChannelDifference(image.pixel(x, y), box.pixel(x, y)) > 40;
+        EXPECT_GT(differing, region.width() * region.height() / 20);
+        const QColor seen = image.pixelColor(deep);
+        EXPECT_TRUE(seen.blue() > seen.red() + 60 && seen.blue() > seen.green() + 30) << seen.name().toStdString();
+    }
+}
+
 }  // namespace
