@@ -345,4 +345,96 @@ TEST(Depth, BarStylesShowTheirShapeIn3D)
     }
 }
 
+// A turned view: a circle shape stays within the projection of its figure's rectangle, and a
+// bubble is a ball of the plot: its radius on the screen is its widest projected radius.
+TEST(Depth, RoundThingsAreProjectedInATurnedView)
+{
+    TChart chart;
+    Plain(chart, 600, 450);
+    chart.View3D = true;
+    chart.View3DOptions->Orthogonal = false;
+    chart.View3DOptions->Rotation = 300;
+    chart.View3DOptions->Elevation = 320;
+    chart.View3DOptions->Perspective = 0;
+    auto* shape = new TChartShape(&chart);
+    chart.AddSeries(shape);
+    shape->Style = chasCircle;
+    shape->X0 = 1;
+    shape->Y0 = 1;
+    shape->X1 = 4;
+    shape->Y1 = 3;
+    shape->Brush->Color = RGB(0, 0, 220);
+    shape->Pen->Visible = false;
+    chart.LeftAxis->Automatic = false;
+    chart.LeftAxis->SetMinMax(0, 4);
+    chart.BottomAxis->Automatic = false;
+    chart.BottomAxis->SetMinMax(0, 5);
+    const TChartLayout& layout = chart.Layout();
+    const QRectF r = TSeriesGeometry(layout, shape).ShapeRect();
+    const double z = layout.SeriesLayout(shape)->Z0;
+    const QPolygonF figure({layout.Projection.Map(r.topLeft(), z), layout.Projection.Map(r.topRight(), z),
+                            layout.Projection.Map(r.bottomRight(), z), layout.Projection.Map(r.bottomLeft(), z)});
+    const QImage image = Render(chart);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (!(c.blue() > 150 && c.red() < 60 && c.green() < 60))
+                continue;
+            // Half a pixel of smoothing around the outline still belongs to it.
+            const bool in = figure.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) ||
+                            figure.containsPoint(QPointF(x, y), Qt::OddEvenFill) || figure.containsPoint(QPointF(x + 1, y + 1), Qt::OddEvenFill);
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_LE(outside, inside / 100) << outside << " of the circle's pixels outside its figure";
+
+    TChart balls;
+    Plain(balls, 600, 450);
+    balls.View3D = true;
+    balls.View3DOptions->Orthogonal = false;
+    balls.View3DOptions->Rotation = 300;
+    balls.View3DOptions->Elevation = 320;
+    balls.View3DOptions->Perspective = 0;
+    auto* bubble = new TBubbleSeries(&balls);
+    balls.AddSeries(bubble);
+    bubble->SeriesColor = RGB(0, 0, 220);
+    bubble->Pointer->Draw3D = false;
+    bubble->Pointer->Pen->Visible = false;
+    bubble->AddBubble(5, 5, 1.5);
+    balls.LeftAxis->Automatic = false;
+    balls.LeftAxis->SetMinMax(0, 10);
+    balls.BottomAxis->Automatic = false;
+    balls.BottomAxis->SetMinMax(0, 10);
+    const TChartLayout& bl = balls.Layout();
+    const TSeriesLayout* sl = bl.SeriesLayout(bubble);
+    const double bz = (sl->Z0 + sl->Z1) / 2;
+    const QRectF disc = TSeriesGeometry(bl, bubble).Bubble(0);
+    const QPointF c = bl.Projection.Map(disc.center(), bz);
+    const double plane = disc.width() / 2;
+    auto projected = [&](QPointF step, double dz) {
+        const QPointF q = bl.Projection.Map(disc.center() + step * plane, bz + dz * plane) - c;
+        return std::hypot(q.x(), q.y());
+    };
+    // A ball of the plot's radius: on the screen as wide as its widest projected radius.
+    double widest = 0;
+    for (int a = 0; a < 36; ++a)
+        for (int e = -9; e <= 9; ++e) {
+            const double ta = a * 3.14159265358979 / 18, te = e * 3.14159265358979 / 18;
+            widest = std::max(widest, projected({std::cos(te) * std::cos(ta), std::cos(te) * std::sin(ta)}, std::sin(te)));
+        }
+    const QImage drawn = Render(balls);
+    auto ball = [&](int x) {
+        const QColor seen = drawn.pixelColor(x, c.toPoint().y());
+        return seen.blue() > 150 && seen.red() < 60;
+    };
+    int left = c.toPoint().x(), right = left;
+    while (left > 0 && ball(left - 1))
+        --left;
+    while (right + 1 < drawn.width() && ball(right + 1))
+        ++right;
+    const double radius = (right - left + 1) / 2.0;
+    EXPECT_NEAR(radius, widest, 2) << "plot radius " << plane;
+}
+
 }  // namespace
