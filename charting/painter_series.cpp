@@ -45,7 +45,9 @@ class TCover {
 public:
     explicit TCover(const QRectF& bounds)
         : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
-          FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0)
+          FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
+          FTilesAcross((std::max(0, FBounds.width()) + Tile - 1) / Tile),
+          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0)
     {
     }
 
@@ -53,12 +55,23 @@ public:
     bool Hidden(const QRectF& box) const
     {
         const QRect r = box.toAlignedRect().intersected(FBounds);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const char* row = &FBits[Index(r.left(), y)];
-            for (int x = 0; x < r.width(); ++x)
-                if (!row[x])
-                    return false;
-        }
+        if (r.isEmpty())
+            return true;
+        // Tile by tile: a tile wholly covered answers for all its pixels.
+        const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
+        const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                if (FTiles[static_cast<std::size_t>(ty) * FTilesAcross + tx] == TileArea(tx, ty))
+                    continue;
+                const QRect tile = QRect(FBounds.left() + tx * Tile, FBounds.top() + ty * Tile, Tile, Tile).intersected(r);
+                for (int y = tile.top(); y <= tile.bottom(); ++y) {
+                    const char* row = &FBits[Index(tile.left(), y)];
+                    for (int x = 0; x < tile.width(); ++x)
+                        if (!row[x])
+                            return false;
+                }
+            }
         return true;
     }
 
@@ -68,11 +81,25 @@ public:
         const QRect r = QRect(QPoint(static_cast<int>(std::ceil(inside.left())), static_cast<int>(std::ceil(inside.top()))),
                               QPoint(static_cast<int>(std::floor(inside.right())) - 1, static_cast<int>(std::floor(inside.bottom())) - 1))
                             .intersected(FBounds);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(&FBits[Index(r.left(), y)], r.width(), 1);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            char* row = &FBits[Index(r.left(), y)];
+            const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
+            for (int x = 0; x < r.width(); ++x)
+                if (!row[x]) {
+                    row[x] = 1;
+                    ++FTiles[tileRow + static_cast<std::size_t>((r.left() + x - FBounds.left()) / Tile)];
+                }
+        }
     }
 
 private:
+    static constexpr int Tile = 8;
+
+    int TileArea(int tx, int ty) const
+    {
+        return std::min(Tile, FBounds.width() - tx * Tile) * std::min(Tile, FBounds.height() - ty * Tile);
+    }
+
     std::size_t Index(int x, int y) const
     {
         return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
@@ -80,6 +107,8 @@ private:
 
     QRect FBounds;
     std::vector<char> FBits;
+    std::size_t FTilesAcross;
+    std::vector<int> FTiles;  // covered pixels per tile
 };
 
 // The part of the chart a series can draw into (the plot, or the whole box in 3D).
@@ -371,13 +400,17 @@ void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, 
         // A little block: the shape pushed back, in a darker shade, then the front.
         const double depth = std::max(2.0, std::min(h, v));
         const QPointF back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
-        const QPointF step = back / std::max(1.0, std::ceil(std::hypot(back.x(), back.y())));
         const QColor side = dark3D ? Shade(color, 0.65) : color;
         p.setPen(Qt::NoPen);
         p.setBrush(side);
-        const int steps = static_cast<int>(std::min(40.0, std::ceil(std::hypot(back.x(), back.y()))));
-        for (int k = steps; k >= 1; --k)
-            p.drawPath(shape(r.translated(step * k)));
+        // The shape swept along the depth: the hull of its front and back outlines, in one piece.
+        std::vector<QPointF> outline;
+        for (const QPolygonF& poly : shape(r).toFillPolygons())
+            for (const QPointF& q : poly) {
+                outline.push_back(q);
+                outline.push_back(q + back);
+            }
+        p.drawPolygon(ConvexHull(std::move(outline)));
     }
     p.setPen(pen);
     if (style == psCircle && deep) {
@@ -837,8 +870,9 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
 {
     // Every bar of the group (series sharing one slot of the depth: side by side or stacked) as one
     // scene. Bars thinner than a pixel across their category axis are merged by pixel: one bar per
-    // series and pixel, as long as the longest of them on each side of the base.
+    // pixel and side of the base, as long as the longest of them.
     std::vector<TBarItem> items;
+    std::unordered_map<long long, std::size_t> merged;
     for (const TChartSeries* s : group) {
         auto* bar = qobject_cast<const TCustomBarSeries*>(s);
         const TSeriesGeometry g(FLayout, s);
@@ -848,7 +882,6 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
         const TColor own = bar->BarBrush->Color;
         const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
-        std::unordered_map<long long, std::size_t> merged;
         for (int i = sl->First; i <= sl->Last; ++i) {
             const QRectF r = Tame(g.Bar(i));
             if (r.isNull())
@@ -864,12 +897,16 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
             BarDepth(*sl, item.Z0, item.Z1);
             const double thickness = horizontal ? r.height() : r.width();
             if (oneColor && thickness < 1) {
+                // Across the group: the series side by side in one pixel share it; the one drawn
+                // last gives the colour.
                 const double edge = std::floor(horizontal ? r.top() : r.left());
                 const long long key = static_cast<long long>(edge) * 2 + (item.Up ? 1 : 0);
                 const auto [at, fresh] = merged.emplace(key, items.size());
                 if (!fresh) {
-                    QRectF& u = items[at->second].R;
-                    u = u.united(r);
+                    TBarItem& u = items[at->second];
+                    u.R = u.R.united(r);
+                    u.Color = item.Color;
+                    u.Series = item.Series;
                     continue;
                 }
             }
