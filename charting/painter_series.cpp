@@ -762,11 +762,12 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
             p.fillRect(span.translated(shift), color);
         return;
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    for (const QRectF& span : spans)
-        p.drawPolygon(QPolygonF({P.Map(span.topLeft(), z), P.Map(span.topRight(), z), P.Map(span.bottomRight(), z),
-                                 P.Map(span.bottomLeft(), z)}));
+    // Turned: each filled column as a stroke from its lowest to its highest point, all at once.
+    std::vector<QLineF> columns;
+    columns.reserve(reduced.Columns.size());
+    for (const TDenseColumn& c : reduced.Columns)
+        columns.emplace_back(P.Map(c.X + 0.5, c.Low, z), P.Map(c.X + 0.5, c.High, z));
+    p.drawLines(columns.data(), static_cast<int>(columns.size()));
 }
 
 void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color,
