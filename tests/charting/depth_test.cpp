@@ -345,17 +345,23 @@ TEST(Depth, BarStylesShowTheirShapeIn3D)
     }
 }
 
-// A turned view: a circle shape stays within the projection of its figure's rectangle, and a
-// bubble is a ball of the plot: its radius on the screen is its widest projected radius.
-TEST(Depth, RoundThingsAreProjectedInATurnedView)
+// A chart seen turned well away from the front, without perspective.
+void Turned(TChart& chart)
 {
-    TChart chart;
     Plain(chart, 600, 450);
     chart.View3D = true;
     chart.View3DOptions->Orthogonal = false;
     chart.View3DOptions->Rotation = 300;
     chart.View3DOptions->Elevation = 320;
     chart.View3DOptions->Perspective = 0;
+}
+
+// A turned view: a circle shape stays within the projection of its figure's rectangle, and a
+// bubble is a ball of the plot: its radius on the screen is its widest projected radius.
+TEST(Depth, RoundThingsAreProjectedInATurnedView)
+{
+    TChart chart;
+    Turned(chart);
     auto* shape = new TChartShape(&chart);
     chart.AddSeries(shape);
     shape->Style = chasCircle;
@@ -390,12 +396,7 @@ TEST(Depth, RoundThingsAreProjectedInATurnedView)
     EXPECT_LE(outside, inside / 100) << outside << " of the circle's pixels outside its figure";
 
     TChart balls;
-    Plain(balls, 600, 450);
-    balls.View3D = true;
-    balls.View3DOptions->Orthogonal = false;
-    balls.View3DOptions->Rotation = 300;
-    balls.View3DOptions->Elevation = 320;
-    balls.View3DOptions->Perspective = 0;
+    Turned(balls);
     auto* bubble = new TBubbleSeries(&balls);
     balls.AddSeries(bubble);
     bubble->SeriesColor = RGB(0, 0, 220);
