@@ -184,16 +184,15 @@ TEST(Depth, RotatedRoundTheBackSeriesIsInFront)
 
 // Clicks on a 3D chart through the widget: each lands on a pixel the test first finds painted in the
 // expected series' colour, and the chart must report that series. A line ribbon stands in front of an
-// area; bars of one slot meet in 3D; a turned view shows the back series in front.
+// area, flat and turned; bars of one slot meet in 3D.
 TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
 {
-    const QColor red(220, 0, 0), blue(0, 0, 220);
     struct Click {
         const char* what;
         TView view;
         int rotation;
         int scene;       // 0: a line before an area, 1: bars side by side
-        double across;   // 0: a ribbon's depth fraction (scene 0) / the bar probed (scene 1)
+        double across;   // scene 0: the fraction of the ribbon's depth (below 0: the area); scene 1: the bar
         bool onFirst;    // the first series (red) is expected, else the second (blue)
     };
     const std::vector<Click> clicks = {
@@ -256,7 +255,6 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
         series[1]->SeriesColor = RGB(0, 0, 220);
         const QPoint at = chart.Layout().Projection.Map(plane, z).toPoint();
         const QImage image = Render(chart);
-        const QColor expected = c.onFirst ? red : blue;
         // Shaded faces: the hue tells the series.
         const QColor seen = image.pixelColor(at);
         ASSERT_TRUE(c.onFirst ? seen.red() > seen.blue() + 60 : seen.blue() > seen.red() + 60)
@@ -265,7 +263,6 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
         QTest::mouseClick(&chart, Qt::LeftButton, {}, at);
         ASSERT_EQ(clicked.count(), 1) << "no series at " << at.x() << "," << at.y();
         EXPECT_EQ(clicked[0][0].value<TChartSeries*>(), series[c.onFirst ? 0 : 1]) << "point " << clicked[0][1].toInt();
-        (void)expected;
     }
 }
 
