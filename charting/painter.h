@@ -54,12 +54,6 @@ public:
     static QPen Pen(const TChartPen& pen, TColor colorOverride = 0x20000000);
     static Qt::BrushStyle BrushStyle(TBrushStyle style);
 
-    // Dense outlines (area tops, 3D ribbons): consecutive points that fall into the same pixel column
-    // are reduced to the column's first, lowest, highest and last point. What the outline covers in a
-    // column (its extent from lowest to highest) stays; the strokes between those points do not: a
-    // stroked zigzag fills its column, the four points draw a thin line through it.
-    static void DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out);
-
     // Dense lines as they are stroked. Within a pixel column only the points where the line turns
     // (its local lowest and highest points) are kept, with the column's first and last point; the
     // points dropped lie on the strokes between the turns, less than the column's width away. Where

@@ -137,56 +137,6 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
 
 }  // namespace
 
-void TChartPainter::DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out)
-{
-    out.clear();
-    const std::size_t n = in.size();
-    if (n <= 4) {
-        out = in;
-        return;
-    }
-    out.reserve(std::min<std::size_t>(n, 8192));
-    std::size_t i = 0;
-    while (i < n) {
-        const double column = std::floor(in[i].x());
-        const QPointF first = in[i];
-        QPointF low = first, high = first, last = first;
-        std::size_t lowAt = i, highAt = i;
-        std::size_t j = i + 1;
-        for (; j < n; ++j) {
-            const QPointF& q = in[j];
-            if (std::floor(q.x()) != column)
-                break;
-            if (q.y() < low.y()) {
-                low = q;
-                lowAt = j;
-            }
-            if (q.y() > high.y()) {
-                high = q;
-                highAt = j;
-            }
-            last = q;
-        }
-        out.push_back(first);
-        if (j - i > 1) {
-            // Minimum and maximum in the order they came, so the line's path stays the same.
-            if (lowAt < highAt) {
-                if (lowAt != i)
-                    out.push_back(low);
-                if (highAt != j - 1)
-                    out.push_back(high);
-            } else {
-                if (highAt != i)
-                    out.push_back(high);
-                if (lowAt != j - 1 && lowAt != highAt)
-                    out.push_back(low);
-            }
-            out.push_back(last);
-        }
-        i = j;
-    }
-}
-
 bool TChartPainter::FillsColumns(const QPen& pen)
 {
     return pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern;
