@@ -1,16 +1,26 @@
-// Drawing dense lines: a chart with one fast line of 1,000,000 points, and one line series of
-// 100,000 points without pointers, drawn into a 1920x1080 image, beside the floor: a bare QPainter
-// drawPolyline of the same points (already in pixels) into the same image with the same pen and
-// antialiasing. The ratio chart / floor is what the users feel.
+// Drawing dense charts beside a floor: a bare QPainter drawPolyline of the same points (already in
+// pixels) into the same image with the same pen and antialiasing. The ratio chart / floor is what the
+// users feel.
+// - One fast line of 1,000,000 points and one line series of 100,000 points without pointers, in a
+//   1920x1080 image.
+// - Every kind in every view (flat, orthogonal 3D, rotated 3D): 18 series of 32,767 points from the
+//   benchmarks' point filler, one repaint of a 1000x700 chart as the widget does it (the layout kept
+//   from the last repaint). Its "ratio" counter is against the floor of those 18 x 32,767 points,
+//   measured in the same run.
 #include "charting/chart.h"
 #include "charting/layout.h"
 #include "charting/painter.h"
 #include "charting/seriesline.h"
+#include "charting/seriestypes.h"
+
+#include "bench_points.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -107,5 +117,128 @@ BENCHMARK(BM_FastLine1M_FloorAliased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line100k_Chart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line100k_FloorAntialiased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line100k_FloorAliased)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------------
+// Every kind, every view
+
+constexpr int KindWidth = 1000;
+constexpr int KindHeight = 700;
+constexpr int KindSeries = 18;
+constexpr int KindPoints = 32767;
+
+enum TKindView { kvFlat, kvOrthogonal, kvRotated };
+
+std::unique_ptr<TChart> MakeKindChart(int code, TKindView view)
+{
+    auto chart = std::make_unique<TChart>();
+    chart->Width = KindWidth;
+    chart->Height = KindHeight;
+    chart->View3D = view != kvFlat;
+    chart->View3DOptions->Orthogonal = view != kvRotated;
+    std::mt19937_64 random(19);
+    for (int k = 0; k < KindSeries; ++k) {
+        TChartSeries* series = CreateSeriesOfCode(code, chart.get());
+        chart->AddSeries(series);
+        series->ReservePoints(KindPoints);
+        series->BeginUpdate();
+        FillBenchPoints(series, KindPoints, random);
+        series->EndUpdate();
+    }
+    chart->Layout();
+    return chart;
+}
+
+// The points of the 18 line series in pixels, each series' polyline drawn in turn.
+struct TKindFloor {
+    std::vector<std::vector<QPointF>> Lines;
+    double Milliseconds = 0;
+};
+
+void DrawFloorLines(QImage& image, const TKindFloor& floor)
+{
+    QPen pen(Qt::blue, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.setPen(pen);
+    for (const std::vector<QPointF>& line : floor.Lines)
+        painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+}
+
+const TKindFloor& KindFloor()
+{
+    static const TKindFloor floor = [] {
+        TKindFloor f;
+        const std::unique_ptr<TChart> chart = MakeKindChart(1, kvFlat);
+        const TChartLayout& layout = chart->Layout();
+        for (const TChartSeries* s : chart->SeriesList()) {
+            TAxisScale h, v;
+            layout.SeriesScales(s, h, v);
+            std::vector<QPointF> line;
+            for (int i = 0; i < s->Count(); ++i)
+                line.emplace_back(h.Map((*s->XValues)[i]), v.Map((*s->YValues)[i]));
+            f.Lines.push_back(std::move(line));
+        }
+        // The median of a few drawings: the floor every kind's ratio is taken against.
+        QImage image(KindWidth, KindHeight, QImage::Format_ARGB32_Premultiplied);
+        std::vector<double> times;
+        for (int r = 0; r < 3; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            DrawFloorLines(image, f);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        f.Milliseconds = times[times.size() / 2];
+        return f;
+    }();
+    return floor;
+}
+
+void BM_Kinds_Floor(benchmark::State& state)
+{
+    const TKindFloor& floor = KindFloor();
+    QImage image(KindWidth, KindHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        DrawFloorLines(image, floor);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_Kind(benchmark::State& state)
+{
+    const int code = static_cast<int>(state.range(0));
+    const auto view = static_cast<TKindView>(state.range(1));
+    const double floor = KindFloor().Milliseconds;
+    const std::unique_ptr<TChart> chart = MakeKindChart(code, view);
+    const TChartLayout& layout = chart->Layout();
+    QImage image(KindWidth, KindHeight, QImage::Format_ARGB32_Premultiplied);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        TChartPainter(*chart, layout).Paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms"] = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ratio"] = state.counters["ms"] / floor;
+    state.counters["floor_ms"] = floor;
+}
+
+// Kind codes: 1 line, 2 bar, 3 horizontal bar (the filler's positions are unsorted), 4 area, 5 point,
+// 6 pie, 7 fast line, 9 Gantt, 10 arrow, 11 bubble; views: flat, orthogonal 3D, rotated 3D.
+void KindArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"kind", "view"});
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
+        for (int view : {kvFlat, kvOrthogonal, kvRotated})
+            b->Args({code, view});
+}
+
+BENCHMARK(BM_Kinds_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kind)->Apply(KindArguments)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "charting/hittest.h"
 
 #include "charting/chart.h"
+#include "charting/painter.h"
 #include "charting/seriestypes.h"
 
 #include <QLineF>
@@ -92,8 +93,10 @@ int SeriesClicked(const TChartLayout& layout, const TChartSeries* series, QPoint
     }
     // Later points are drawn over earlier ones: look from the last.
     if (qobject_cast<const TCustomBarSeries*>(series)) {
+        double b0 = 0, b1 = 0;
+        TChartPainter::BarDepth(*sl, b0, b1);
         for (int i = last; i >= first; --i)
-            if (Contains(BoxOutline(layout, g.Bar(i).adjusted(-1, -1, 1, 1), z0, z1), pos))
+            if (Contains(BoxOutline(layout, g.Bar(i).adjusted(-1, -1, 1, 1), b0, b1), pos))
                 return i;
         return -1;
     }
@@ -133,7 +136,23 @@ int SeriesClicked(const TChartLayout& layout, const TChartSeries* series, QPoint
                            qobject_cast<const TAreaSeries*>(series);
     if (!lineDrawn || last <= first)
         return -1;
-    const double z = layout.Is3D ? (qobject_cast<const TFastLineSeries*>(series) ? z0 : z0) : 0;
+    const bool ribbon = layout.Is3D && !qobject_cast<const TFastLineSeries*>(series);
+    const bool area = qobject_cast<const TAreaSeries*>(series) != nullptr;
+    const double z = layout.Is3D ? z0 : 0;
+    // In 3D, lines and area tops are ribbons through their slot of the depth, and areas have a front
+    // face: a click anywhere on them hits the piece's nearer point.
+    if (ribbon || area) {
+        QPointF a = g.Point(first);
+        for (int i = first + 1; i <= last; ++i) {
+            const QPointF b = g.Point(i);
+            const int nearer = std::abs(pos.x() - P.Map(a, z).x()) <= std::abs(pos.x() - P.Map(b, z).x()) ? i - 1 : i;
+            if (ribbon && Contains(QPolygonF({P.Map(a, z0), P.Map(b, z0), P.Map(b, z1), P.Map(a, z1)}), pos))
+                return nearer;
+            if (area && Contains(QPolygonF({P.Map(a, z), P.Map(b, z), P.Map(b.x(), g.AreaBase(i), z), P.Map(a.x(), g.AreaBase(i - 1), z)}), pos))
+                return nearer;
+            a = b;
+        }
+    }
     int best = -1;
     double bestDistance = Tolerance + 1;
     QPointF a = P.Map(g.Point(first), z);
@@ -145,15 +164,6 @@ int SeriesClicked(const TChartLayout& layout, const TChartSeries* series, QPoint
             best = std::hypot(pos.x() - a.x(), pos.y() - a.y()) <= std::hypot(pos.x() - b.x(), pos.y() - b.y()) ? i - 1 : i;
         }
         a = b;
-    }
-    if (best < 0 && qobject_cast<const TAreaSeries*>(series)) {
-        // Inside the filled area: the point nearest along x.
-        for (int i = first; i <= last; ++i) {
-            const QPointF top = P.Map(g.Point(i), z);
-            const double base = g.AreaBase(i);
-            if (std::abs(pos.x() - top.x()) <= Tolerance + 1 && pos.y() >= std::min(top.y(), base) && pos.y() <= std::max(top.y(), base))
-                return i;
-        }
     }
     return best;
 }
@@ -187,15 +197,35 @@ TChartHit ChartHitTest(const TChart& chart, const TChartLayout& layout, QPoint p
             hit.ValueIndex = layout.LegendItems[static_cast<std::size_t>(hit.LegendIndex)].ValueIndex;
         return hit;
     }
-    // Series in the order they are seen: the front one first.
-    std::vector<TChartSeries*> order(chart.SeriesList().begin(), chart.SeriesList().end());
-    if (!layout.Is3D)
-        std::reverse(order.begin(), order.end());
-    for (TChartSeries* s : order) {
-        const int index = SeriesClicked(layout, s, pos);
+    // Series in the order they are seen: the front one first. Bars sharing a slot of the depth are
+    // one scene: of those hit, the bar painted last.
+    std::vector<const TChartSeries*> order = TChartPainter::BackToFront(chart, layout);
+    std::reverse(order.begin(), order.end());
+    const QVector3D farther = TChartPainter::Farther(layout);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const TChartSeries* s = order[k];
+        int index = SeriesClicked(layout, s, pos);
+        const TSeriesLayout* sl = layout.SeriesLayout(s);
+        if (layout.Is3D && sl && qobject_cast<const TCustomBarSeries*>(s)) {
+            for (std::size_t j = 0; j < order.size(); ++j) {
+                const TChartSeries* other = order[j];
+                const TSeriesLayout* ol = layout.SeriesLayout(other);
+                if (j == k || !ol || ol->Z0 != sl->Z0 || !qobject_cast<const TCustomBarSeries*>(other))
+                    continue;
+                const int at = SeriesClicked(layout, other, pos);
+                if (at < 0)
+                    continue;
+                const QRectF mine = index >= 0 ? TSeriesGeometry(layout, s).Bar(index) : QRectF();
+                const QRectF theirs = TSeriesGeometry(layout, other).Bar(at);
+                if (index < 0 || TChartPainter::BarBehind(farther, mine, theirs, qobject_cast<const THorizBarSeries*>(s) != nullptr)) {
+                    s = other;
+                    index = at;
+                }
+            }
+        }
         if (index >= 0) {
             hit.Part = TChartPart::Series;
-            hit.Series = s;
+            hit.Series = const_cast<TChartSeries*>(s);
             hit.ValueIndex = index;
             return hit;
         }

@@ -362,16 +362,23 @@ QPolygonF TChartLayout::BackPlane() const
 
 QPolygonF TChartLayout::BoxHull() const
 {
-    // Convex hull of the eight corners (monotone chain).
     std::vector<QPointF> pts;
     for (const QPointF& p : FrontPlane())
         pts.push_back(p);
     for (const QPointF& p : BackPlane())
         pts.push_back(p);
+    return ConvexHull(std::move(pts));
+}
+
+QPolygonF ConvexHull(std::vector<QPointF> pts)
+{
+    // Monotone chain.
     std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     auto cross = [](QPointF o, QPointF a, QPointF b) {
         return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
     };
+    if (pts.size() < 3)
+        return QPolygonF(QList<QPointF>(pts.begin(), pts.end()));
     std::vector<QPointF> hull(pts.size() * 2);
     std::size_t k = 0;
     for (const QPointF& p : pts) {

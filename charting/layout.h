@@ -227,6 +227,9 @@ private:
 // The axis' own Scale() is this for the chart's ChartRect, so mouse and drawing always agree.
 TAxisScale AxisScaleFor(const TChart& chart, const TChartAxis* axis, const QRect& plot);
 
+// The convex hull of points (the outline of a projected box).
+QPolygonF ConvexHull(std::vector<QPointF> points);
+
 // Fonts of the chart in logical pixels (point sizes at 96 pixels per inch), so that layout and drawing
 // measure the same whatever the device.
 QFont ChartFont(const TTeeFont& font, double zoom = 1);

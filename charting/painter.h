@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QPen>
 #include <QPolygonF>
+#include <QVector3D>
 #include <vector>
 
 class QPainter;
@@ -19,6 +20,7 @@ class TChart;
 class TChartPen;
 class TChartSeries;
 class TChartTitle;
+class TCustomBarSeries;
 
 class TChartPainter {
 public:
@@ -35,14 +37,48 @@ public:
     // inch, and the chart's print resolution (-100 to 100: each 100 halves the size of texts and lines).
     static double DeviceScale(int deviceDpi, int printResolution);
 
+    // The active series in the order they are painted: back to front in 3D, in list order when flat
+    // (the hit tests look in the reverse order).
+    static std::vector<const TChartSeries*> BackToFront(const TChart& chart, const TChartLayout& layout);
+
+    // The direction in the plot (x, y in pixels, z into the depth) in which things lie further from
+    // the viewer, and whether bar a of a depth slot is drawn before bar b (back to front).
+    static QVector3D Farther(const TChartLayout& layout);
+    static bool BarBehind(const QVector3D& farther, const QRectF& a, const QRectF& b, bool horizontal);
+
+    // The depth a bar takes in its series' slot (a margin at the front and the back).
+    static void BarDepth(const TSeriesLayout& slot, double& z0, double& z1);
+
     // Conversions shared with the hit tests and the tests.
     static QColor Color(TColor color, const QColor& fallback = Qt::black);
     static QPen Pen(const TChartPen& pen, TColor colorOverride = 0x20000000);
     static Qt::BrushStyle BrushStyle(TBrushStyle style);
 
-    // The fast drawing of dense lines: consecutive points that fall into the same pixel column are
-    // reduced to the column's first, lowest, highest and last point, which draws the same pixels.
-    static void DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out);
+    // Dense lines as they are stroked. Within a pixel column only the points where the line turns
+    // (its local lowest and highest points) are kept, with the column's first and last point; the
+    // points dropped lie on the strokes between the turns, less than the column's width away. Where
+    // the line turns Turns times or more inside one column its strokes cross the whole column from its
+    // lowest to its highest point: the column is kept as a TDenseColumn (filled, not stroked), and the
+    // piece joining two such columns, which lies inside them, is left out.
+    struct TDenseColumn {
+        double X = 0;              // left edge of the pixel column
+        double Low = 0, High = 0;  // lowest and highest y in it
+        QPointF LowAt, HighAt;     // the points at Low and High
+        // The reach of the points within EdgeReach of the column's left and right edges, whose strokes
+        // spill into the next columns (High < Low when there are none).
+        double LeftLow = 0, LeftHigh = -1, RightLow = 0, RightHigh = -1;
+        std::size_t First = 0;       // index of the column's first point in the input
+        std::size_t RunsBefore = 0;  // Runs that come before this column along the line
+    };
+    struct TReducedLine {
+        std::vector<std::vector<QPointF>> Runs;  // polylines, stroked as they are
+        std::vector<TDenseColumn> Columns;       // in the order of the line
+    };
+    static constexpr int Turns = 4;
+    static constexpr double EdgeReach = 0.4;
+    static void ReduceLine(const std::vector<QPointF>& in, bool dense, TReducedLine& out);
+    // A solid pen of one pixel: only its strokes fill a dense column exactly.
+    static bool FillsColumns(const QPen& pen);
 
 private:
     void PaintBackground(QPainter& p) const;
@@ -58,7 +94,36 @@ private:
     void PaintOneSeries(QPainter& p, const TChartSeries* s) const;
     void PaintLineLike(QPainter& p, const TChartSeries* s) const;
     void PaintFastLine(QPainter& p, const TChartSeries* s) const;
-    void PaintBars(QPainter& p, const TChartSeries* s) const;
+    // A dense line in the plane at depth z, reduced (ReduceLine) and projected.
+    void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const;
+    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z) const;
+    // A reduced line as a band from depth z0 to z1 (3D lines and area tops), piece by piece.
+    void PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color, Qt::BrushStyle style,
+                     bool dark3D, const QPen& edge) const;
+    // One bar as the painter draws it: its series and point, its rectangle in the plot, and its depth.
+    struct TBarItem {
+        const TCustomBarSeries* Series = nullptr;
+        int Index = 0;
+        QRectF R;
+        QColor Color;
+        bool Up = true;  // the value end is at the top (right for horizontal bars)
+        bool Horizontal = false;
+        double Z0 = 0, Z1 = 0;
+    };
+    void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
+    void PaintBar(QPainter& p, const TBarItem& item) const;
+    // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
+    // prism through the depth, or a cylinder standing on the base.
+    void PaintBar3D(QPainter& p, const TBarItem& item) const;
+    // A convex solid (or a prism) of faces with outward normals, in plot coordinates: the faces
+    // turned to the viewer, back to front, shaded by their normal; the one facing front with front.
+    struct TSolidFace {
+        std::vector<QVector3D> Points;
+        QVector3D Normal;
+        bool Smooth = false;  // a piece of a curved face: no outline
+    };
+    void PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces, const QColor& color, const QBrush& front, const QPen& pen,
+                    bool dark3D) const;
     void PaintPie(QPainter& p, const TPieLayout& pie) const;
     void PaintShape(QPainter& p, const TChartSeries* s) const;
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
@@ -70,6 +135,13 @@ private:
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
                   const QPen& pen, bool dark3D) const;
+    // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
+    // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
+    double ProjectedScale(QPointF plane, double z) const;
+    // The ellipse inscribed in r in the plane at depth z, as the view shows it.
+    QPolygonF ProjectedEllipse(const QRectF& r, double z) const;
+    QRectF BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const;
+    QRectF BoxInside(const QRectF& r, double z0, double z1, const QPen& pen) const;
     void PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, TSeriesPointerStyle style, const QColor& color,
                       const QPen& pen, bool draw3D, bool dark3D) const;
     QPolygonF Project(const QPolygonF& plane, double z) const;

@@ -10,6 +10,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -36,61 +37,194 @@ bool IsBar(const TChartSeries* s)
     return qobject_cast<const TCustomBarSeries*>(s) != nullptr;
 }
 
+// Dense series hide most of their own shapes: the painter walks a series' markers, bubbles, boxes
+// or arrow heads from the last drawn (on top) to the first and leaves out every one whose whole box
+// lies outside the plot or under the solid insides of those drawn after it. What is left out could
+// not have changed a pixel.
+class TCover {
+public:
+    explicit TCover(const QRectF& bounds)
+        : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
+          FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
+          FTilesAcross((std::max(0, FBounds.width()) + Tile - 1) / Tile),
+          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0)
+    {
+    }
+
+    // Every pixel box touches inside the bounds is covered (a box outside them is clipped away).
+    bool Hidden(const QRectF& box) const
+    {
+        const QRect r = box.toAlignedRect().intersected(FBounds);
+        if (r.isEmpty())
+            return true;
+        // Tile by tile: a tile wholly covered answers for all its pixels.
+        const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
+        const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                if (FTiles[static_cast<std::size_t>(ty) * FTilesAcross + tx] == TileArea(tx, ty))
+                    continue;
+                const QRect tile = QRect(FBounds.left() + tx * Tile, FBounds.top() + ty * Tile, Tile, Tile).intersected(r);
+                for (int y = tile.top(); y <= tile.bottom(); ++y) {
+                    const char* row = &FBits[Index(tile.left(), y)];
+                    for (int x = 0; x < tile.width(); ++x)
+                        if (!row[x])
+                            return false;
+                }
+            }
+        return true;
+    }
+
+    // The pixels wholly inside an opaque shape.
+    void Add(const QRectF& inside)
+    {
+        const QRect r = QRect(QPoint(static_cast<int>(std::ceil(inside.left())), static_cast<int>(std::ceil(inside.top()))),
+                              QPoint(static_cast<int>(std::floor(inside.right())) - 1, static_cast<int>(std::floor(inside.bottom())) - 1))
+                            .intersected(FBounds);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            char* row = &FBits[Index(r.left(), y)];
+            const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
+            for (int x = 0; x < r.width(); ++x)
+                if (!row[x]) {
+                    row[x] = 1;
+                    ++FTiles[tileRow + static_cast<std::size_t>((r.left() + x - FBounds.left()) / Tile)];
+                }
+        }
+    }
+
+private:
+    static constexpr int Tile = 8;
+
+    int TileArea(int tx, int ty) const
+    {
+        return std::min(Tile, FBounds.width() - tx * Tile) * std::min(Tile, FBounds.height() - ty * Tile);
+    }
+
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
+    }
+
+    QRect FBounds;
+    std::vector<char> FBits;
+    std::size_t FTilesAcross;
+    std::vector<int> FTiles;  // covered pixels per tile
+};
+
+// The part of the chart a series can draw into (the plot, or the whole box in 3D).
+QRectF PlotBounds(const TChartLayout& layout)
+{
+    return layout.Is3D ? layout.BoxHull().boundingRect() : QRectF(layout.ChartRect).adjusted(0, 0, 1, 1);
+}
+
+// Which of count shapes drawn in order can show: box(i) is all a shape may touch, inside(i) what it
+// covers for sure (empty when it is not opaque).
+template <class Box, class Inside>
+std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, Inside inside)
+{
+    std::vector<char> shown(count, 0);
+    TCover cover(bounds);
+    for (std::size_t i = count; i-- > 0;) {
+        if (cover.Hidden(box(i)))
+            continue;
+        shown[i] = 1;
+        const QRectF in = inside(i);
+        if (!in.isEmpty())
+            cover.Add(in);
+    }
+    return shown;
+}
+
 }  // namespace
 
-void TChartPainter::DecimateColumns(const std::vector<QPointF>& in, std::vector<QPointF>& out)
+bool TChartPainter::FillsColumns(const QPen& pen)
 {
-    out.clear();
+    return pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern;
+}
+
+void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool dense, TReducedLine& out)
+{
+    out.Runs.clear();
+    out.Columns.clear();
+    std::vector<QPointF> run;
+    run.reserve(std::min<std::size_t>(in.size(), 8192));
+    auto flush = [&] {
+        if (run.size() >= 2)
+            out.Runs.push_back(run);
+        run.clear();
+    };
+    auto keep = [&](const QPointF& q) {
+        if (run.empty() || run.back() != q)
+            run.push_back(q);
+    };
+    bool lastDense = false;
     const std::size_t n = in.size();
-    if (n <= 4) {
-        out = in;
-        return;
-    }
-    out.reserve(std::min<std::size_t>(n, 8192));
     std::size_t i = 0;
     while (i < n) {
-        const double column = std::floor(in[i].x());
-        const QPointF first = in[i];
-        QPointF low = first, high = first, last = first;
-        std::size_t lowAt = i, highAt = i;
+        TDenseColumn c;
+        c.X = std::floor(in[i].x());
+        c.First = i;
+        c.Low = c.High = in[i].y();
+        c.LowAt = c.HighAt = in[i];
+        c.LeftLow = c.RightLow = 1e300;
+        c.LeftHigh = c.RightHigh = -1e300;
+        auto edges = [&](const QPointF& q) {
+            const double at = q.x() - c.X;
+            if (at < EdgeReach) {
+                c.LeftLow = std::min(c.LeftLow, q.y());
+                c.LeftHigh = std::max(c.LeftHigh, q.y());
+            } else if (at > 1 - EdgeReach) {
+                c.RightLow = std::min(c.RightLow, q.y());
+                c.RightHigh = std::max(c.RightHigh, q.y());
+            }
+        };
+        edges(in[i]);
+        int turns = 0;
+        double lastStep = 0;
         std::size_t j = i + 1;
-        for (; j < n; ++j) {
-            const QPointF& q = in[j];
-            if (std::floor(q.x()) != column)
-                break;
-            if (q.y() < low.y()) {
-                low = q;
-                lowAt = j;
+        for (; j < n && std::floor(in[j].x()) == c.X; ++j) {
+            const double step = in[j].y() - in[j - 1].y();
+            if (step != 0) {
+                if (lastStep != 0 && (step > 0) != (lastStep > 0))
+                    ++turns;
+                lastStep = step;
             }
-            if (q.y() > high.y()) {
-                high = q;
-                highAt = j;
+            edges(in[j]);
+            if (in[j].y() < c.Low) {
+                c.Low = in[j].y();
+                c.LowAt = in[j];
             }
-            last = q;
+            if (in[j].y() > c.High) {
+                c.High = in[j].y();
+                c.HighAt = in[j];
+            }
         }
-        out.push_back(first);
-        if (j - i > 1) {
-            // Minimum and maximum in the order they came, so the line's path stays the same.
-            if (lowAt < highAt) {
-                if (lowAt != i)
-                    out.push_back(low);
-                if (highAt != j - 1)
-                    out.push_back(high);
-            } else {
-                if (highAt != i)
-                    out.push_back(high);
-                if (lowAt != j - 1 && lowAt != highAt)
-                    out.push_back(low);
+        if (dense && turns >= Turns) {
+            // The join from the column before lies inside both columns when that one is dense too.
+            if (!lastDense)
+                keep(in[i]);
+            flush();
+            c.RunsBefore = out.Runs.size();
+            out.Columns.push_back(c);
+            run.push_back(in[j - 1]);
+            lastDense = true;
+        } else {
+            keep(in[i]);
+            for (std::size_t k = i + 1; k + 1 < j; ++k) {
+                const double before = in[k].y() - in[k - 1].y(), after = in[k + 1].y() - in[k].y();
+                if ((before > 0 && after < 0) || (before < 0 && after > 0))
+                    keep(in[k]);
             }
-            out.push_back(last);
+            keep(in[j - 1]);
+            lastDense = false;
         }
         i = j;
     }
+    flush();
 }
 
 void TChartPainter::PaintSeries(QPainter& p) const
 {
-    const auto& list = FChart.SeriesList();
     p.save();
     // Series stay inside the plot (the whole box in 3D); pies have no axes to stay in.
     QPainterPath clip;
@@ -98,19 +232,9 @@ void TChartPainter::PaintSeries(QPainter& p) const
         clip.addPolygon(FLayout.BoxHull());
     else
         clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
-    // Back to front: in 3D the first series stands in front, so it is drawn last.
-    std::vector<const TChartSeries*> order(list.begin(), list.end());
-    if (FLayout.Is3D) {
-        // Series sharing a slot (side by side, stacked) keep their order: left to right, bottom up.
-        std::stable_sort(order.begin(), order.end(), [this](const TChartSeries* a, const TChartSeries* b) {
-            const TSeriesLayout* la = FLayout.SeriesLayout(a);
-            const TSeriesLayout* lb = FLayout.SeriesLayout(b);
-            return (la ? la->Z0 : 0) > (lb ? lb->Z0 : 0);
-        });
-    }
-    for (const TChartSeries* s : order) {
-        if (!s->Active)
-            continue;
+    const std::vector<const TChartSeries*> order = BackToFront(FChart, FLayout);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
             if (const TPieLayout* pl = FLayout.PieLayout(pie))
                 PaintPie(p, *pl);
@@ -118,10 +242,43 @@ void TChartPainter::PaintSeries(QPainter& p) const
         }
         p.save();
         p.setClipPath(clip, Qt::IntersectClip);
-        PaintOneSeries(p, s);
+        if (IsBar(s)) {
+            // Bars sharing a slot of the depth are one scene in 3D: their faces meet.
+            std::vector<const TChartSeries*> group{s};
+            const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+            while (FLayout.Is3D && sl && k + 1 < order.size() && IsBar(order[k + 1])) {
+                const TSeriesLayout* next = FLayout.SeriesLayout(order[k + 1]);
+                if (!next || next->Z0 != sl->Z0)
+                    break;
+                group.push_back(order[++k]);
+            }
+            PaintBars(p, group);
+        } else {
+            PaintOneSeries(p, s);
+        }
         p.restore();
     }
     p.restore();
+}
+
+std::vector<const TChartSeries*> TChartPainter::BackToFront(const TChart& chart, const TChartLayout& layout)
+{
+    std::vector<const TChartSeries*> order;
+    for (const TChartSeries* s : chart.SeriesList())
+        if (s->Active)
+            order.push_back(s);
+    if (!layout.Is3D)
+        return order;
+    // By the distance of each series' slot of the depth from the viewer; series sharing a slot (side
+    // by side, stacked) keep their order.
+    const auto& P = layout.Projection;
+    const QPointF c = QRectF(layout.ChartRect).center();
+    auto distance = [&](const TChartSeries* s) {
+        const TSeriesLayout* sl = layout.SeriesLayout(s);
+        return sl ? P.Distance(c.x(), c.y(), (sl->Z0 + sl->Z1) / 2) : 0.0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const TChartSeries* a, const TChartSeries* b) { return distance(a) > distance(b); });
+    return order;
 }
 
 void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
@@ -137,7 +294,7 @@ void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
     else if (qobject_cast<const TFastLineSeries*>(s))
         PaintFastLine(p, s);
     else if (IsBar(s))
-        PaintBars(p, s);
+        PaintBars(p, {s});
     else if (qobject_cast<const TChartShape*>(s))
         PaintShape(p, s);
 }
@@ -193,13 +350,17 @@ void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, 
         // A little block: the shape pushed back, in a darker shade, then the front.
         const double depth = std::max(2.0, std::min(h, v));
         const QPointF back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
-        const QPointF step = back / std::max(1.0, std::ceil(std::hypot(back.x(), back.y())));
         const QColor side = dark3D ? Shade(color, 0.65) : color;
         p.setPen(Qt::NoPen);
         p.setBrush(side);
-        const int steps = static_cast<int>(std::min(40.0, std::ceil(std::hypot(back.x(), back.y()))));
-        for (int k = steps; k >= 1; --k)
-            p.drawPath(shape(r.translated(step * k)));
+        // The shape swept along the depth: the hull of its front and back outlines, in one piece.
+        std::vector<QPointF> outline;
+        for (const QPolygonF& poly : shape(r).toFillPolygons())
+            for (const QPointF& q : poly) {
+                outline.push_back(q);
+                outline.push_back(q + back);
+            }
+        p.drawPolygon(ConvexHull(std::move(outline)));
     }
     p.setPen(pen);
     if (style == psCircle && deep) {
@@ -211,6 +372,36 @@ void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, 
         p.setBrush(color);
     }
     p.drawPath(shape(r));
+}
+
+QRectF TChartPainter::BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const
+{
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    QRectF box = r;
+    if (FLayout.Is3D) {
+        const auto& P = FLayout.Projection;
+        std::vector<QPointF> corners;
+        for (double z : {z0, z1})
+            for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+                corners.push_back(P.Map(c, z));
+        box = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
+    }
+    return box.adjusted(-reach, -reach, reach, reach);
+}
+
+QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPen& pen) const
+{
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    if (!FLayout.Is3D)
+        return r.adjusted(reach, reach, -reach, -reach);
+    // The front face covers what lies behind only when it is drawn last, nearer than the back.
+    const auto& P = FLayout.Projection;
+    const QPointF c = r.center();
+    if (P.Distance(c.x(), c.y(), z0) > P.Distance(c.x(), c.y(), z1))
+        return {};
+    const QPointF tl = P.Map(r.topLeft(), z0), tr = P.Map(r.topRight(), z0), br = P.Map(r.bottomRight(), z0), bl = P.Map(r.bottomLeft(), z0);
+    const QRectF in(QPointF(std::max(tl.x(), bl.x()), std::max(tl.y(), tr.y())), QPointF(std::min(tr.x(), br.x()), std::min(bl.y(), br.y())));
+    return in.isValid() ? in.adjusted(reach, reach, -reach, -reach) : QRectF();
 }
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
@@ -296,33 +487,41 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
+        TReducedLine top;
+        ReduceLine(pts, true, top);
         if (is3D) {
             // The top as a band into the depth, then the front face.
-            p.setPen(outline);
-            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
-                const QPointF a = pts[k], b = pts[k + 1];
-                const QPolygonF band({FLayout.Projection.Map(a, z0), FLayout.Projection.Map(b, z0), FLayout.Projection.Map(b, z1),
-                                      FLayout.Projection.Map(a, z1)});
-                const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : 0;
-                p.setBrush(Shade(seriesColor, slope > 0 ? 1.12 : 0.82));
-                p.drawPolygon(band);
-            }
+            PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline);
             if (!pts.empty()) {
                 const QPointF e = pts.back();
+                p.setPen(outline);
                 p.setBrush(Shade(seriesColor, 0.7));
                 p.drawPolygon(QPolygonF({FLayout.Projection.Map(e, z0), FLayout.Projection.Map(e, z1),
                                          FLayout.Projection.Map(e.x(), bases.back(), z1), FLayout.Projection.Map(e.x(), bases.back(), z0)}));
             }
         }
+        // The front face: the reduced top, where a dense column's zigzag is filled up to its extreme
+        // nearest the base (every stroke of the column reaches that far); the rest of the column, up
+        // to the far extreme, is the outline's (or, without one, half covered).
         QPolygonF poly;
-        std::vector<QPointF> top(pts);
-        if (!is3D && pts.size() > 4096) {
-            std::vector<QPointF> reduced;
-            DecimateColumns(pts, reduced);
-            top.swap(reduced);
+        std::vector<QRectF> partly;
+        auto near = [&](const TDenseColumn& c) {
+            const double b = bases[c.First];
+            const double n = b >= c.High ? c.High : b <= c.Low ? c.Low : b;
+            partly.emplace_back(QRectF(QPointF(c.X, c.Low), QPointF(c.X + 1, c.High)));
+            return n;
+        };
+        std::size_t column = 0;
+        for (std::size_t r = 0; r <= top.Runs.size(); ++r) {
+            for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
+                const TDenseColumn& c = top.Columns[column];
+                const double n = near(c);
+                poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
+            }
+            if (r < top.Runs.size())
+                for (const QPointF& q : top.Runs[r])
+                    poly << FLayout.Projection.Map(q, z0);
         }
-        for (const QPointF& q : top)
-            poly << FLayout.Projection.Map(q, z0);
         for (std::size_t k = pts.size(); k-- > 0;) {
             poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
             if (pts.size() > 4096 && k > 0)
@@ -330,7 +529,14 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         }
         p.setPen(Qt::NoPen);
         p.setBrush(brush);
-        p.drawPolygon(poly);
+        p.drawPolygon(poly, Qt::WindingFill);
+        if (outline.style() == Qt::NoPen && brush.style() == Qt::SolidPattern) {
+            QColor half = seriesColor;
+            half.setAlphaF(half.alphaF() / 2);
+            const QPointF shift = FLayout.Projection.Map(0, 0, z0);
+            for (const QRectF& r : partly)
+                p.fillRect(r.translated(shift), half);
+        }
         if (area->AreaLinesPen->Visible) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
@@ -345,30 +551,31 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             p.restore();
         }
         if (outline.style() != Qt::NoPen) {
-            p.setPen(outline);
             p.setBrush(Qt::NoBrush);
-            QPolygonF edge;
-            for (const QPointF& q : top)
-                edge << FLayout.Projection.Map(q, z0);
-            p.drawPolyline(edge);
+            if (FillsColumns(outline))
+                StrokeReduced(p, top, outline, z0);
+            else
+                StrokeReduced(p, pts, outline, z0);
         }
     } else if (line && custom->LinePen->Visible && pts.size() > 1) {
         QPen pen = Pen(*custom->LinePen, s->SeriesColor);
-        if (is3D) {
+        if (is3D && !perPoint) {
             // A ribbon into the depth, shaded by the slope of each piece.
-            std::vector<QPointF> ribbon;
-            DecimateColumns(pts, ribbon);
-            if (perPoint)
-                ribbon = pts;
+            TReducedLine ribbon;
+            ReduceLine(pts, true, ribbon);
+            QPen edge = Pen(*custom->LinePen);
+            edge.setWidthF(1);
+            PaintRibbon(p, ribbon, z0, z1, seriesColor, BrushStyle(line->LineBrush), line->Dark3D, edge);
+        } else if (is3D) {
             QPen edge = Pen(*custom->LinePen);
             edge.setWidthF(1);
             p.setPen(edge);
             const QBrush pattern(seriesColor, BrushStyle(line->LineBrush));
-            for (std::size_t k = 0; k + 1 < ribbon.size(); ++k) {
-                const QPointF a = ribbon[k], b = ribbon[k + 1];
+            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+                const QPointF a = pts[k], b = pts[k + 1];
                 const QPolygonF band({FLayout.Projection.Map(a, z0), FLayout.Projection.Map(b, z0), FLayout.Projection.Map(b, z1),
                                       FLayout.Projection.Map(a, z1)});
-                QColor c = perPoint && k + 1 < indexOf.size() ? Color(s->ValueColor(indexOf[k + 1])) : seriesColor;
+                QColor c = k + 1 < indexOf.size() ? Color(s->ValueColor(indexOf[k + 1])) : seriesColor;
                 if (line->Dark3D) {
                     const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : (a.y() > b.y() ? 1 : -1);
                     c = Shade(c, slope >= 0 ? 1.1 : 0.8);
@@ -393,14 +600,9 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     p.drawLine(pts[k], pts[k + 1]);
                 }
             } else {
-                std::vector<QPointF> reduced;
-                DecimateColumns(pts, reduced);
-                if (edged) {
-                    p.setPen(edge);
-                    p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
-                }
-                p.setPen(pen);
-                p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+                if (edged)
+                    StrokeReduced(p, pts, edge, 0);
+                StrokeReduced(p, pts, pen, 0);
             }
         }
     }
@@ -412,18 +614,37 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             return;
         const QPen pen = Pen(*ptr.Pen);
         const double z = is3D ? (z0 + z1) / 2 : 0;
-        double lastX = -1e300, lastY = -1e300;
-        for (int i = first; i <= last; ++i) {
-            const QPointF q = FLayout.Projection.Map(Tame(g.Point(i)), z);
-            // Markers on top of one another add nothing but time.
-            if (std::abs(q.x() - lastX) < 0.5 && std::abs(q.y() - lastY) < 0.5)
-                continue;
-            lastX = q.x();
-            lastY = q.y();
-            const TColor own = ptr.Brush->Color;
-            const QColor c = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i));
-            PaintPointer(p, q, ptr.HorizSize, ptr.VertSize, ptr.Style, c, pen, ptr.Draw3D, ptr.Dark3D);
+        std::vector<QPointF> at;
+        at.reserve(static_cast<std::size_t>(last - first + 1));
+        for (int i = first; i <= last; ++i)
+            at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+        const TColor own = ptr.Brush->Color;
+        auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
+        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
+        const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+        QPointF back;
+        if (is3D && ptr.Draw3D) {
+            const double depth = std::max(2.0, std::min(h, v));
+            back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
         }
+        const bool lines = ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar;
+        const std::vector<char> shown = ShownShapes(
+            at.size(), PlotBounds(FLayout),
+            [&](std::size_t k) {
+                const QRectF r(at[k].x() - h, at[k].y() - v, 2 * h, 2 * v);
+                return r.united(r.translated(back)).adjusted(-reach, -reach, reach, reach);
+            },
+            [&](std::size_t k) {
+                if (lines || colorOf(first + static_cast<int>(k)).alpha() < 255)
+                    return QRectF();
+                // The solid middle of the front: the whole box for squares, the inscribed one otherwise.
+                const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
+                return QRectF(at[k].x() - h * f + 1, at[k].y() - v * f + 1, 2 * h * f - 2, 2 * v * f - 2);
+            });
+        for (int i = first; i <= last; ++i)
+            if (shown[static_cast<std::size_t>(i - first)])
+                PaintPointer(p, at[static_cast<std::size_t>(i - first)], ptr.HorizSize, ptr.VertSize, ptr.Style, colorOf(i), pen,
+                             ptr.Draw3D, ptr.Dark3D);
     }
 }
 
@@ -457,51 +678,397 @@ void TChartPainter::PaintFastLine(QPainter& p, const TChartSeries* s) const
         else
             pts.emplace_back(Tame(h.Map(x)), Tame(v.Map(y)));
     }
-    std::vector<QPointF> reduced;
-    DecimateColumns(pts, reduced);
-    if (FLayout.Is3D) {
-        const double z = sl->Z0;
-        for (QPointF& q : reduced)
-            q = FLayout.Projection.Map(q, z);
+    StrokeReduced(p, pts, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0);
+}
+
+void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const
+{
+    TReducedLine reduced;
+    ReduceLine(plane, FillsColumns(pen), reduced);
+    StrokeReduced(p, reduced, pen, z);
+}
+
+void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z) const
+{
+    const auto& P = FLayout.Projection;
+    p.setPen(pen);
+    std::vector<QPointF> run;
+    for (const std::vector<QPointF>& r : reduced.Runs) {
+        run.clear();
+        for (const QPointF& q : r)
+            run.push_back(P.Map(q, z));
+        p.drawPolyline(run.data(), static_cast<int>(run.size()));
     }
-    p.setPen(Pen(*fast->LinePen));
-    p.drawPolyline(reduced.data(), static_cast<int>(reduced.size()));
+    if (reduced.Columns.empty())
+        return;
+    // A dense column: filled from its lowest to its highest point; the strokes at those two turns
+    // stand where the points are (the round join half a pixel beyond); the strokes near its edges
+    // reach EdgeReach into the next columns.
+    std::vector<QLineF> tips;
+    std::vector<QRectF> spans;
+    tips.reserve(2 * reduced.Columns.size());
+    spans.reserve(3 * reduced.Columns.size());
+    for (const TDenseColumn& c : reduced.Columns) {
+        tips.emplace_back(P.Map(c.LowAt - QPointF(0, 0.5), z), P.Map(c.LowAt + QPointF(0, 1.5), z));
+        tips.emplace_back(P.Map(c.HighAt + QPointF(0, 0.5), z), P.Map(c.HighAt - QPointF(0, 1.5), z));
+        spans.emplace_back(c.X, c.Low, 1.0, c.High - c.Low);
+        if (c.LeftHigh >= c.LeftLow)
+            spans.emplace_back(c.X - EdgeReach, c.LeftLow, EdgeReach, c.LeftHigh - c.LeftLow);
+        if (c.RightHigh >= c.RightLow)
+            spans.emplace_back(c.X + 1, c.RightLow, EdgeReach, c.RightHigh - c.RightLow);
+    }
+    p.drawLines(tips.data(), static_cast<int>(tips.size()));
+    const QColor color = pen.color();
+    if (!FLayout.Is3D || FLayout.Orthogonal) {
+        const QPointF shift = P.Map(0, 0, z);
+        for (const QRectF& span : spans)
+            p.fillRect(span.translated(shift), color);
+        return;
+    }
+    // Turned: each filled column as a stroke from its lowest to its highest point, all at once.
+    std::vector<QLineF> columns;
+    columns.reserve(reduced.Columns.size());
+    for (const TDenseColumn& c : reduced.Columns)
+        columns.emplace_back(P.Map(c.X + 0.5, c.Low, z), P.Map(c.X + 0.5, c.High, z));
+    p.drawLines(columns.data(), static_cast<int>(columns.size()));
+}
+
+void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color,
+                                Qt::BrushStyle style, bool dark3D, const QPen& edge) const
+{
+    const auto& P = FLayout.Projection;
+    auto band = [&](QPointF a, QPointF b) {
+        QColor c = color;
+        if (dark3D) {
+            const double slope = b.x() != a.x() ? (a.y() - b.y()) / std::abs(b.x() - a.x()) : (a.y() > b.y() ? 1 : -1);
+            c = Shade(c, slope >= 0 ? 1.1 : 0.8);
+        }
+        p.setPen(edge);
+        p.setBrush(QBrush(c, style));
+        p.drawPolygon(QPolygonF({P.Map(a, z0), P.Map(b, z0), P.Map(b, z1), P.Map(a, z1)}));
+    };
+    // Neighbouring dense columns: their bands make one solid through the depth, the staircase of the
+    // columns' lowest and highest points swept from z0 to z1 (its front, its back and the two bands
+    // its top and bottom edges sweep), filled at once in the colour between the bright and dark pieces.
+    auto block = [&](std::size_t from, std::size_t to) {
+        QPolygonF top0, top1, bottom0, bottom1;
+        for (std::size_t k = from; k < to; ++k) {
+            const TDenseColumn& c = line.Columns[k];
+            for (double x : {c.X, c.X + 1}) {
+                top0 << P.Map(x, c.Low, z0);
+                top1 << P.Map(x, c.Low, z1);
+                bottom0 << P.Map(x, c.High, z0);
+                bottom1 << P.Map(x, c.High, z1);
+            }
+        }
+        auto loop = [](const QPolygonF& forth, const QPolygonF& back) {
+            QPolygonF poly = forth;
+            for (auto it = back.rbegin(); it != back.rend(); ++it)
+                poly << *it;
+            return poly;
+        };
+        QPainterPath solid;
+        solid.setFillRule(Qt::WindingFill);
+        solid.addPolygon(loop(top1, bottom1));
+        solid.addPolygon(loop(top0, top1));
+        solid.addPolygon(loop(bottom0, bottom1));
+        solid.addPolygon(loop(top0, bottom0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(color, style));
+        p.drawPath(solid);
+    };
+    std::size_t column = 0;
+    for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
+        while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {
+            std::size_t end = column + 1;
+            while (end < line.Columns.size() && line.Columns[end].RunsBefore == r && line.Columns[end].X == line.Columns[end - 1].X + 1)
+                ++end;
+            block(column, end);
+            column = end;
+        }
+        if (r < line.Runs.size())
+            for (std::size_t k = 0; k + 1 < line.Runs[r].size(); ++k)
+                band(line.Runs[r][k], line.Runs[r][k + 1]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Bars
 
-void TChartPainter::PaintBars(QPainter& p, const TChartSeries* s) const
+QVector3D TChartPainter::Farther(const TChartLayout& layout)
 {
-    auto* bar = qobject_cast<const TCustomBarSeries*>(s);
-    const TSeriesGeometry g(FLayout, s);
-    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!g.Valid() || !sl)
+    const auto& P = layout.Projection;
+    if (!layout.Is3D)
+        return {0, 0, 1};
+    if (layout.Orthogonal) {
+        // A point further by t in the depth lies (Dx, -Dy) / Depth t further on the screen: the line
+        // of sight runs the other way.
+        const double d = P.Depth > 0 ? P.Depth : 1;
+        return {static_cast<float>(-P.Dx / d), static_cast<float>(P.Dy / d), 1};
+    }
+    const QPointF c = QRectF(layout.ChartRect).center();
+    const double z = P.Depth / 2, d = P.Distance(c.x(), c.y(), z);
+    return {static_cast<float>(P.Distance(c.x() + 1, c.y(), z) - d), static_cast<float>(P.Distance(c.x(), c.y() + 1, z) - d),
+            static_cast<float>(P.Distance(c.x(), c.y(), z + 1) - d)};
+}
+
+void TChartPainter::BarDepth(const TSeriesLayout& slot, double& z0, double& z1)
+{
+    const double d = slot.Z1 - slot.Z0;
+    z0 = slot.Z0 + d * 0.15;
+    z1 = slot.Z1 - d * 0.15;
+}
+
+bool TChartPainter::BarBehind(const QVector3D& farther, const QRectF& a, const QRectF& b, bool horizontal)
+{
+    // Along the category axis first, then along the value axis (stacks).
+    const double ax = a.center().x() * farther.x(), bx = b.center().x() * farther.x();
+    const double ay = a.center().y() * farther.y(), by = b.center().y() * farther.y();
+    const double a1 = horizontal ? ay : ax, b1 = horizontal ? by : bx, a2 = horizontal ? ax : ay, b2 = horizontal ? bx : by;
+    if (std::abs(a1 - b1) > 1e-9)
+        return a1 > b1;
+    return a2 > b2;
+}
+
+void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const
+{
+    // Every bar of the group (series sharing one slot of the depth: side by side or stacked) as one
+    // scene. Bars thinner than a pixel across their category axis are merged by pixel: one bar per
+    // pixel and side of the base, as long as the longest of them.
+    std::vector<TBarItem> items;
+    std::unordered_map<long long, std::size_t> merged;
+    for (const TChartSeries* s : group) {
+        auto* bar = qobject_cast<const TCustomBarSeries*>(s);
+        const TSeriesGeometry g(FLayout, s);
+        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+        if (!bar || !g.Valid() || !sl)
+            continue;
+        const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
+        const TColor own = bar->BarBrush->Color;
+        const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
+        for (int i = sl->First; i <= sl->Last; ++i) {
+            const QRectF r = Tame(g.Bar(i));
+            if (r.isNull())
+                continue;
+            const QPointF tip = g.BarTip(i);
+            TBarItem item;
+            item.Series = bar;
+            item.Index = i;
+            item.R = r;
+            item.Color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
+            item.Up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
+            item.Horizontal = horizontal;
+            BarDepth(*sl, item.Z0, item.Z1);
+            const double thickness = horizontal ? r.height() : r.width();
+            if (oneColor && thickness < 1) {
+                // Across the group: the series side by side in one pixel share it; the one drawn
+                // last gives the colour.
+                const double edge = std::floor(horizontal ? r.top() : r.left());
+                const long long key = static_cast<long long>(edge) * 2 + (item.Up ? 1 : 0);
+                const auto [at, fresh] = merged.emplace(key, items.size());
+                if (!fresh) {
+                    TBarItem& u = items[at->second];
+                    u.R = u.R.united(r);
+                    u.Color = item.Color;
+                    u.Series = item.Series;
+                    continue;
+                }
+            }
+            items.push_back(item);
+        }
+    }
+    if (items.empty())
         return;
-    const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
+    // Back to front across the scene: by the position along the category axis, then along the value
+    // axis (stacks), the one further from the viewer first.
+    const QVector3D f = Farther(FLayout);
+    std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) { return BarBehind(f, a.R, b.R, a.Horizontal); });
+    const std::vector<char> shown = ShownShapes(
+        items.size(), PlotBounds(FLayout),
+        [&](std::size_t k) {
+            const TBarItem& it = items[k];
+            return FLayout.Is3D ? BoxBounds(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen)) : BoxBounds(it.R, 0, 0, Pen(*it.Series->BarPen));
+        },
+        [&](std::size_t k) {
+            const TBarItem& it = items[k];
+            const TBarStyle style = it.Series->BarStyle;
+            const bool box = style == bsRectangle || (FLayout.Is3D && style == bsRectGradient);
+            if (!box || it.Color.alpha() < 255 || BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern)
+                return QRectF();
+            return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
+        });
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (shown[k])
+            PaintBar(p, items[k]);
+}
+
+void TChartPainter::PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces, const QColor& color, const QBrush& front,
+                               const QPen& pen, bool dark3D) const
+{
+    // Only the faces turned towards the viewer, back to front; lit from the top left front.
+    const QVector3D f = Farther(FLayout);
+    const QVector3D light = QVector3D(0.4f, 1.0f, 0.6f).normalized();
+    struct TDrawn {
+        QPolygonF Screen;
+        double Distance;
+        double Shade;
+        bool Front;
+        bool Smooth;
+    };
+    std::vector<TDrawn> drawn;
+    for (const TSolidFace& face : faces) {
+        if (QVector3D::dotProduct(face.Normal, f) >= 0 || face.Points.size() < 3)
+            continue;
+        TDrawn d;
+        QVector3D centre;
+        for (const QVector3D& q : face.Points) {
+            d.Screen << FLayout.Projection.Map(q.x(), q.y(), q.z());
+            centre += q;
+        }
+        centre /= static_cast<float>(face.Points.size());
+        d.Distance = QVector3D::dotProduct(centre, f);
+        d.Shade = 0.62 + 0.5 * std::max(0.0f, -QVector3D::dotProduct(face.Normal.normalized(), light));
+        d.Front = face.Normal.z() < -0.99f;
+        d.Smooth = face.Smooth;
+        drawn.push_back(std::move(d));
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const TDrawn& a, const TDrawn& b) { return a.Distance > b.Distance; });
+    for (const TDrawn& d : drawn) {
+        p.setPen(d.Smooth ? QPen(Qt::NoPen) : pen);
+        if (d.Front)
+            p.setBrush(front);
+        else
+            p.setBrush(dark3D ? Shade(color, d.Shade) : color);
+        p.drawPolygon(d.Screen);
+    }
+}
+
+void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
+{
+    const TCustomBarSeries* bar = item.Series;
+    const QRectF r = item.R;
+    const QColor c = item.Color;
+    const double z0 = item.Z0, z1 = item.Z1;
     const QPen pen = Pen(*bar->BarPen);
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
-    const double slot = sl->Z1 - sl->Z0;
-    const double z0 = sl->Z0 + slot * 0.15, z1 = sl->Z1 - slot * 0.15;
     const TBarStyle style = bar->BarStyle;
-    double lastEdge = -1e300;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        QRectF r = Tame(g.Bar(i));
-        if (r.isNull())
-            continue;
-        // Bars thinner than a pixel that land on the same pixel as the previous one add nothing.
-        const double edge = horizontal ? r.top() : r.left();
-        if ((horizontal ? r.height() : r.width()) < 1 && std::abs(edge - lastEdge) < 1)
-            continue;
-        lastEdge = edge;
-        const TColor own = bar->BarBrush->Color;
-        const QColor c = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
-        const QPointF tip = g.BarTip(i);
-        // The value end of the bar and its base end.
-        const bool up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
-        if (FLayout.Is3D && (style == bsRectangle || style == bsRectGradient || style == bsArrow || style == bsEllipse)) {
-            PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
-            continue;
+    if (style == bsRectangle) {
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+        return;
+    }
+    std::vector<TSolidFace> faces;
+    // A prism of a figure of the plot (counter-clockwise on the screen) between the two depths.
+    auto prism = [&](std::vector<QPointF> outline, bool smooth) {
+        double area = 0;
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const QPointF a = outline[k], b = outline[(k + 1) % outline.size()];
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+        if (area < 0)
+            std::reverse(outline.begin(), outline.end());
+        TSolidFace front, back;
+        front.Normal = {0, 0, -1};
+        back.Normal = {0, 0, 1};
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const QPointF a = outline[k], b = outline[(k + 1) % outline.size()];
+            back.Points.emplace_back(a.x(), a.y(), z1);
+            front.Points.emplace_back(outline[outline.size() - 1 - k].x(), outline[outline.size() - 1 - k].y(), z0);
+            TSolidFace side;
+            side.Smooth = smooth;
+            side.Normal = QVector3D(static_cast<float>(b.y() - a.y()), static_cast<float>(a.x() - b.x()), 0);
+            side.Points = {{float(a.x()), float(a.y()), float(z0)}, {float(b.x()), float(b.y()), float(z0)},
+                           {float(b.x()), float(b.y()), float(z1)}, {float(a.x()), float(a.y()), float(z1)}};
+            faces.push_back(side);
+        }
+        faces.push_back(back);
+        faces.push_back(front);
+    };
+    QBrush front(c, pattern);
+    switch (style) {
+    case bsEllipse: {
+        std::vector<QPointF> outline;
+        for (int k = 0; k < 32; ++k) {
+            const double a = 2 * Pi * k / 32;
+            outline.emplace_back(r.center().x() + r.width() / 2 * std::cos(a), r.center().y() + r.height() / 2 * std::sin(a));
+        }
+        prism(outline, true);
+        break;
+    }
+    case bsArrow: {
+        std::vector<QPointF> outline;
+        const bool up = item.Up;
+        if (!item.Horizontal) {
+            const double head = std::min(r.height() / 3, r.width());
+            const double y0 = up ? r.bottom() : r.top(), y1 = up ? r.top() : r.bottom(), s1 = up ? 1 : -1;
+            const double l = r.left() + r.width() / 4, rr = r.right() - r.width() / 4;
+            outline = {{l, y0}, {rr, y0}, {rr, y1 + s1 * head}, {r.right(), y1 + s1 * head}, {r.center().x(), y1}, {r.left(), y1 + s1 * head}, {l, y1 + s1 * head}};
+        } else {
+            const double head = std::min(r.width() / 3, r.height());
+            const double x0 = up ? r.left() : r.right(), x1 = up ? r.right() : r.left(), s1 = up ? -1 : 1;
+            const double t = r.top() + r.height() / 4, b = r.bottom() - r.height() / 4;
+            outline = {{x0, t}, {x0, b}, {x1 + s1 * head, b}, {x1 + s1 * head, r.bottom()}, {x1, r.center().y()}, {x1 + s1 * head, r.top()}, {x1 + s1 * head, t}};
+        }
+        prism(outline, false);
+        break;
+    }
+    case bsRectGradient: {
+        prism({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, false);
+        const QPointF from = FLayout.Projection.Map(item.Horizontal ? r.left() : r.center().x(), item.Horizontal ? r.center().y() : r.bottom(), z0);
+        const QPointF to = FLayout.Projection.Map(item.Horizontal ? r.right() : r.center().x(), item.Horizontal ? r.center().y() : r.top(), z0);
+        QLinearGradient lg(from, to);
+        lg.setColorAt(0, Shade(c, item.Up ? 0.7 : 1.6));
+        lg.setColorAt(1, Shade(c, item.Up ? 1.6 : 0.7));
+        front = QBrush(lg);
+        break;
+    }
+    default: {
+        // A cylinder standing on the base: round across the category axis and the depth.
+        const int n = 24;
+        const double zc = (z0 + z1) / 2, rz = (z1 - z0) / 2;
+        const bool h = item.Horizontal;
+        const double across = h ? r.height() / 2 : r.width() / 2, mid = h ? r.center().y() : r.center().x();
+        const double from = h ? r.left() : r.top(), to = h ? r.right() : r.bottom();
+        auto at = [&](double along, double a) {
+            const double u = mid + across * std::cos(a), z = zc + rz * std::sin(a);
+            return h ? QVector3D(float(along), float(u), float(z)) : QVector3D(float(u), float(along), float(z));
+        };
+        TSolidFace capFrom, capTo;
+        capFrom.Normal = h ? QVector3D(-1, 0, 0) : QVector3D(0, -1, 0);
+        capTo.Normal = -capFrom.Normal;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * Pi * k / n, b = 2 * Pi * (k + 1) / n, m = (a + b) / 2;
+            TSolidFace side;
+            side.Smooth = true;
+            const float nu = static_cast<float>(std::cos(m) / std::max(across, 1e-9)), nz = static_cast<float>(std::sin(m) / std::max(rz, 1e-9));
+            side.Normal = h ? QVector3D(0, nu, nz) : QVector3D(nu, 0, nz);
+            side.Points = {at(from, a), at(from, b), at(to, b), at(to, a)};
+            faces.push_back(side);
+            capFrom.Points.push_back(at(from, a));
+            capTo.Points.push_back(at(to, a));
+        }
+        faces.push_back(capFrom);
+        faces.push_back(capTo);
+        front = QBrush(Shade(c, 1.15));
+        break;
+    }
+    }
+    PaintSolid(p, faces, c, front, pen, bar->Dark3D || style == bsCilinder);
+}
+
+void TChartPainter::PaintBar(QPainter& p, const TBarItem& item) const
+{
+    const TCustomBarSeries* bar = item.Series;
+    const QRectF r = item.R;
+    const QColor c = item.Color;
+    const bool up = item.Up, horizontal = item.Horizontal;
+    const double z0 = item.Z0, z1 = item.Z1;
+    const QPen pen = Pen(*bar->BarPen);
+    const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
+    const TBarStyle style = bar->BarStyle;
+    {
+        if (FLayout.Is3D && style != bsPyramid && style != bsInvPyramid) {
+            PaintBar3D(p, item);
+            return;
         }
         const double z = FLayout.Is3D ? z0 : 0;
         auto M = [&](double x, double y) { return FLayout.Projection.Map(x, y, z); };
@@ -630,42 +1197,84 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         (void)slice;
         return QBrush(c, patterns[k % std::size(patterns)]);
     };
-    const double t = pie.Thickness;
-    if (t > 0) {
-        // The rim: the lower half of each slice's arc, extruded downwards, back to front.
-        for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
-            const TPieLayout::TSlice& slice = pie.Slices[k];
-            if (slice.Span <= 0)
-                continue;
-            const QColor c = s->Dark3D ? Shade(Color(slice.Color), 0.7) : Color(slice.Color);
-            const int steps = std::clamp(static_cast<int>(slice.Span / 4) + 2, 2, 100);
-            QPolygonF rim;
-            const QPointF o = pie.Center + slice.Offset;
-            for (int j = 0; j <= steps; ++j) {
-                const double a = (slice.Start + slice.Span * j / steps) * Pi / 180;
-                rim << QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a));
-            }
-            for (int j = steps; j >= 0; --j) {
-                const double a = (slice.Start + slice.Span * j / steps) * Pi / 180;
-                rim << QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a) + t);
-            }
-            p.setPen(QPen(Shade(c, 0.8), 0));
-            p.setBrush(c);
-            p.drawPolygon(rim);
-        }
-    }
+    // Slices narrower than a pixel at the rim are drawn together with their neighbours up to a
+    // pixel's width, in the colour of the widest of them.
+    struct TWedge {
+        double Start, Span;
+        QColor Color;
+        QPointF Offset;
+        std::size_t Pattern;
+        double Widest;
+    };
+    std::vector<TWedge> wedges;
+    const double pixelDegrees = 180 / (Pi * std::max(xr, yr));
     for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
         const TPieLayout::TSlice& slice = pie.Slices[k];
         if (slice.Span <= 0)
             continue;
-        const QColor c = Color(slice.Color);
+        if (!wedges.empty()) {
+            TWedge& w = wedges.back();
+            if (w.Span < pixelDegrees && slice.Span < pixelDegrees && w.Offset == slice.Offset &&
+                std::abs(w.Start + w.Span - slice.Start) < 1e-9) {
+                w.Span += slice.Span;
+                if (slice.Span > w.Widest) {
+                    w.Widest = slice.Span;
+                    w.Color = Color(slice.Color);
+                    w.Pattern = k;
+                }
+                continue;
+            }
+        }
+        wedges.push_back({slice.Start, slice.Span, Color(slice.Color), slice.Offset, k, slice.Span});
+    }
+    auto edge = [&](const QPointF& o, double degrees, double down) {
+        const double a = degrees * Pi / 180;
+        return QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a) + down);
+    };
+    const double t = pie.Thickness;
+    if (t > 0) {
+        // The sides of each slice: its rim (its arc extruded downwards) and, for a slice that does not
+        // go all round, the two cuts from the centre to the rim, so an exploded slice is solid. All
+        // sides back to front (the higher on the screen, the further), then the tops.
+        struct TSide {
+            QPolygonF Poly;
+            QColor Color;
+            double Y;
+        };
+        std::vector<TSide> sides;
+        for (const TWedge& w : wedges) {
+            const QColor c = s->Dark3D ? Shade(w.Color, 0.7) : w.Color;
+            const int steps = std::clamp(static_cast<int>(w.Span / 4) + 2, 2, 100);
+            const QPointF o = pie.Center + w.Offset;
+            QPolygonF rim;
+            for (int j = 0; j <= steps; ++j)
+                rim << edge(o, w.Start + w.Span * j / steps, 0);
+            for (int j = steps; j >= 0; --j)
+                rim << edge(o, w.Start + w.Span * j / steps, t);
+            sides.push_back({rim, c, edge(o, w.Start + w.Span / 2, 0).y()});
+            if (w.Span < 359.999) {
+                const QColor cut = s->Dark3D ? Shade(w.Color, 0.85) : w.Color;
+                for (double at : {w.Start, w.Start + w.Span}) {
+                    const QPointF rimAt = edge(o, at, 0);
+                    sides.push_back({QPolygonF({o, rimAt, rimAt + QPointF(0, t), o + QPointF(0, t)}), cut, (o.y() + rimAt.y()) / 2});
+                }
+            }
+        }
+        std::stable_sort(sides.begin(), sides.end(), [](const TSide& l, const TSide& r) { return l.Y < r.Y; });
+        for (const TSide& side : sides) {
+            p.setPen(QPen(Shade(side.Color, 0.8), 0));
+            p.setBrush(side.Color);
+            p.drawPolygon(side.Poly);
+        }
+    }
+    for (const TWedge& w : wedges) {
         p.setPen(pen);
-        p.setBrush(brushOf(slice, k, c));
-        const QRectF r = base.translated(slice.Offset);
-        if (slice.Span >= 359.999)
+        p.setBrush(brushOf(pie.Slices[w.Pattern], w.Pattern, w.Color));
+        const QRectF r = base.translated(w.Offset);
+        if (w.Span >= 359.999)
             p.drawEllipse(r);
         else
-            p.drawPie(r, static_cast<int>(std::lround(slice.Start * 16)), std::max(1, static_cast<int>(std::lround(slice.Span * 16))));
+            p.drawPie(r, static_cast<int>(std::lround(w.Start * 16)), std::max(1, static_cast<int>(std::lround(w.Span * 16))));
     }
 }
 
@@ -693,7 +1302,7 @@ void TChartPainter::PaintShape(QPainter& p, const TChartSeries* s) const
         p.setBrush(brush);
         const double cx = r.center().x(), cy = r.center().y();
         switch (shape->Style) {
-        case chasCircle: p.drawEllipse(QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized()); break;
+        case chasCircle: p.drawPolygon(ProjectedEllipse(r, z)); break;
         case chasVertLine:
             p.setPen(pen.style() == Qt::NoPen ? QPen(c) : pen);
             p.drawLine(M(cx, r.top()), M(cx, r.bottom()));
@@ -725,10 +1334,12 @@ void TChartPainter::PaintShape(QPainter& p, const TChartSeries* s) const
         const Qt::Alignment align = shape->Alignment == taLeftJustify    ? Qt::AlignLeft
                                     : shape->Alignment == taRightJustify ? Qt::AlignRight
                                                                          : Qt::AlignHCenter;
-        const QRectF front = QRectF(M(r.left(), r.top()), M(r.right(), r.bottom())).normalized();
+        // Centred on the projected middle of the figure, as wide as its projected middle line.
+        const QPointF left = M(r.left(), r.center().y()), right = M(r.right(), r.center().y()), middle = M(r.center().x(), r.center().y());
+        const double width = std::hypot(right.x() - left.x(), right.y() - left.y());
         const double total = fm.height() * text.Count();
         for (int i = 0; i < text.Count() && i < 1000; ++i) {
-            const QRectF line(front.left() + 3, front.center().y() - total / 2 + i * fm.height(), std::max(0.0, front.width() - 6), fm.height());
+            const QRectF line(middle.x() - width / 2 + 3, middle.y() - total / 2 + i * fm.height(), std::max(0.0, width - 6), fm.height());
             p.drawText(line, align | Qt::AlignVCenter, text.Strings(i));
         }
     }
@@ -759,7 +1370,16 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         }
     }
     const QPen pen = Pen(*gantt->Pointer->Pen);
+    const std::size_t count = static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1));
+    const std::vector<char> shown = ShownShapes(
+        count, PlotBounds(FLayout), [&](std::size_t k) { return BoxBounds(Tame(g.GanttBar(sl->First + static_cast<int>(k))), sl->Z0, sl->Z1, pen); },
+        [&](std::size_t k) {
+            const int i = sl->First + static_cast<int>(k);
+            return Color(s->ValueColor(i)).alpha() < 255 ? QRectF() : BoxInside(Tame(g.GanttBar(i)), sl->Z0, sl->Z1, pen);
+        });
     for (int i = sl->First; i <= sl->Last; ++i) {
+        if (!shown[static_cast<std::size_t>(i - sl->First)])
+            continue;
         const QRectF r = Tame(g.GanttBar(i));
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
@@ -786,23 +1406,79 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
     const QPen outline = Pen(*arrow->Pointer->Pen);
+    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    struct TPiece {
+        QPointF A, Neck, B, Normal;
+        int Index;
+    };
+    std::vector<TPiece> pieces;
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QLineF plane = g.Arrow(i);
         const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
-        const QColor c = Color(s->ValueColor(i));
         const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        QPen shaft(c, std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF()));
-        shaft.setCapStyle(Qt::RoundCap);
         if (len < 1e-9)
             continue;
-        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len), nrm(-u.y(), u.x());
-        const double hl = std::min(headL, len);
-        const QPointF neck = b - u * hl;
+        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), i});
+    }
+    // Shafts of one colour that stay within a pixel column are drawn as that column's reach (their
+    // union, as wide as a shaft); all shafts are drawn before the heads.
+    const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
+    struct TReach {
+        double Column, Low, High, X;
+    };
+    std::vector<TReach> reaches;
+    for (const TPiece& piece : pieces) {
+        const QColor c = Color(s->ValueColor(piece.Index));
+        if (oneColor && std::floor(piece.A.x()) == std::floor(piece.Neck.x())) {
+            reaches.push_back({std::floor(piece.A.x()), std::min(piece.A.y(), piece.Neck.y()), std::max(piece.A.y(), piece.Neck.y()),
+                               (piece.A.x() + piece.Neck.x()) / 2});
+            continue;
+        }
+        QPen shaft(c, shaftWidth);
+        shaft.setCapStyle(Qt::RoundCap);
         p.setPen(shaft);
-        p.drawLine(a, neck);
+        p.drawLine(piece.A, piece.Neck);
+    }
+    if (!reaches.empty()) {
+        std::sort(reaches.begin(), reaches.end(),
+                  [](const TReach& l, const TReach& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+        const QColor c = Color(s->SeriesColor);
+        const double w = shaftWidth / 2;
+        TReach run = reaches.front();
+        auto fill = [&] { p.fillRect(QRectF(QPointF(run.X - w, run.Low - w), QPointF(run.X + w, run.High + w)), c); };
+        for (std::size_t k = 1; k < reaches.size(); ++k) {
+            const TReach& r = reaches[k];
+            if (r.Column == run.Column && r.Low <= run.High + 1) {
+                run.High = std::max(run.High, r.High);
+                continue;
+            }
+            fill();
+            run = r;
+        }
+        fill();
+    }
+    const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
+    const std::vector<char> shown = ShownShapes(
+        pieces.size(), PlotBounds(FLayout),
+        [&](std::size_t k) {
+            const TPiece& h = pieces[k];
+            return QPolygonF({h.B, h.Neck + h.Normal * headW, h.Neck - h.Normal * headW}).boundingRect().adjusted(-reach, -reach, reach, reach);
+        },
+        [&](std::size_t k) {
+            const TPiece& h = pieces[k];
+            const QPointF mid = (h.B + 2 * h.Neck) / 3;
+            const double half = std::min(headW, std::hypot(h.B.x() - h.Neck.x(), h.B.y() - h.Neck.y())) / 4;
+            return QRectF(mid.x() - half, mid.y() - half, 2 * half, 2 * half);
+        });
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (!shown[k])
+            continue;
+        const TPiece& piece = pieces[k];
+        const QColor c = Color(s->ValueColor(piece.Index));
         p.setPen(outline);
         p.setBrush(QBrush(c, BrushStyle(arrow->Pointer->Brush->Style)));
-        p.drawPolygon(QPolygonF({b, neck + nrm * headW, neck - nrm * headW}));
+        p.drawPolygon(QPolygonF({piece.B, piece.Neck + piece.Normal * headW, piece.Neck - piece.Normal * headW}));
     }
 }
 
@@ -816,12 +1492,43 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    const TColor own = ptr.Brush->Color;
+    auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
+    struct TBall {
+        QPointF Center;
+        int Radius;
+    };
+    std::vector<TBall> balls;
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QRectF r = Tame(g.Bubble(i));
-        const QPointF c = FLayout.Projection.Map(r.center(), z);
-        const int radius = static_cast<int>(std::clamp(r.width() / 2, 0.0, 1e5));
-        const TColor own = ptr.Brush->Color;
-        const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
+        const QPointF plane = r.center();
+        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
+    }
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    QPointF back;
+    if (FLayout.Is3D && ptr.Draw3D && ptr.Style != psCircle)
+        back = FLayout.Projection.Map(0, 0, 1) - FLayout.Projection.Map(0, 0, 0);
+    const std::vector<char> shown = ShownShapes(
+        balls.size(), PlotBounds(FLayout),
+        [&](std::size_t k) {
+            const TBall& b = balls[k];
+            const QRectF r(b.Center.x() - b.Radius, b.Center.y() - b.Radius, 2 * b.Radius, 2 * b.Radius);
+            return r.united(r.translated(back * std::max(2, b.Radius))).adjusted(-reach, -reach, reach, reach);
+        },
+        [&](std::size_t k) {
+            const TBall& b = balls[k];
+            if (colorOf(sl->First + static_cast<int>(k)).alpha() < 255 || ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar)
+                return QRectF();
+            const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
+            return QRectF(b.Center.x() - b.Radius * f + 1, b.Center.y() - b.Radius * f + 1, 2 * b.Radius * f - 2, 2 * b.Radius * f - 2);
+        });
+    for (std::size_t k = 0; k < balls.size(); ++k) {
+        if (!shown[k])
+            continue;
+        const QPointF c = balls[k].Center;
+        const int radius = balls[k].Radius;
+        const QColor color = colorOf(sl->First + static_cast<int>(k));
         if (ptr.Style == psCircle && ptr.Draw3D) {
             // A ball: lit from the top left.
             QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
@@ -835,6 +1542,31 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         }
         PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
     }
+}
+
+QPolygonF TChartPainter::ProjectedEllipse(const QRectF& r, double z) const
+{
+    // Enough corners that the outline stays round at any size on the screen.
+    const int steps = std::clamp(static_cast<int>(std::max(r.width(), r.height()) * ProjectedScale(r.center(), z) / 2), 16, 360);
+    QPolygonF poly;
+    for (int k = 0; k < steps; ++k) {
+        const double a = 2 * Pi * k / steps;
+        poly << FLayout.Projection.Map(r.center().x() + r.width() / 2 * std::cos(a), r.center().y() + r.height() / 2 * std::sin(a), z);
+    }
+    return poly;
+}
+
+double TChartPainter::ProjectedScale(QPointF plane, double z) const
+{
+    if (!FLayout.Is3D || FLayout.Orthogonal)
+        return 1;
+    // A turned and scaled view maps the three unit steps of the box to lengths whose squares add
+    // up to twice the square of its scale.
+    const auto& P = FLayout.Projection;
+    const QPointF o = P.Map(plane, z);
+    auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
+    const double sum = len2(P.Map(plane + QPointF(1, 0), z)) + len2(P.Map(plane + QPointF(0, 1), z)) + len2(P.Map(plane, z + 1));
+    return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -354,22 +354,32 @@ TEST(Draw, ClipboardGetsTheMetafileAnSvgAndAnImage)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(100, 80));
 }
 
-TEST(Draw, DecimationKeepsEachColumnsExtremes)
+TEST(Draw, ReductionKeepsTurnsAndFillsZigzagColumns)
 {
-    // Many points in one column, a jump to the next: first, lowest, highest, last survive in order.
+    // A column that turns twice keeps its turns in order, with its first and last point.
     std::vector<QPointF> in = {{0.1, 5}, {0.2, 9}, {0.3, 1}, {0.9, 4}, {1.5, 7}, {1.6, 7}};
-    std::vector<QPointF> out;
-    TChartPainter::DecimateColumns(in, out);
-    const std::vector<QPointF> expected = {{0.1, 5}, {0.2, 9}, {0.3, 1}, {0.9, 4}, {1.5, 7}, {1.6, 7}};
-    EXPECT_EQ(out, expected);
+    TChartPainter::TReducedLine out;
+    TChartPainter::ReduceLine(in, true, out);
+    ASSERT_EQ(out.Runs.size(), 1u);
+    EXPECT_EQ(out.Runs[0], in);
+    EXPECT_TRUE(out.Columns.empty());
+    // Columns that zigzag many times are filled from their lowest to their highest point; the spike stays.
     in.clear();
     for (int i = 0; i < 1000; ++i)
         in.emplace_back(i / 100.0, (i % 7) - (i == 500 ? 50 : 0));
-    TChartPainter::DecimateColumns(in, out);
-    EXPECT_LE(out.size(), 40u);
-    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](QPointF p) { return p.y() == -47; }));  // the spike stays
-    EXPECT_EQ(out.front(), in.front());
-    EXPECT_EQ(out.back(), in.back());
+    TChartPainter::ReduceLine(in, true, out);
+    ASSERT_EQ(out.Columns.size(), 10u);
+    EXPECT_EQ(out.Columns[5].Low, -47);
+    EXPECT_EQ(out.Columns[5].High, 6);
+    EXPECT_EQ(out.Columns[0].LowAt.y(), 0);
+    // Without filling (a dashed or wide pen) every turn is kept as a point of the line.
+    TChartPainter::ReduceLine(in, false, out);
+    EXPECT_TRUE(out.Columns.empty());
+    std::size_t points = 0;
+    for (const auto& run : out.Runs)
+        points += run.size();
+    EXPECT_LT(points, in.size());
+    EXPECT_GT(points, in.size() / 4);
 }
 
 // Every value a file or a user can produce: drawing, laying out and hit testing finish without a

@@ -1,0 +1,439 @@
+// Dense and deep drawing: what the painter leaves out of a dense line still shows the same pixels,
+// 3D faces are painted back to front across the scene, round things keep their shape in a rotated
+// view, and a click finds what is painted at the pixel.
+#include "draw_fixture.h"
+#include "charting/hittest.h"
+
+#include <QPainterPath>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// The fixture's plain chart, but in the view the chart has.
+void Bare(TChart& chart, int w, int h)
+{
+    chart.Width = w;
+    chart.Height = h;
+    chart.Legend->Visible = false;
+    chart.BevelOuter = bvNone;
+}
+
+int MaxChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+struct TLineComparison {
+    int LinePixels = 0;  // changed by more than 64 levels by the unreduced line
+    int Missing = 0;     // of those, changed by 64 levels or less by the chart's line
+    int Differing = 0;   // pixels where the two drawings differ by more than 64 levels
+};
+
+// A noisy measured line of 100,000 points on a 1000-pixel plot, drawn by the chart (reduced) and
+// point by point with the same pen, clip and smoothing (unreduced), each over the chart without it.
+TLineComparison CompareNoisyLine(double sigma)
+{
+    TChart chart;
+    Bare(chart, 1000, 700);
+    chart.View3D = false;
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, sigma);
+    std::vector<double> ys;
+    for (int i = 0; i < 100000; ++i)
+        ys.push_back(100 * std::sin(i * 6.0 / 100000) + 20 * std::sin(i * 0.003) + noise(random));
+    TLineSeries* line = AddLine(&chart, ys);
+    chart.LeftAxis->Automatic = false;
+    chart.LeftAxis->SetMinMax(-400, 400);
+    const QImage reduced = Render(chart);
+    line->LinePen->Visible = false;
+    const QImage bare = Render(chart);
+    QImage unreduced = bare;
+    {
+        const TChartLayout& layout = chart.Layout();
+        const TSeriesGeometry g(layout, line);
+        std::vector<QPointF> pts;
+        for (int i = 0; i < line->Count(); ++i)
+            pts.push_back(g.Point(i));
+        line->LinePen->Visible = true;
+        QPainter painter(&unreduced);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setClipRect(QRectF(layout.ChartRect).adjusted(0, 0, 1, 1));
+        painter.setPen(TChartPainter::Pen(*line->LinePen, line->SeriesColor));
+        painter.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    }
+    TLineComparison c;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x) {
+            const QRgb b = bare.pixel(x, y), u = unreduced.pixel(x, y), r = reduced.pixel(x, y);
+            const bool isLine = MaxChannelDifference(u, b) > 64;
+            c.LinePixels += isLine;
+            c.Missing += isLine && MaxChannelDifference(r, b) <= 64;
+            c.Differing += MaxChannelDifference(r, u) > 64;
+        }
+    return c;
+}
+
+// Noise of a few pixels and noise of a tenth of the plot: at most 2% of the line's pixels are missing
+// and at most 4% as many pixels as the line has differ by more than 64 levels (the edges of a zigzag
+// within a pixel's width). Drawing each column's first, lowest, highest and last point misses 11%.
+TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
+{
+    for (double sigma : {3.0, 40.0}) {
+        SCOPED_TRACE(sigma);
+        const TLineComparison c = CompareNoisyLine(sigma);
+        ASSERT_GT(c.LinePixels, 10000);
+        EXPECT_LE(c.Missing, c.LinePixels / 50) << c.Missing << " of " << c.LinePixels << " line pixels missing";
+        EXPECT_LE(c.Differing, c.LinePixels / 25) << c.Differing << " pixels differ by more than 64 levels, of " << c.LinePixels;
+    }
+}
+
+// The front face of a box of the plot at depth z, in pixels of the picture.
+QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
+{
+    return chart.Layout().Projection.Map(plane, z).toPoint();
+}
+
+double BarFront(const TChart& chart, const TChartSeries* s)
+{
+    double z0 = 0, z1 = 0;
+    TChartPainter::BarDepth(*chart.Layout().SeriesLayout(s), z0, z1);
+    return z0;
+}
+
+// Faces meet across series: each case draws two bar series in 3D and probes a pixel of the first
+// series' front face that the other series' faces painted over when faces were ordered per series.
+TEST(Depth, BarFacesArePaintedBackToFrontAcrossTheScene)
+{
+    const QColor red(220, 0, 0), blue(0, 0, 220);
+    struct Case {
+        const char* what;
+        TMultiBar multi;
+        bool horizontal;
+        std::vector<double> first, second;
+        int index;                               // the first series' bar probed
+        std::function<QPointF(const QRectF&)> at;  // where on its front face
+    };
+    const std::vector<Case> cases = {
+        {"side by side: the next category's first bar", mbSide, false, {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6}, {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6}, 6,
+         [](const QRectF& r) { return QPointF(r.left() + 2, r.center().y()); }},
+        {"horizontal side by side: the next category's first bar", mbSide, true, {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6},
+         {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6}, 6, [](const QRectF& r) { return QPointF(r.center().x(), r.bottom() - 2); }},
+        {"stacked below zero: the box above the lower one", mbStacked, false, {-5, -5, -5}, {-5, -5, -5}, 1,
+         [](const QRectF& r) { return QPointF(r.center().x(), r.bottom() - 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChart chart;
+        Bare(chart, 600, 400);
+        chart.View3D = true;
+        chart.View3DOptions->Orthogonal = true;
+        chart.Chart3DPercent = 40;
+        TCustomBarSeries* bars[2];
+        for (int k = 0; k < 2; ++k) {
+            bars[k] = c.horizontal ? static_cast<TCustomBarSeries*>(new THorizBarSeries(&chart)) : new TBarSeries(&chart);
+            chart.AddSeries(bars[k]);
+            bars[k]->MultiBar = c.multi;
+            bars[k]->SeriesColor = k == 0 ? RGB(220, 0, 0) : RGB(0, 0, 220);
+            bars[k]->BarPen->Visible = false;
+            bars[k]->Dark3D = false;
+            for (double v : k == 0 ? c.first : c.second)
+                bars[k]->Add(v);
+        }
+        const QRectF r = TSeriesGeometry(chart.Layout(), bars[0]).Bar(c.index);
+        const QPoint probe = FrontPoint(chart, c.at(r), BarFront(chart, bars[0]));
+        const QImage image = Render(chart);
+        EXPECT_TRUE(Near(image.pixelColor(probe), red)) << image.pixelColor(probe).name().toStdString() << " at " << probe.x() << ","
+                                                         << probe.y();
+    }
+}
+
+// A rotation of 90 to 270 degrees turns the box round: the series at the back of the depth is in front.
+TEST(Depth, RotatedRoundTheBackSeriesIsInFront)
+{
+    for (int rotation : {180, 345}) {
+        SCOPED_TRACE(rotation);
+        TChart chart;
+        Bare(chart, 600, 400);
+        chart.View3D = true;
+        chart.View3DOptions->Orthogonal = false;
+        chart.View3DOptions->Rotation = rotation;
+        chart.View3DOptions->Elevation = 350;
+        chart.View3DOptions->Perspective = 0;
+        chart.Chart3DPercent = 60;
+        for (int k = 0; k < 2; ++k) {
+            auto* area = new TAreaSeries(&chart);
+            chart.AddSeries(area);
+            area->SeriesColor = k == 0 ? RGB(220, 0, 0) : RGB(0, 0, 220);
+            area->LinePen->Visible = false;
+            area->AreaLinesPen->Visible = false;
+            for (int i = 0; i < 5; ++i)
+                area->AddXY(i, 10);
+        }
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(0, 20);
+        const QRect plot = chart.Layout().ChartRect;
+        const QPoint probe = chart.Layout().Projection.Map(QPointF(plot.center().x(), plot.bottom() - plot.height() / 4.0), chart.Layout().Projection.Depth / 2).toPoint();
+        const QImage image = Render(chart);
+        const QColor front = rotation == 180 ? QColor(0, 0, 220) : QColor(220, 0, 0);
+        EXPECT_TRUE(Near(image.pixelColor(probe), front, 60)) << image.pixelColor(probe).name().toStdString();
+    }
+}
+
+// Clicks on a 3D chart through the widget: each lands on a pixel the test first finds painted in the
+// expected series' colour, and the chart must report that series. A line ribbon stands in front of an
+// area, flat and turned; bars of one slot meet in 3D.
+TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
+{
+    struct Click {
+        const char* what;
+        TView view;
+        int rotation;
+        int scene;       // 0: a line before an area, 1: bars side by side
+        double across;   // scene 0: the fraction of the ribbon's depth (below 0: the area); scene 1: the bar
+        bool onFirst;    // the first series (red) is expected, else the second (blue)
+    };
+    const std::vector<Click> clicks = {
+        {"line ribbon at 25% of its depth", TView::Orthogonal, 345, 0, 0.25, true},
+        {"line ribbon at 50% of its depth", TView::Orthogonal, 345, 0, 0.5, true},
+        {"line ribbon at 75% of its depth", TView::Orthogonal, 345, 0, 0.75, true},
+        {"rotated line ribbon at 25% of its depth", TView::Rotated, 345, 0, 0.25, true},
+        {"rotated line ribbon at 50% of its depth", TView::Rotated, 345, 0, 0.5, true},
+        {"rotated line ribbon at 75% of its depth", TView::Rotated, 345, 0, 0.75, true},
+        {"the area below the line", TView::Orthogonal, 345, 0, -1, false},
+        {"a bar's front where the bar before it meets it", TView::Orthogonal, 345, 1, 6, true},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        TChart chart;
+        Bare(chart, 600, 400);
+        chart.resize(600, 400);
+        SetView(chart, c.view);
+        chart.View3DOptions->Rotation = c.rotation;
+        chart.View3DOptions->Perspective = 0;
+        chart.Chart3DPercent = 40;
+        TChartSeries* series[2];
+        QPointF plane;
+        double z = 0;
+        if (c.scene == 0) {
+            auto* line = new TLineSeries(&chart);
+            auto* area = new TAreaSeries(&chart);
+            series[0] = line;
+            series[1] = area;
+            for (TChartSeries* s : series)
+                chart.AddSeries(s);
+            for (int i = 0; i < 5; ++i) {
+                line->AddXY(i, 12);
+                area->AddXY(i, 8);
+            }
+            chart.LeftAxis->Automatic = false;
+            chart.LeftAxis->SetMinMax(0, 20);
+            const TChartLayout& layout = chart.Layout();
+            const TSeriesGeometry g(layout, c.across >= 0 ? series[0] : series[1]);
+            const TSeriesLayout* sl = layout.SeriesLayout(c.across >= 0 ? series[0] : series[1]);
+            if (c.across >= 0) {
+                plane = (g.Point(1) + g.Point(2)) / 2;
+                z = sl->Z0 + (sl->Z1 - sl->Z0) * c.across;
+            } else {
+                plane = QPointF((g.Point(1).x() + g.Point(2).x()) / 2, (g.Point(1).y() + g.AreaBase(1)) / 2 + 20);
+                z = sl->Z0;
+            }
+        } else {
+            for (int k = 0; k < 2; ++k) {
+                series[k] = new TBarSeries(&chart);
+                chart.AddSeries(series[k]);
+                for (double v : {5, 6, 7, 8, 7, 6, 5, 6, 7, 8, 7, 6})
+                    series[k]->Add(v);
+            }
+            const QRectF r = TSeriesGeometry(chart.Layout(), series[0]).Bar(static_cast<int>(c.across));
+            plane = QPointF(r.left() + 2, r.center().y());
+            z = BarFront(chart, series[0]);
+        }
+        series[0]->SeriesColor = RGB(220, 0, 0);
+        series[1]->SeriesColor = RGB(0, 0, 220);
+        const QPoint at = chart.Layout().Projection.Map(plane, z).toPoint();
+        const QImage image = Render(chart);
+        // Shaded faces: the hue tells the series.
+        const QColor seen = image.pixelColor(at);
+        ASSERT_TRUE(c.onFirst ? seen.red() > seen.blue() + 60 : seen.blue() > seen.red() + 60)
+            << "the test's pixel does not show the series: " << seen.name().toStdString() << " at " << at.x() << "," << at.y();
+        QSignalSpy clicked(&chart, &TChart::OnClickSeries);
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, at);
+        ASSERT_EQ(clicked.count(), 1) << "no series at " << at.x() << "," << at.y();
+        EXPECT_EQ(clicked[0][0].value<TChartSeries*>(), series[c.onFirst ? 0 : 1]) << "point " << clicked[0][1].toInt();
+    }
+}
+
+// An exploded slice of a 3D pie leaves a gap: the slices' cut faces show in it, not the panel behind.
+TEST(Depth, ExplodedPieSlicesHaveCutFaces)
+{
+    TChart chart;
+    Bare(chart, 500, 400);
+    chart.View3D = true;
+    auto* pie = new TPieSeries(&chart);
+    chart.AddSeries(pie);
+    pie->Add(1);
+    pie->Add(1.2);
+    pie->SetPointColor(0, RGB(0, 0, 220));
+    pie->SetPointColor(1, RGB(220, 0, 0));
+    pie->ExplodeBiggest = 40;
+    pie->Dark3D = false;
+    const TPieLayout& layout = chart.Layout().Pies.front();
+    ASSERT_GT(layout.Thickness, 4);
+    const TPieLayout::TSlice* still = nullptr;
+    for (const TPieLayout::TSlice& slice : layout.Slices)
+        if (slice.Offset.isNull())
+            still = &slice;
+    ASSERT_NE(still, nullptr);
+    const QImage image = Render(chart);
+    // Of the two cuts of the slice that stays, the one whose face hangs outside its own top.
+    int cutsSeen = 0;
+    for (double degrees : {still->Start, still->Start + still->Span}) {
+        const double a = degrees * 3.14159265358979 / 180;
+        const QPointF rim(layout.Center.x() + layout.XRadius * std::cos(a), layout.Center.y() - layout.YRadius * std::sin(a));
+        const QPoint probe = ((layout.Center + rim) / 2 + QPointF(0, layout.Thickness / 2)).toPoint();
+        const QColor seen = image.pixelColor(probe);
+        cutsSeen += seen.blue() > 150 && seen.red() < 60;
+    }
+    EXPECT_GE(cutsSeen, 1);
+}
+
+// Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
+// reaches into the depth (its top, half way back, is painted in the bar's colour).
+TEST(Depth, BarStylesShowTheirShapeIn3D)
+{
+    auto render = [](TBarStyle style, QRect* region, QPoint* deep) {
+        TChart chart;
+        Bare(chart, 500, 400);
+        chart.View3D = true;
+        chart.Chart3DPercent = 40;
+        auto* bar = new TBarSeries(&chart);
+        chart.AddSeries(bar);
+        bar->SeriesColor = RGB(0, 0, 220);
+        bar->BarStyle = style;
+        bar->Add(4);
+        bar->Add(8);
+        bar->Add(6);
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(0, 10);
+        const TChartLayout& layout = chart.Layout();
+        double z0 = 0, z1 = 0;
+        TChartPainter::BarDepth(*layout.SeriesLayout(bar), z0, z1);
+        const QRectF r = TSeriesGeometry(layout, bar).Bar(1);
+        *region = QPolygonF({layout.Projection.Map(r.topLeft(), z0), layout.Projection.Map(r.bottomRight(), z1)}).boundingRect().toAlignedRect();
+        *deep = layout.Projection.Map(QPointF(r.center().x(), r.top() + 2), (z0 + z1) / 2).toPoint();
+        return Render(chart);
+    };
+    QRect region;
+    QPoint deep;
+    const QImage box = render(bsRectangle, &region, &deep);
+    for (TBarStyle style : {bsEllipse, bsArrow, bsRectGradient, bsCilinder}) {
+        SCOPED_TRACE(int(style));
+        const QImage image = render(style, &region, &deep);
+        int differing = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                differing += MaxChannelDifference(image.pixel(x, y), box.pixel(x, y)) > 40;
+        EXPECT_GT(differing, region.width() * region.height() / 20);
+        const QColor seen = image.pixelColor(deep);
+        EXPECT_TRUE(seen.blue() > seen.red() + 60 && seen.blue() > seen.green() + 30) << seen.name().toStdString();
+    }
+}
+
+// A chart seen turned well away from the front, without perspective.
+void Turned(TChart& chart)
+{
+    Bare(chart, 600, 450);
+    chart.View3D = true;
+    chart.View3DOptions->Orthogonal = false;
+    chart.View3DOptions->Rotation = 300;
+    chart.View3DOptions->Elevation = 320;
+    chart.View3DOptions->Perspective = 0;
+}
+
+// A turned view: a circle shape stays within the projection of its figure's rectangle, and a
+// bubble is a ball of the plot: its radius on the screen is its widest projected radius.
+TEST(Depth, RoundThingsAreProjectedInATurnedView)
+{
+    TChart chart;
+    Turned(chart);
+    auto* shape = new TChartShape(&chart);
+    chart.AddSeries(shape);
+    shape->Style = chasCircle;
+    shape->X0 = 1;
+    shape->Y0 = 1;
+    shape->X1 = 4;
+    shape->Y1 = 3;
+    shape->Brush->Color = RGB(0, 0, 220);
+    shape->Pen->Visible = false;
+    chart.LeftAxis->Automatic = false;
+    chart.LeftAxis->SetMinMax(0, 4);
+    chart.BottomAxis->Automatic = false;
+    chart.BottomAxis->SetMinMax(0, 5);
+    const TChartLayout& layout = chart.Layout();
+    const QRectF r = TSeriesGeometry(layout, shape).ShapeRect();
+    const double z = layout.SeriesLayout(shape)->Z0;
+    const QPolygonF figure({layout.Projection.Map(r.topLeft(), z), layout.Projection.Map(r.topRight(), z),
+                            layout.Projection.Map(r.bottomRight(), z), layout.Projection.Map(r.bottomLeft(), z)});
+    const QImage image = Render(chart);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (!(c.blue() > 150 && c.red() < 60 && c.green() < 60))
+                continue;
+            // Half a pixel of smoothing around the outline still belongs to it.
+            const bool in = figure.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) ||
+                            figure.containsPoint(QPointF(x, y), Qt::OddEvenFill) || figure.containsPoint(QPointF(x + 1, y + 1), Qt::OddEvenFill);
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_LE(outside, inside / 100) << outside << " of the circle's pixels outside its figure";
+
+    TChart balls;
+    Turned(balls);
+    auto* bubble = new TBubbleSeries(&balls);
+    balls.AddSeries(bubble);
+    bubble->SeriesColor = RGB(0, 0, 220);
+    bubble->Pointer->Draw3D = false;
+    bubble->Pointer->Pen->Visible = false;
+    bubble->AddBubble(5, 5, 1.5);
+    balls.LeftAxis->Automatic = false;
+    balls.LeftAxis->SetMinMax(0, 10);
+    balls.BottomAxis->Automatic = false;
+    balls.BottomAxis->SetMinMax(0, 10);
+    const TChartLayout& bl = balls.Layout();
+    const TSeriesLayout* sl = bl.SeriesLayout(bubble);
+    const double bz = (sl->Z0 + sl->Z1) / 2;
+    const QRectF disc = TSeriesGeometry(bl, bubble).Bubble(0);
+    const QPointF c = bl.Projection.Map(disc.center(), bz);
+    const double plane = disc.width() / 2;
+    auto projected = [&](QPointF step, double dz) {
+        const QPointF q = bl.Projection.Map(disc.center() + step * plane, bz + dz * plane) - c;
+        return std::hypot(q.x(), q.y());
+    };
+    // A ball of the plot's radius: on the screen as wide as its widest projected radius.
+    double widest = 0;
+    for (int a = 0; a < 36; ++a)
+        for (int e = -9; e <= 9; ++e) {
+            const double ta = a * 3.14159265358979 / 18, te = e * 3.14159265358979 / 18;
+            widest = std::max(widest, projected({std::cos(te) * std::cos(ta), std::cos(te) * std::sin(ta)}, std::sin(te)));
+        }
+    const QImage drawn = Render(balls);
+    auto ball = [&](int x) {
+        const QColor seen = drawn.pixelColor(x, c.toPoint().y());
+        return seen.blue() > 150 && seen.red() < 60;
+    };
+    int left = c.toPoint().x(), right = left;
+    while (left > 0 && ball(left - 1))
+        --left;
+    while (right + 1 < drawn.width() && ball(right + 1))
+        ++right;
+    const double radius = (right - left + 1) / 2.0;
+    EXPECT_NEAR(radius, widest, 2) << "plot radius " << plane;
+}
+
+}  // namespace
