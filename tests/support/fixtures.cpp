@@ -238,6 +238,12 @@ HelpRecorder::~HelpRecorder()
     });
 }
 
+QByteArray FileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 FileSizeLimit::FileSizeLimit(long long limit)
 {
     rlimit saved{};
