@@ -270,3 +270,19 @@ TEST(Registry, EveryWriteIsReadBack)
         ASSERT_EQ(reader.ReadInteger("Digit"), i % 10) << i;
     }
 }
+
+// A settings file is read only when it is a regular file: a FIFO in its place is a key that cannot be read,
+// at once, and nothing is written over it.
+TEST(Registry, AFifoInPlaceOfTheFileIsRefusedAtOnce)
+{
+    TempRegistry store;
+    const QString file = TRegistry::FileNameOf(Key);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    FifoGuard fifo(file);
+    ASSERT_TRUE(fifo.Made());
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(Key));
+    EXPECT_FALSE(reg.OpenKey(Key, true));
+    EXPECT_FALSE(fifo.Released()) << "the registry waited on the FIFO";
+    EXPECT_FALSE(QFileInfo(file).isFile());
+}
