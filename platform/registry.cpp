@@ -8,7 +8,9 @@
 
 #include "platform/files.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -65,39 +67,56 @@ constexpr qint64 MaxStoreSize = 16 * 1024 * 1024;
 
 } // namespace
 
-// QSettings never opens the store's files itself. It writes through a buffered QSaveFile whose commit()
-// (Qt 6.4) reports success after the final flush failed and renames the short file over the old one; and
-// it shares one parsed copy of each file name in the process, which a file replaced behind its back can
-// leave stale (it compares only the size and the time to the millisecond). So each key is read from a
-// private copy of its file; a change is made on a fresh copy, where QSettings writes its own INI text (the
+// QSettings never writes the store's files itself: it writes through a buffered QSaveFile whose commit()
+// (Qt 6.4) reports success after the final flush failed, and renames the short file over the old one. A
+// change is made on a private draft of the file instead, where QSettings writes its own INI text (so the
 // stored format stays exactly QSettings'); that text is read back and checked, and only then replaces the
-// store's file through the one writer.
+// store's file through the one writer. Reading needs no room on any disk: QSettings reads the store's file.
 struct TStoreCopy {
     QString FileName;  // the store's file
-    QTemporaryDir Folder;
+    std::unique_ptr<QTemporaryDir> Folder;  // a draft's folder; none while the store's file is read
     std::unique_ptr<QSettings> Settings;
 };
 
 namespace {
 
-// A copy of the location's file (an empty one when there is no file yet), with the location's group open;
-// null when the file cannot be read or no copy can be made.
-std::unique_ptr<TStoreCopy> CopyOf(const Location& loc)
+void OpenGroup(TStoreCopy& copy, const QString& fileName, const Location& loc)
+{
+    copy.Settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    copy.Settings->setFallbacksEnabled(false);
+    if (!loc.Group.isEmpty())
+        copy.Settings->beginGroup(loc.Group);
+}
+
+// The location's file as it is, with the location's group open; null when something other than a settings
+// file (a folder, a FIFO, a huge file) is in its place.
+std::unique_ptr<TStoreCopy> StoreOf(const Location& loc)
+{
+    auto store = std::make_unique<TStoreCopy>();
+    store->FileName = FileOf(loc);
+    QFile file;
+    if (QFileInfo::exists(store->FileName) && OpenRegularFile(file, store->FileName, MaxStoreSize) != frRead)
+        return nullptr;
+    OpenGroup(*store, store->FileName, loc);
+    return store;
+}
+
+// A draft of the location's file (an empty one when there is no file yet), with the location's group open;
+// null when the file cannot be read or no draft can be made.
+std::unique_ptr<TStoreCopy> DraftOf(const Location& loc)
 {
     auto copy = std::make_unique<TStoreCopy>();
     copy->FileName = FileOf(loc);
-    if (!copy->Folder.isValid())
+    copy->Folder = std::make_unique<QTemporaryDir>();
+    if (!copy->Folder->isValid())
         return nullptr;
     QByteArray bytes;
     if (QFileInfo::exists(copy->FileName) && ReadRegularFile(copy->FileName, MaxStoreSize, bytes) != frRead)
         return nullptr;
-    const QString draft = copy->Folder.filePath(QStringLiteral("store.conf"));
+    const QString draft = copy->Folder->filePath(QStringLiteral("store.conf"));
     if (!WriteFileWhole(draft, bytes))
         return nullptr;
-    copy->Settings = std::make_unique<QSettings>(draft, QSettings::IniFormat);
-    copy->Settings->setFallbacksEnabled(false);
-    if (!loc.Group.isEmpty())
-        copy->Settings->beginGroup(loc.Group);
+    OpenGroup(*copy, draft, loc);
     return copy;
 }
 
@@ -130,14 +149,24 @@ bool Commit(TStoreCopy& copy)
     if (!complete || ReadRegularFile(s.fileName(), MaxStoreSize, text) != frRead
         || (!text.isEmpty() && !text.endsWith('\n')))
         return false;
-    return QDir().mkpath(QFileInfo(copy.FileName).path()) && WriteFileWhole(copy.FileName, text);
+    const QDateTime before = QFileInfo(copy.FileName).lastModified();
+    if (!QDir().mkpath(QFileInfo(copy.FileName).path()) || !WriteFileWhole(copy.FileName, text))
+        return false;
+    // QSettings keeps what it read of a file until the file's size or its time, to the millisecond, changes:
+    // a new text of the same size written within the same millisecond would go unseen.
+    if (before.isValid() && QFileInfo(copy.FileName).lastModified() <= before) {
+        QFile file(copy.FileName);
+        if (file.open(QIODevice::ReadOnly))
+            file.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    return true;
 }
 
 // Makes a change on a fresh copy of the location's file, so that values written meanwhile by others are
 // kept, and writes it: the copy as written, or null when nothing was written.
 std::unique_ptr<TStoreCopy> Changed(const Location& loc, const std::function<void(QSettings&)>& change)
 {
-    auto copy = CopyOf(loc);
+    auto copy = DraftOf(loc);
     if (!copy)
         return nullptr;
     change(*copy->Settings);
@@ -152,7 +181,7 @@ bool Exists(const Location& loc)
 {
     if (!loc.Valid || !QFileInfo::exists(FileOf(loc)))
         return false;
-    const auto copy = CopyOf(loc);
+    const auto copy = StoreOf(loc);
     return copy && (loc.Group.isEmpty() || !copy->Settings->childKeys().isEmpty()
                     || !copy->Settings->childGroups().isEmpty());
 }
@@ -195,7 +224,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
         if (!created)
             return false;
     }
-    auto copy = CopyOf(loc);
+    auto copy = StoreOf(loc);
     if (!copy)
         return false;
     CloseKey();

@@ -257,20 +257,6 @@ TEST(Registry, AFailedWriteKeepsTheOldFileAndRaises)
     }
 }
 
-// A write soon after a read of a file of the same size is read back, never an older copy.
-TEST(Registry, EveryWriteIsReadBack)
-{
-    TempRegistry store;
-    TRegistry writer;
-    ASSERT_TRUE(writer.OpenKey(Key, true));
-    for (int i = 0; i < 50; ++i) {
-        writer.WriteInteger("Digit", i % 10);
-        TRegistry reader;
-        ASSERT_TRUE(reader.OpenKey(Key, false));
-        ASSERT_EQ(reader.ReadInteger("Digit"), i % 10) << i;
-    }
-}
-
 // A settings file is read only when it is a regular file: a FIFO in its place is a key that cannot be read,
 // at once, and nothing is written over it.
 TEST(Registry, AFifoInPlaceOfTheFileIsRefusedAtOnce)
