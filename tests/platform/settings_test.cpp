@@ -248,6 +248,14 @@ TEST(Registry, AFailedWriteKeepsTheOldFileAndRaises)
         EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), files) << c.Name;
         EXPECT_FALSE(reg.ValueExists("FilePath")) << c.Name;
         EXPECT_EQ(reg.ReadString("Template"), "Basic.voz") << c.Name;
+        {
+            // Reading needs no room.
+            FileSizeLimit full(1);
+            ASSERT_TRUE(full.Active());
+            TRegistry reader;
+            ASSERT_TRUE(reader.OpenKey(Key, false)) << c.Name;
+            EXPECT_EQ(reader.ReadInteger("ASaveTime"), 5) << c.Name;
+        }
         // With room again the same write succeeds.
         reg.WriteString("FilePath", QString(c.Length, 'p'));
         TRegistry again;
