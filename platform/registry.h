@@ -1,6 +1,6 @@
-// The registry under HKEY_CURRENT_USER, kept in QSettings (native format, organisation and application
+// The registry under HKEY_CURRENT_USER, kept in QSettings' INI files (organisation and application
 // names from the key path). Typed reads tell a missing value from one of the wrong type: both raise
-// ERegistryException, as the class library does.
+// ERegistryException, as the class library does. Every change replaces the file whole or not at all.
 #pragma once
 
 #include "platform/exceptions.h"
@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-class QSettings;
+struct TStoreCopy;
 
 class ERegistryException : public Exception {
 public:
@@ -46,6 +46,6 @@ public:
     static QString FileNameOf(const QString& key);
 
 private:
-    std::unique_ptr<QSettings> Settings;
+    std::unique_ptr<TStoreCopy> Copy;  // the open key's file as it was read or last written
     QString CurrentKey;  // the open key, absolute, without the leading backslash
 };

@@ -5,6 +5,7 @@
 #include "documents/uChild.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/sysutils.h"
 #include "platform/system.h"
@@ -18,6 +19,7 @@
 #include "shell/loadres.h"
 #include "shell/uMain.h"
 
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -29,10 +31,12 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 TfmPreview* fmPreview = nullptr;
 
@@ -484,6 +488,52 @@ void TfmPreview::OpenPicture()
     ShowModal(&view);
 }
 
+namespace {
+
+// Runs print on the printer. A print engine writes its file itself, in place and buffered: a full disk
+// would leave a short file where the old one was, and an engine whose write once failed writes nothing
+// more for the rest of its life (its stream keeps the error). So a print to a file goes into a private
+// folder through a printer of its own, set up as the user's, and only a whole document then replaces the
+// file through the one writer. Raises when nothing complete was written; the old file then stays as it was.
+void PrintWhole(QPrinter& printer, const std::function<void(QPrinter&)>& print)
+{
+    const QString target = printer.outputFileName();
+    if (target.isEmpty()) {
+        print(printer);
+        return;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw Exception("No room to print into");
+    const QString draft = folder.filePath(QStringLiteral("print.pdf"));
+    QPrinter own(QPrinter::HighResolution);
+    own.setOutputFormat(QPrinter::PdfFormat);
+    own.setOutputFileName(draft);
+    own.setResolution(printer.resolution());
+    own.setPageLayout(printer.pageLayout());
+    own.setFullPage(printer.fullPage());
+    own.setDocName(printer.docName());
+    own.setCreator(printer.creator());
+    own.setColorMode(printer.colorMode());
+    own.setPdfVersion(printer.pdfVersion());
+    own.setCopyCount(printer.copyCount());
+    own.setCollateCopies(printer.collateCopies());
+    own.setPageOrder(printer.pageOrder());
+    own.setDuplex(printer.duplex());
+    own.setFontEmbeddingEnabled(printer.fontEmbeddingEnabled());
+    print(own);
+    // Prints to a file are PDF documents, which end with their trailer.
+    constexpr qint64 MaxPrintSize = qint64(1) << 31;
+    QByteArray bytes;
+    if (ReadRegularFile(draft, MaxPrintSize, bytes) != frRead || !bytes.startsWith("%PDF")
+        || !bytes.right(64).trimmed().endsWith("%%EOF"))
+        throw Exception("The print did not reach its end");
+    if (const TFileWrite written = WriteFileWhole(target, bytes); !written)
+        throw Exception(written.Error);
+}
+
+} // namespace
+
 bool TfmPreview::PrintPages()
 {
     if (!Main || PageCount <= 0)
@@ -522,16 +572,18 @@ bool TfmPreview::PrintPages()
         if (!printer.isValid())
             throw Exception("The printer is not valid");
         printer.setDocName("Ravuvi Chart");
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw Exception("The print job did not start");
-        for (int page = first; page <= last; ++page) {
-            DrawPage(painter, page, 1.0, 1.0);
-            if (page < last && !printer.newPage())
-                throw Exception("The printer refused a new page");
-        }
-        if (!painter.end())
-            throw Exception("The print job did not end");
+        PrintWhole(printer, [&](QPrinter& device) {
+            QPainter painter;
+            if (!painter.begin(&device))
+                throw Exception("The print job did not start");
+            for (int page = first; page <= last; ++page) {
+                DrawPage(painter, page, 1.0, 1.0);
+                if (page < last && !device.newPage())
+                    throw Exception("The printer refused a new page");
+            }
+            if (!painter.end())
+                throw Exception("The print job did not end");
+        });
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {

@@ -192,3 +192,91 @@ TEST(Registry, RefusedWritesRaise)
     EXPECT_FALSE(reg.OpenKey(Key + "\\New", true));
     EXPECT_THROW(reg.WriteInteger("A", 1), ERegistryException);  // no key open
 }
+
+// The store's files are QSettings' own INI text, so that files written before read on and files written now
+// read in any QSettings.
+TEST(Registry, StoredTextIsQSettingsIniText)
+{
+    TempRegistry store;
+    const QString texts[] = {"plain", "a, b; c = d", "  blanks  ", QString::fromUtf8("Диаграмма"), "@at", "\"q\\"};
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        for (int i = 0; i < static_cast<int>(std::size(texts)); ++i)
+            reg.WriteString(QString("S%1").arg(i), texts[i]);
+        reg.WriteInteger("I", -7);
+        ASSERT_TRUE(reg.OpenKey("Sub", true));
+        reg.WriteFloat("F", 0.25);
+    }
+    const QString mine = store.Path() + "/qsettings.conf";
+    {
+        QSettings raw(mine, QSettings::IniFormat);
+        raw.setValue("_key_", "key:");
+        for (int i = 0; i < static_cast<int>(std::size(texts)); ++i)
+            raw.setValue(QString("S%1").arg(i), "str:" + texts[i]);
+        raw.setValue("I", "int:-7");
+        raw.setValue("Sub/_key_", "key:");
+        raw.setValue("Sub/F", "float:0.25");
+    }
+    EXPECT_EQ(FileBytes(TRegistry::FileNameOf(Key)), FileBytes(mine));
+}
+
+// A write that cannot reach the disk whole keeps the old file, leaves nothing beside it and raises; the
+// key reads on as it is on the disk. Small files are the ones a buffered writer loses.
+TEST(Registry, AFailedWriteKeepsTheOldFileAndRaises)
+{
+    struct Case {
+        const char* Name;
+        int Length;  // of the new value
+    };
+    for (const Case c : {Case{"small", 40}, Case{"large", 40000}}) {
+        TempRegistry store;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteString("Template", "Basic.voz");
+        reg.WriteInteger("ASaveTime", 5);
+        const QString file = TRegistry::FileNameOf(Key);
+        const QByteArray old = FileBytes(file);
+        const QStringList files = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
+        {
+            FileSizeLimit limit(old.size() + 4);
+            ASSERT_TRUE(limit.Active());
+            EXPECT_THROW(reg.WriteString("FilePath", QString(c.Length, 'p')), ERegistryException) << c.Name;
+            EXPECT_THROW(reg.WriteString("Template", QString(c.Length, 't')), ERegistryException) << c.Name;
+        }
+        EXPECT_EQ(FileBytes(file), old) << c.Name;
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), files) << c.Name;
+        EXPECT_FALSE(reg.ValueExists("FilePath")) << c.Name;
+        EXPECT_EQ(reg.ReadString("Template"), "Basic.voz") << c.Name;
+        {
+            // Reading needs no room.
+            FileSizeLimit full(1);
+            ASSERT_TRUE(full.Active());
+            TRegistry reader;
+            ASSERT_TRUE(reader.OpenKey(Key, false)) << c.Name;
+            EXPECT_EQ(reader.ReadInteger("ASaveTime"), 5) << c.Name;
+        }
+        // With room again the same write succeeds.
+        reg.WriteString("FilePath", QString(c.Length, 'p'));
+        TRegistry again;
+        ASSERT_TRUE(again.OpenKey(Key, false));
+        EXPECT_EQ(again.ReadString("FilePath"), QString(c.Length, 'p')) << c.Name;
+        EXPECT_EQ(again.ReadInteger("ASaveTime"), 5) << c.Name;
+    }
+}
+
+// A settings file is read only when it is a regular file: a FIFO in its place is a key that cannot be read,
+// at once, and nothing is written over it.
+TEST(Registry, AFifoInPlaceOfTheFileIsRefusedAtOnce)
+{
+    TempRegistry store;
+    const QString file = TRegistry::FileNameOf(Key);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    FifoGuard fifo(file);
+    ASSERT_TRUE(fifo.Made());
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(Key));
+    EXPECT_FALSE(reg.OpenKey(Key, true));
+    EXPECT_FALSE(fifo.Released()) << "the registry waited on the FIFO";
+    EXPECT_FALSE(QFileInfo(file).isFile());
+}

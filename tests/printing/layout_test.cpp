@@ -279,6 +279,50 @@ TEST_F(PrintLayout, PrintingThatFailsSaysSo)
     EXPECT_TRUE(preview->PrinterFailed);
 }
 
+// A print to a file that cannot be written whole keeps the old file, leaves nothing beside it and says so;
+// with room again the same print replaces it. One page is a small file, six pages a larger one.
+TEST_F(PrintLayout, APrintToAFullDiskKeepsTheOldFile)
+{
+    AddCharts(6);
+    const auto preview = Open();
+    const QString file = Output.filePath("chart.pdf");
+    const QByteArray old(2000, 'o');
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    Pdf->setOutputFileName(file);
+    for (const TPrintRange range : {prSelection, prAllPages}) {
+        SCOPED_TRACE(range == prSelection ? "one page" : "six pages");
+        Env.Recorder.Clear();
+        Env.Dialogs.Then([range](TCommonDialog& d) {
+            dynamic_cast<TPrintDialog&>(d).PrintRange = range;
+            return true;
+        });
+        {
+            FileSizeLimit limit(old.size() + 8);
+            ASSERT_TRUE(limit.Active());
+            preview->bbtnPrint->click();
+        }
+        ASSERT_EQ(Env.Messages.size(), 1u);
+        EXPECT_EQ(Env.Messages[0].Text, "Printer selected is not valid!");
+        EXPECT_EQ(Env.Messages[0].HelpContext, 95);
+        EXPECT_EQ(FileBytes(file), old);
+        EXPECT_EQ(QDir(Output.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"chart.pdf"}));
+        EXPECT_EQ(Pdf->outputFileName(), file);
+    }
+    Env.Recorder.Clear();
+    Env.Dialogs.Then([](TCommonDialog& d) {
+        dynamic_cast<TPrintDialog&>(d).PrintRange = prAllPages;
+        return true;
+    });
+    preview->bbtnPrint->click();
+    EXPECT_TRUE(Env.Messages.empty());
+    EXPECT_EQ(PdfPages(file), 6);
+    EXPECT_TRUE(FileBytes(file).contains("/MediaBox [0 0 612.000000 792.000000]"));  // the printer's Letter paper
+}
+
 TEST_F(PrintLayout, APageDrawsEachChartInItsCell)
 {
     AddCharts(3);

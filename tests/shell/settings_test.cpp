@@ -255,3 +255,23 @@ TEST(Settings, AnUnwritableStoreSaysSoAtExit)
     EXPECT_EQ(env.Messages[0].Type, mtError);
     EXPECT_EQ(env.Messages[0].HelpContext, 0);
 }
+
+TEST(Settings, AFullDiskAtExitKeepsTheOldSettingsAndSaysSo)
+{
+    TShellEnvironment env;
+    env.SeedSettings();
+    const QString file = TRegistry::FileNameOf(Key);
+    const QByteArray old = FileBytes(file);
+    ASSERT_FALSE(old.isEmpty());
+    auto main = std::make_unique<TfmRavuvi>();
+    main->FilePath = env.Path("Save/" + QString(200, 'f'));  // the settings grow
+    {
+        FileSizeLimit limit(old.size() + 8);
+        ASSERT_TRUE(limit.Active());
+        main.reset();
+    }
+    EXPECT_EQ(env.MessageTexts(), QStringList({"Can't write Data to Registry!"}));
+    EXPECT_EQ(env.Messages[0].Type, mtError);
+    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(file).fileName()}));
+}

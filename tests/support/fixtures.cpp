@@ -243,6 +243,12 @@ HelpRecorder::~HelpRecorder()
     });
 }
 
+QByteArray FileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 FileSizeLimit::FileSizeLimit(long long limit)
 {
     rlimit saved{};

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -154,6 +155,9 @@ public:
     ~FixedClock();
     void Set(TDateTime now);
 };
+
+// A file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString& fileName);
 
 // A file system that refuses bytes, without root: while it lives, no file of this process may grow past
 // limit bytes (RLIMIT_FSIZE), and a write past it fails with EFBIG instead of ending the process.
