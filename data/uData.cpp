@@ -4,6 +4,7 @@
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
 #include "data/uFormula.h"
+#include "data/textlines.h"
 #include "data/uImport.h"
 #include "data/uTableInsert.h"
 #include "documents/uChild.h"
@@ -53,27 +54,61 @@ constexpr int ErrDataImportHelp = 86;
 
 enum TImportRead { irRead, irUnreadable, irInvalid };
 
-// The lines of an import file. Only a regular file is read, and never more than the bound: a device or a
-// pipe could go on forever. Text is UTF-8 (a byte order mark is dropped); a file too large, too long, with
-// bytes that are not UTF-8 or with NUL characters (a binary or UTF-16 file) holds no table text.
-TImportRead ReadImportLines(const QString& fileName, TStringList& lines)
+// An import file is only ever read through here. Only a regular file within the bound is read: a device or
+// a pipe could go on forever.
+bool OpenImportFile(const QString& fileName, QFile& file)
+{
+    const QFileInfo info(fileName);
+    return info.isFile() && info.size() <= MaxImportFileSize && file.open(QIODevice::ReadOnly);
+}
+
+// What the Import dialog needs of a file: its line count, its field count (CountFields' answer) and the
+// first lines for the preview, each cut short. The file is streamed, so its length costs time, not memory.
+struct TImportScan {
+    int Lines = 0;
+    int Fields = -2;
+    QStringList Preview;
+};
+
+TImportRead ScanImportFile(const QString& fileName, TImportScan& scan)
 {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!OpenImportFile(fileName, file))
         return irUnreadable;
-    QByteArray bytes = file.read(MaxImportFileSize + 1);
+    TTextLines reader(file);
+    QString text;
+    qsizetype tabs = 0;
+    while (reader.Next(text, MaxImportPreviewWidth, tabs)) {
+        const int fields = static_cast<int>(std::min<qsizetype>(tabs + 1, INT_MAX));
+        if (scan.Lines == 0)
+            scan.Fields = fields;
+        else if (fields != scan.Fields)
+            scan.Fields = -1;
+        if (scan.Lines < MaxImportPreviewLines)
+            scan.Preview << text;
+        ++scan.Lines;
+    }
     if (file.error() != QFileDevice::NoError)
         return irUnreadable;
-    if (bytes.size() > MaxImportFileSize || bytes.contains('\0'))
-        return irInvalid;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return irInvalid;
-    lines.SetText(text);
-    return lines.Count() > MaxImportLines ? irInvalid : irRead;
+    return reader.Failed() ? irInvalid : irRead;
+}
+
+// Lines first..last (0-based) of an import file, whole: only what the table takes is held.
+TImportRead ReadImportRows(const QString& fileName, int first, int last, TStringList& rows)
+{
+    QFile file(fileName);
+    if (!OpenImportFile(fileName, file))
+        return irUnreadable;
+    TTextLines reader(file);
+    QString text;
+    qsizetype tabs = 0;
+    for (int line = 0; line <= last && reader.Next(text, line < first ? 0 : -1, tabs); ++line)
+        if (line >= first)
+            rows.Add(text);
+    if (file.error() != QFileDevice::NoError)
+        return irUnreadable;
+    // A file changed since it was scanned no longer holds the lines the user chose.
+    return reader.Failed() || rows.Count() != last - first + 1 ? irInvalid : irRead;
 }
 
 // The series kinds that have a table, in the order they are recognised: Gantt, arrow and bubble series
@@ -1086,14 +1121,14 @@ void TfmData::EditInsertRowExecute()
 // ---------------------------------------------------------------------------------------------------------
 // Import
 
-bool TfmData::ExecuteImportDialog(const TStringList& lines, int fieldCount, int tableColumns,
+bool TfmData::ExecuteImportDialog(const QStringList& preview, int lineCount, int fieldCount, int tableColumns,
                                   TImportParams& params)
 {
     TfmImport dialog(this);
     {
-        // A long file takes a few seconds to lay out in the memo.
+        // Many lines take a moment to lay out in the memo.
         THourglass hourglass;
-        dialog.SetContent(lines.List());
+        dialog.SetContent(preview, lineCount);
     }
     dialog.SetFieldCount(fieldCount);
     if (ShowModal(&dialog) != mrOk)
@@ -1143,29 +1178,40 @@ bool TfmData::ImportFile(const QString& fileName)
     if (!CurrentGrid)
         return false;
     const QString shortName = QFileInfo(fileName).fileName();
-    TStringList lines;
+    TImportScan scan;
     TImportRead read = irUnreadable;
     {
         THourglass hourglass;
-        read = ReadImportLines(fileName, lines);
+        read = ScanImportFile(fileName, scan);
     }
     if (read == irUnreadable) {
         Refuse("ErrFileOpen", mtError, {mbOK, mbHelp}, ErrFileOpenHelp, {shortName});
         return false;
     }
-    const int fields = read == irRead ? CountFields(lines) : -1;
-    if (fields < 0) {
+    if (read != irRead || scan.Fields < 0) {
         Refuse("ErrDataImport", mtError, {mbOK, mbHelp}, ErrDataImportHelp, {shortName});
         return false;
     }
     TImportParams params;
-    if (!ExecuteImportDialog(lines, fields, CurrentGrid->ColCount() - 1, params))
+    if (!ExecuteImportDialog(scan.Preview, scan.Lines, scan.Fields, CurrentGrid->ColCount() - 1, params))
         return false;
     if (params.Last - params.First + 1 > MaxTableRows) {
         Refuse("WarMaxPoints", mtWarning, {mbOK}, 0);
         return false;
     }
-    return ImportData(lines, fields, params.ColumnMap, params.First, params.Last);
+    if (params.First < 0 || params.First > params.Last)
+        return false;
+    TStringList rows;
+    {
+        THourglass hourglass;
+        read = ReadImportRows(fileName, params.First, params.Last, rows);
+    }
+    if (read != irRead) {
+        Refuse(read == irUnreadable ? "ErrFileOpen" : "ErrDataImport", mtError, {mbOK, mbHelp},
+               read == irUnreadable ? ErrFileOpenHelp : ErrDataImportHelp, {shortName});
+        return false;
+    }
+    return ImportData(rows, scan.Fields, params.ColumnMap, 0, rows.Count() - 1);
 }
 
 void TfmData::miFunctionClick()
