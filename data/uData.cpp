@@ -54,12 +54,25 @@ constexpr int ErrDataImportHelp = 86;
 
 enum TImportRead { irRead, irUnreadable, irInvalid };
 
-// An import file is only ever read through here. Only a regular file within the bound is read: a device or
-// a pipe could go on forever.
-bool OpenImportFile(const QString& fileName, QFile& file)
+// An import file is only ever read through here, line by line: keep(line) tells how many characters of
+// the line (0-based) to take (all of it when negative), take(line, text, tabs) gets them and its TAB count
+// and says whether to read on. Only a regular file within the bound is read: a device or a pipe could go
+// on forever.
+template <class TKeep, class TTake>
+TImportRead ReadImportFile(const QString& fileName, TKeep keep, TTake take)
 {
     const QFileInfo info(fileName);
-    return info.isFile() && info.size() <= MaxImportFileSize && file.open(QIODevice::ReadOnly);
+    QFile file(fileName);
+    if (!info.isFile() || info.size() > MaxImportFileSize || !file.open(QIODevice::ReadOnly))
+        return irUnreadable;
+    TTextLines reader(file);
+    QString text;
+    qsizetype tabs = 0;
+    for (int line = 0; reader.Next(text, keep(line), tabs) && take(line, text, tabs); ++line) {
+    }
+    if (file.error() != QFileDevice::NoError)
+        return irUnreadable;
+    return reader.Failed() ? irInvalid : irRead;
 }
 
 // What the Import dialog needs of a file: its line count, its field count (CountFields' answer) and the
@@ -72,43 +85,33 @@ struct TImportScan {
 
 TImportRead ScanImportFile(const QString& fileName, TImportScan& scan)
 {
-    QFile file(fileName);
-    if (!OpenImportFile(fileName, file))
-        return irUnreadable;
-    TTextLines reader(file);
-    QString text;
-    qsizetype tabs = 0;
-    while (reader.Next(text, MaxImportPreviewWidth, tabs)) {
-        const int fields = static_cast<int>(std::min<qsizetype>(tabs + 1, INT_MAX));
-        if (scan.Lines == 0)
-            scan.Fields = fields;
-        else if (fields != scan.Fields)
-            scan.Fields = -1;
-        if (scan.Lines < MaxImportPreviewLines)
-            scan.Preview << text;
-        ++scan.Lines;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return irUnreadable;
-    return reader.Failed() ? irInvalid : irRead;
+    return ReadImportFile(
+        fileName, [](int) { return MaxImportPreviewWidth; },
+        [&scan](int line, const QString& text, qsizetype tabs) {
+            const int fields = static_cast<int>(std::min<qsizetype>(tabs + 1, INT_MAX));
+            if (line == 0)
+                scan.Fields = fields;
+            else if (fields != scan.Fields)
+                scan.Fields = -1;
+            if (line < MaxImportPreviewLines)
+                scan.Preview << text;
+            scan.Lines = line + 1;
+            return true;
+        });
 }
 
 // Lines first..last (0-based) of an import file, whole: only what the table takes is held.
 TImportRead ReadImportRows(const QString& fileName, int first, int last, TStringList& rows)
 {
-    QFile file(fileName);
-    if (!OpenImportFile(fileName, file))
-        return irUnreadable;
-    TTextLines reader(file);
-    QString text;
-    qsizetype tabs = 0;
-    for (int line = 0; line <= last && reader.Next(text, line < first ? 0 : -1, tabs); ++line)
-        if (line >= first)
-            rows.Add(text);
-    if (file.error() != QFileDevice::NoError)
-        return irUnreadable;
+    const TImportRead read = ReadImportFile(
+        fileName, [first](int line) { return line < first ? qsizetype(0) : qsizetype(-1); },
+        [&](int line, const QString& text, qsizetype) {
+            if (line >= first)
+                rows.Add(text);
+            return line < last;
+        });
     // A file changed since it was scanned no longer holds the lines the user chose.
-    return reader.Failed() || rows.Count() != last - first + 1 ? irInvalid : irRead;
+    return read == irRead && rows.Count() != last - first + 1 ? irInvalid : read;
 }
 
 // The series kinds that have a table, in the order they are recognised: Gantt, arrow and bubble series
