@@ -16,3 +16,6 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR
 fi
 ctest --test-dir build-test --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300
+
+# The fuzz targets, a few seconds each (skipped where clang with libFuzzer is missing).
+scripts/fuzz.sh --smoke
