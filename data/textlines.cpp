@@ -1,6 +1,7 @@
 #include "data/textlines.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 TTextLines::TTextLines(QIODevice& device) : FDevice(device) {}
 
