@@ -7,6 +7,8 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -117,5 +119,71 @@ void DeleteRow(benchmark::State& state)
     }
 }
 BENCHMARK(DeleteRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// An editor whose Import dialog answers at once with every line of the file's first three fields.
+class TAnsweredEditor : public TfmData {
+public:
+    using TfmData::TfmData;
+    TImportParams Params;
+
+protected:
+    bool ExecuteImportDialog(const QStringList&, int, int, int, TImportParams& params) override
+    {
+        params = Params;
+        return true;
+    }
+};
+
+QString WriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir::temp().filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// Importing the last 32,767 lines of a tab-separated file of n lines (826,145 is a 50 MB file): the file
+// is streamed, so the time grows with the file's length and nothing else. The floor is a file of
+// 32,767 lines, which is all the table takes.
+void ImportFile(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    QByteArray bytes;
+    for (int i = 1; i <= lines; ++i)
+        bytes += QByteArray::number(i) + "\t" + QByteArray::number(i) + ".25\tpoint " + QByteArray::number(i) +
+                 " of a long file of tab separated values\r\n";
+    const QString path = WriteFile("ravuvi_bench_import.txt", bytes);
+    auto child = ChartWith<TLineSeries>(10);
+    TAnsweredEditor editor(child.get());
+    editor.show();
+    editor.Params = {{1, 2, 3}, lines - MaxTableRows, lines - 1};
+    for (auto _ : state)
+        if (!editor.ImportFile(path))
+            state.SkipWithError("the file was not imported");
+    QFile::remove(path);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(ImportFile)->Arg(MaxTableRows)->Arg(826145)->Unit(benchmark::kMillisecond);
+
+// Painting a table on show with one cell of n characters: the floor is a cell of 10. A cell shows only
+// its first characters, so the long cell paints in about the same time.
+void PaintLongCell(benchmark::State& state)
+{
+    auto child = ChartWith<TLineSeries>(100);
+    TfmData editor(child.get());
+    editor.show();
+    QApplication::processEvents();
+    TDataTableModel* table = editor.CurrentGrid->Table();
+    const QString text(state.range(0), u'7');
+    table->SetCells(2, 1, text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor.CurrentGrid->viewport()->grab());
+}
+BENCHMARK(PaintLongCell)->Arg(10)->Arg(15 * 1000 * 1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

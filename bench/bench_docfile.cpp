@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -72,6 +73,41 @@ void OpenDocument(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * SeriesCount * SeriesPoints);
 }
 BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond);
+
+// A chain of n add functions over one line series of ten points, each function computed from the one
+// before: opened from its file. Items are functions, so a flat time per function shows that opening
+// computes each once rather than again for every function connected after it.
+void OpenFunctionChain(benchmark::State& state)
+{
+    constexpr int AddCode = FirstFunctionTypeCode;
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("chain.zav");
+    {
+        TfmChild doc;
+        std::mt19937_64 random(3);
+        TChartSeries* previous = doc.AddNewSeries(1, {});
+        previous->Clear();
+        FillBenchPoints(previous, 10, random);
+        for (int i = 0; i < count; ++i) {
+            TChartSeries* function = doc.AddNewSeries(AddCode, {});
+            function->DataSources->Assign({previous});
+            previous = function;
+        }
+        doc.FileName = path;
+        if (!doc.ChartToFile(false, true))
+            state.SkipWithError("the document was not written");
+    }
+    for (auto _ : state) {
+        TfmChild doc;
+        doc.FileName = path;
+        doc.FileToChart(false);
+        if (doc.Chart1->SeriesCount() != count + 1 || doc.Chart1->Series(count)->Count() == 0)
+            state.SkipWithError(("the document did not read back: " + std::to_string(doc.Chart1->SeriesCount())).c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(OpenFunctionChain)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
 // The container alone: the lines of the document enciphered, and deciphered back into lines.
 void CipherOnly(benchmark::State& state)

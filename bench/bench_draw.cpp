@@ -13,7 +13,7 @@
 #include "charting/seriesline.h"
 #include "charting/seriestypes.h"
 
-#include "bench_points.h"
+#include "bench/bench_points.h"
 
 #include <QApplication>
 #include <QImage>
@@ -240,5 +240,65 @@ void KindArguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Kinds_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Kind)->Apply(KindArguments)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+}  // namespace
+
+// Many series: n line series of ten points each with the legend listing them, drawn into the same image.
+// Items are series, so a time per series that stays flat from 100 to 10,000 shows that nothing in drawing
+// grows with the square of the series count.
+namespace {
+
+std::unique_ptr<TChart> ManySeries(int count, bool view3D)
+{
+    auto chart = std::make_unique<TChart>();
+    chart->View3D = view3D;
+    chart->Width = ImageWidth;
+    chart->Height = ImageHeight;
+    std::mt19937_64 random(7);
+    for (int s = 0; s < count; ++s) {
+        auto* series = new TLineSeries(chart.get());
+        series->Title = QStringLiteral("Series %1").arg(s);
+        chart->AddSeries(series);
+        FillBenchPoints(series, 10, random);
+    }
+    return chart;
+}
+
+void BM_ManySeries_Draw(benchmark::State& state)
+{
+    const auto chart = ManySeries(static_cast<int>(state.range(0)), state.range(1) != 0);
+    QImage image(ImageWidth, ImageHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart->Draw(painter, image.rect());
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManySeries_Draw)
+    ->ArgNames({"series", "3D"})
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A title of n characters in one line: a 200 MB title beside the floor, a 1 kB title. Only what fits the
+// chart's width is laid out, so the two take nearly the same time.
+void BM_LongTitle_Draw(benchmark::State& state)
+{
+    TChart chart;
+    chart.Width = ImageWidth;
+    chart.Height = ImageHeight;
+    TStringList lines;
+    lines.Add(QString(state.range(0), u'W'));
+    chart.Title->Text = lines;
+    QImage image(ImageWidth, ImageHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart.Draw(painter, image.rect());
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_LongTitle_Draw)->Arg(1000)->Arg(200 * 1000 * 1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

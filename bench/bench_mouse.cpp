@@ -81,6 +81,25 @@ void FullRepaint(benchmark::State& state, int code, int points)
     }
 }
 
+// A document window with n line series as the user adds them (each with its sample points): one full
+// repaint. Items are series: a flat time per series shows no step grows with the square of their number.
+void ManySeriesRepaint(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    TfmChild window;
+    window.resize(1200, 800);
+    for (int s = 0; s < count; ++s)
+        window.AddNewSeries(LineCode, QString());
+    window.show();
+    Flush();
+    for (auto _ : state) {
+        window.Chart1->update();
+        Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(ManySeriesRepaint)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(RubberBandMove, Line100k, LineCode, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FullRepaint, Line100k, LineCode, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RubberBandMove, FastLine1M, FastLineCode, 1000000)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -318,18 +320,14 @@ const TAxisLayout* TChartLayout::AxisLayout(const TChartAxis* axis) const
 
 const TSeriesLayout* TChartLayout::SeriesLayout(const TChartSeries* series) const
 {
-    for (const TSeriesLayout& s : Series)
-        if (s.Series == series)
-            return &s;
-    return nullptr;
+    const auto i = SeriesIndex.find(series);
+    return i == SeriesIndex.end() ? nullptr : &Series[i->second];
 }
 
 const TPieLayout* TChartLayout::PieLayout(const TChartSeries* series) const
 {
-    for (const TPieLayout& p : Pies)
-        if (p.Series == series)
-            return &p;
-    return nullptr;
+    const auto i = PieIndex.find(series);
+    return i == PieIndex.end() ? nullptr : &Pies[i->second];
 }
 
 bool TChartLayout::SeriesScales(const TChartSeries* series, TAxisScale& horizontal, TAxisScale& vertical) const
@@ -802,6 +800,7 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
             sl.First = 0;
             sl.Last = n - 1;
         }
+        L.SeriesIndex.emplace(s, L.Series.size());
         L.Series.push_back(sl);
     }
 
@@ -830,8 +829,8 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
             return {};
         const QFontMetricsF fm(ChartFont(t->Font));
         double tw = 0;
-        for (int i = 0; i < t->Text->Count(); ++i)
-            tw = std::max(tw, fm.horizontalAdvance(t->Text->Strings(i)));
+        for (int i = 0, shown = t->ShownLines(fm.height(), h); i < shown; ++i)
+            tw = std::max(tw, fm.horizontalAdvance(t->ShownLine(i).toString()));
         const int th = static_cast<int>(std::ceil(fm.height() * t->Text->Count())) + 2;
         const int width = static_cast<int>(std::ceil(tw)) + 4;
         int x;
@@ -1099,41 +1098,46 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
     // Depth slots: every series (or stack, or side-by-side group) has its own slice of the depth; the
     // first series is in front.
     {
+        // Series of one stack share a slot and count their side-by-side places: one pass keyed by the stack.
+        using TStackKey = std::tuple<const QMetaObject*, int, int, int>;
+        const auto stackKey = [](const TChartSeries* s) {
+            return TStackKey(s->metaObject(), GroupKey(s), static_cast<int>(s->HorizAxis), static_cast<int>(s->VertAxis));
+        };
+        std::map<TStackKey, int> slotOfStack, stackSize;
         std::vector<int> slotOf(L.Series.size(), -1);
         int slotCount = 0;
         for (std::size_t i = 0; i < L.Series.size(); ++i) {
             const TChartSeries* s = L.Series[i].Series;
-            if (!VisibleSeries(s) || !s->UsesAxes())
+            if (!VisibleSeries(s))
+                continue;
+            ++stackSize[stackKey(s)];
+            if (!s->UsesAxes())
                 continue;
             if (GroupKey(s) >= 0) {
-                for (std::size_t j = 0; j < i; ++j)
-                    if (slotOf[j] >= 0 && VisibleSeries(L.Series[j].Series) && SameStack(s, L.Series[j].Series)) {
-                        slotOf[i] = slotOf[j];
-                        break;
-                    }
-            }
-            if (slotOf[i] < 0)
+                const auto [slot, added] = slotOfStack.emplace(stackKey(s), slotCount);
+                slotOf[i] = slot->second;
+                if (added)
+                    ++slotCount;
+            } else {
                 slotOf[i] = slotCount++;
+            }
         }
         const double slot = slotCount > 0 ? double(depth) / slotCount : 0;
+        std::map<TStackKey, int> placed;
         for (std::size_t i = 0; i < L.Series.size(); ++i) {
             TSeriesLayout& sl = L.Series[i];
             if (slotOf[i] >= 0) {
                 sl.Z0 = slotOf[i] * slot;
                 sl.Z1 = (slotOf[i] + 1) * slot;
             }
+            if (!VisibleSeries(sl.Series))
+                continue;
+            const TStackKey key = stackKey(sl.Series);
+            const int index = placed[key]++;
             auto* bar = qobject_cast<const TCustomBarSeries*>(sl.Series);
-            if (bar && VisibleSeries(sl.Series) && bar->MultiBar == mbSide) {
-                int index = 0, count = 0;
-                for (std::size_t j = 0; j < L.Series.size(); ++j) {
-                    if (!VisibleSeries(L.Series[j].Series) || !SameStack(sl.Series, L.Series[j].Series))
-                        continue;
-                    if (j < i)
-                        ++index;
-                    ++count;
-                }
+            if (bar && bar->MultiBar == mbSide) {
                 sl.BarIndex = index;
-                sl.BarCount = std::max(count, 1);
+                sl.BarCount = std::max(stackSize[key], 1);
             }
         }
     }
@@ -1334,6 +1338,7 @@ TChartLayout TChartLayout::ComputeShedding(const TChart& chart, int width, int h
                     s.Offset = QPointF(std::cos(mid) * e, -std::sin(mid) * e * (xr > 0 ? yr / xr : 1));
                 }
             }
+            L.PieIndex.emplace(P.Series, L.Pies.size());
             L.Pies.push_back(std::move(P));
         }
     }

@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 class TChart;
@@ -161,6 +162,10 @@ public:
     std::vector<TLegendItem> LegendItems;
     std::vector<TPieLayout> Pies;
     std::vector<TSeriesLayout> Series;
+    // Where each series' and pie's layout stands in Series and Pies: a chart of thousands of series looks
+    // its series up once per series and more.
+    std::unordered_map<const TChartSeries*, std::size_t> SeriesIndex;
+    std::unordered_map<const TChartSeries*, std::size_t> PieIndex;
     // Scale of texts (the 3D zoom with ZoomText).
     double TextZoom = 1;
     // Parts left out because the chart is too small for them (each level leaves out those of the

@@ -492,9 +492,9 @@ void TChartPainter::PaintTitle(QPainter& p, const TChartTitle& title, const QRec
     const Qt::Alignment align = title.Alignment == taLeftJustify    ? Qt::AlignLeft
                                 : title.Alignment == taRightJustify ? Qt::AlignRight
                                                                     : Qt::AlignHCenter;
-    for (int i = 0; i < title.Text->Count(); ++i) {
+    for (int i = 0, shown = title.ShownLines(fm.height(), FLayout.Height); i < shown; ++i) {
         const QRectF line(rect.left() + 2, rect.top() + 1 + i * fm.height(), rect.width() - 4, fm.height());
-        p.drawText(line, align | Qt::AlignVCenter, title.Text->Strings(i));
+        p.drawText(line, align | Qt::AlignVCenter, title.ShownLine(i).toString());
     }
     p.restore();
 }

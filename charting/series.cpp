@@ -119,22 +119,36 @@ QString TDataSourceList::CheckSource(const TChartSeries* source) const
         return QStringLiteral("Series \"%1\" is already a data source of \"%2\"").arg(source->Name(), FOwner->Name());
     if (FOwner->ParentChart() && source->ParentChart() && FOwner->ParentChart() != source->ParentChart())
         return QStringLiteral("Series \"%1\" belongs to another chart").arg(source->Name());
-    // A cycle: the owner is reachable from the candidate through the candidates' own sources.
-    std::vector<const TChartSeries*> stack{source};
-    std::unordered_set<const TChartSeries*> seen;
-    while (!stack.empty()) {
-        const TChartSeries* s = stack.back();
-        stack.pop_back();
-        if (!seen.insert(s).second)
-            continue;
-        for (const TChartSeries* up : s->DataSources->List()) {
-            if (up == FOwner)
-                return QStringLiteral("Series \"%1\" is computed from \"%2\" and cannot be its data source")
-                    .arg(source->Name(), FOwner->Name());
-            stack.push_back(up);
-        }
+    // A cycle: the owner is reachable from the candidate through sources, which is the candidate being
+    // reachable from the owner through dependents. The two walks go on in turn and the first to run out
+    // decides, so a long chain of functions costs each new link little in whichever order it is built.
+    std::vector<const TChartSeries*> up{source}, down{FOwner};
+    std::unordered_set<const TChartSeries*> upSeen, downSeen;
+    while (!up.empty() && !down.empty()) {
+        const TChartSeries* s = up.back();
+        up.pop_back();
+        if (upSeen.insert(s).second)
+            for (const TChartSeries* next : s->DataSources->List()) {
+                if (next == FOwner)
+                    return CycleText(source);
+                up.push_back(next);
+            }
+        const TChartSeries* d = down.back();
+        down.pop_back();
+        if (downSeen.insert(d).second)
+            for (const TChartSeries* next : d->FDependents) {
+                if (next == source)
+                    return CycleText(source);
+                down.push_back(next);
+            }
     }
     return {};
+}
+
+QString TDataSourceList::CycleText(const TChartSeries* source) const
+{
+    return QStringLiteral("Series \"%1\" is computed from \"%2\" and cannot be its data source")
+        .arg(source->Name(), FOwner->Name());
 }
 
 void TDataSourceList::Add(TChartSeries* source)
@@ -325,19 +339,47 @@ void TChartSeries::SetFunction(TTeeFunction* function)
 
 void TChartSeries::MarkRecalcPending()
 {
-    if (FRecalcPending)
-        return;
-    // A plain series that loses its function keeps its points; only a function series recomputes.
-    if (FFunction)
-        FRecalcPending = true;
-    for (TChartSeries* dependent : FDependents)
-        dependent->MarkRecalcPending();
+    // Walked with a list of its own rather than the call stack: a chain of functions may be as long as a
+    // document has series.
+    std::vector<TChartSeries*> pending{this};
+    while (!pending.empty()) {
+        TChartSeries* s = pending.back();
+        pending.pop_back();
+        if (s->FRecalcPending)
+            continue;
+        // A plain series that loses its function keeps its points; only a function series recomputes.
+        if (s->FFunction)
+            s->FRecalcPending = true;
+        pending.insert(pending.end(), s->FDependents.begin(), s->FDependents.end());
+    }
 }
 
 void TChartSeries::RefreshValues() const
 {
-    if (FRecalcPending && !FRecalculating)
-        const_cast<TChartSeries*>(this)->Recalculate();
+    if (!FRecalcPending || FRecalculating)
+        return;
+    // The pending sources are computed first, farthest first, so that no computation waits on the call
+    // stack for its own sources: a chain of thousands of functions would overflow it.
+    std::vector<std::pair<const TChartSeries*, bool>> stack{{this, false}};
+    std::unordered_set<const TChartSeries*> seen;
+    std::vector<const TChartSeries*> order;
+    while (!stack.empty()) {
+        const auto [s, sourcesDone] = stack.back();
+        stack.pop_back();
+        if (sourcesDone) {
+            order.push_back(s);
+            continue;
+        }
+        if (!seen.insert(s).second)
+            continue;
+        stack.emplace_back(s, true);
+        for (const TChartSeries* source : s->DataSources->List())
+            if (source->FRecalcPending && !source->FRecalculating && !seen.contains(source))
+                stack.emplace_back(source, false);
+    }
+    for (const TChartSeries* s : order)
+        if (s->FRecalcPending && !s->FRecalculating)
+            const_cast<TChartSeries*>(s)->Recalculate();
 }
 
 void TChartSeries::Recalculate()

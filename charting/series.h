@@ -91,6 +91,7 @@ public:
 private:
     friend class TChartSeries;
     void Changed();
+    QString CycleText(const TChartSeries* source) const;
     void ForgetSilently(TChartSeries* source);
 
     TChartSeries* FOwner;

@@ -8,6 +8,7 @@
 #include "platform/stringlist.h"
 
 #include <QRect>
+#include <QStringView>
 
 class TChartTitle : public TChartObject {
 public:
@@ -27,4 +28,12 @@ public:
     QRect TitleRect;
 
     void Assign(const TChartTitle* source);
+
+    // What of line i is laid out and drawn: its first MaxLineChars characters. No screen is wide enough
+    // for more, and laying out megabytes of text on every paint would freeze the window.
+    static constexpr qsizetype MaxLineChars = 4096;
+    QStringView ShownLine(int i) const;
+    // How many of the lines, lineHeight pixels each, can show within a chart height pixels high: the
+    // others lie below its bottom and are neither measured nor drawn.
+    int ShownLines(double lineHeight, int height) const;
 };

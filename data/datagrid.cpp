@@ -182,8 +182,7 @@ void TDataTableModel::SetCells(int col, int row, const QString& text)
                 cell.Base = std::trunc(Now());
         }
     }
-    cell.Text = text;
-    cell.HoldsValue = false;
+    cell.SetText(text);
     if (FFilling)
         return;
     const QModelIndex i = index(row - 1, col - 1);
@@ -211,8 +210,8 @@ void TDataTableModel::SetValue(int col, int row, double value)
     if (!IsDataCell(col, row))
         return;
     TDataCell& cell = At(col, row);
+    cell.SetText({});
     cell.Value = value;
-    cell.Text.clear();
     cell.HoldsValue = true;
 }
 
@@ -256,8 +255,12 @@ bool TDataTableModel::CellValue(int col, int row, double& value) const
     if (!IsDataCell(col, row) || Column(col).Kind == ckLabel)
         return false;
     const TDataCell& cell = At(col, row);
-    double v = cell.Value;
-    if (!cell.HoldsValue && !ReadText(col, cell, v))
+    if (!cell.HoldsValue && !cell.TextRead) {
+        cell.TextReads = ReadText(col, cell, cell.TextValue);
+        cell.TextRead = true;
+    }
+    const double v = cell.HoldsValue ? cell.Value : cell.TextValue;
+    if (!cell.HoldsValue && !cell.TextReads)
         return false;
     if (!InRowRange(col, v))
         return false;
@@ -284,10 +287,9 @@ void TDataTableModel::FillRow(std::size_t offset, const QString& line)
     // An empty line is one empty field; a TAB at the end gives an empty last field.
     const auto fields = QStringView(line).split(Tab);
     for (std::size_t i = 0; i < Width(); ++i) {
-        TDataCell& cell = FCells[offset + i];
-        cell.HoldsValue = false;
-        cell.Text = i < static_cast<std::size_t>(fields.size()) ? fields[static_cast<qsizetype>(i)].toString()
-                                                                : QString();
+        FCells[offset + i].SetText(i < static_cast<std::size_t>(fields.size())
+                                       ? fields[static_cast<qsizetype>(i)].toString()
+                                       : QString());
     }
 }
 
@@ -344,9 +346,7 @@ void TDataTableModel::LinesToCells(const QStringList& lines, int col, int row)
             const int c = col + static_cast<int>(f);
             if (c >= ColCount())
                 break;
-            TDataCell& cell = At(c, r);
-            cell.Text = fields[f].toString();
-            cell.HoldsValue = false;
+            At(c, r).SetText(fields[f].toString());
             lastCol = std::max(lastCol, c);
         }
         lastRow = r;
@@ -364,11 +364,8 @@ void TDataTableModel::ClearCells(int left, int right, int top, int bottom)
     if (left > right || top > bottom)
         return;
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) {
-            TDataCell& cell = At(c, r);
-            cell.Text.clear();
-            cell.HoldsValue = false;
-        }
+        for (int c = left; c <= right; ++c)
+            At(c, r).SetText({});
     emit dataChanged(index(top - 1, left - 1), index(bottom - 1, right - 1));
 }
 
@@ -404,6 +401,7 @@ QVariant TDataTableModel::data(const QModelIndex& index, int role) const
     const int col = index.column() + 1, row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
+        return ShownText(col, row);
     case Qt::EditRole:
         return Cells(col, row);
     case Qt::TextAlignmentRole:
@@ -421,6 +419,16 @@ QVariant TDataTableModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QString TDataTableModel::ShownText(int col, int row) const
+{
+    const TDataCell& cell = At(col, row);
+    if (cell.HoldsValue || cell.Text.size() <= MaxShownCellText)
+        return Cells(col, row);
+    // Laying out megabytes of text on every paint would freeze the window; the mark tells the text goes on
+    // where a wide column shows all the characters given.
+    return cell.Text.left(MaxShownCellText) + QChar(0x2026);
 }
 
 bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -475,6 +483,15 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             connect(line, &QLineEdit::textEdited, Grid, &TStringGrid::EditTextChanged);
         return editor;
+    }
+
+    // A line editor holds the first 32767 characters of a longer text: closed untouched, it must not cut
+    // the cell short.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -600,6 +617,12 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event)
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
+    // The view's own copy would take the shown text of one cell, cut short; the editor's copy command
+    // takes the whole selection.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
     const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(event);
     if (currentIndex() != before)

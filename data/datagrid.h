@@ -16,6 +16,9 @@
 
 class TStringList;
 
+// A cell shows at most this many characters of its text (the rest elided); it keeps the whole text.
+inline constexpr qsizetype MaxShownCellText = 1024;
+
 // How the cells of a column are shown and read.
 enum TColumnKind : std::uint8_t {
     ckNumber,     // general float text; read with StrToFloat
@@ -112,6 +115,18 @@ private:
         // The value an edited date-time cell takes what its column's format does not show from.
         double Base = 0;
         bool HasBase = false;
+        // The text read by the column's kind, kept once read: a cell is painted far more often than typed,
+        // and its text may be megabytes long.
+        mutable bool TextRead = false;
+        mutable bool TextReads = false;
+        mutable double TextValue = 0;
+
+        void SetText(QString text)
+        {
+            Text = std::move(text);
+            HoldsValue = false;
+            TextRead = false;
+        }
     };
 
     bool IsDataCell(int col, int row) const;
@@ -124,6 +139,8 @@ private:
     std::size_t Width() const { return FColumns.size(); }
     QString ValueText(int col, double value) const;
     bool ReadText(int col, const TDataCell& cell, double& value) const;
+    // The text a cell shows: its first characters only, as no cell is wide enough for more.
+    QString ShownText(int col, int row) const;
     bool InRowRange(int col, double value) const;
     void FillRow(std::size_t offset, const QString& line);
 

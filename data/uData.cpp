@@ -4,6 +4,7 @@
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
 #include "data/uFormula.h"
+#include "data/textlines.h"
 #include "data/uImport.h"
 #include "data/uTableInsert.h"
 #include "documents/uChild.h"
@@ -63,30 +64,77 @@ void SetTableText(TStringList& lines, const QString& text)
         lines.Delete(lines.Count() - 1);
 }
 
-// The lines of an import file. Only a regular file is read, and never more than the bound: a device or a
-// pipe could go on forever. Text is UTF-8 (a byte order mark is dropped); a file too large, too long, with
-// bytes that are not UTF-8 or with NUL characters (a binary or UTF-16 file) holds no table text.
-TImportRead ReadImportLines(const QString& fileName, TStringList& lines)
+// An import file is only ever read through here, line by line: keep(line) tells how many characters of
+// the line (0-based) to take (all of it when negative), take(line, text, tabs) gets them and its TAB count
+// and says whether to read on. Only a regular file within the bound is read: a device or a pipe could go
+// on forever.
+template <class TKeep, class TTake>
+TImportRead ReadImportFile(const QString& fileName, TKeep keep, TTake take)
 {
-    QByteArray bytes;
-    switch (ReadRegularFile(fileName, MaxImportFileSize, bytes)) {
-    case frRead:
-        break;
-    case frTooLarge:
-        return irInvalid;
-    case frUnreadable:
+    QFile file;
+    if (OpenRegularFile(file, fileName, MaxImportFileSize) != frRead)
         return irUnreadable;
+    TTextLines reader(file);
+    QString text;
+    qsizetype tabs = 0;
+    for (int line = 0; reader.Next(text, keep(line), tabs) && take(line, text, tabs); ++line) {
     }
-    if (bytes.contains('\0'))
-        return irInvalid;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return irInvalid;
-    SetTableText(lines, text);
-    return lines.Count() > MaxImportLines ? irInvalid : irRead;
+    if (file.error() != QFileDevice::NoError)
+        return irUnreadable;
+    return reader.Failed() ? irInvalid : irRead;
+}
+
+// What the Import dialog needs of a file: its line count, its field count (CountFields' answer) and the
+// first lines for the preview, each cut short. The file is streamed, so its length costs time, not memory.
+struct TImportScan {
+    int Lines = 0;
+    int Fields = -2;
+    QStringList Preview;
+};
+
+TImportRead ScanImportFile(const QString& fileName, TImportScan& scan)
+{
+    const TImportRead read = ReadImportFile(
+        fileName, [](int) { return MaxImportPreviewWidth; },
+        [&scan, emptyRun = 0](int line, const QString& text, qsizetype tabs) mutable {
+            const auto count = [&scan](int fields) {
+                if (scan.Fields == -2)
+                    scan.Fields = fields;
+                else if (fields != scan.Fields)
+                    scan.Fields = -1;
+            };
+            if (line < MaxImportPreviewLines)
+                scan.Preview << text;
+            // Empty lines at the end (a last line break too many, as editors write them) are not rows;
+            // between rows an empty line is a row of one empty field.
+            if (text.isEmpty()) {
+                ++emptyRun;
+                return true;
+            }
+            if (emptyRun > 0)
+                count(1);
+            emptyRun = 0;
+            count(static_cast<int>(std::min<qsizetype>(tabs + 1, INT_MAX)));
+            scan.Lines = line + 1;
+            return true;
+        });
+    if (scan.Preview.size() > scan.Lines)
+        scan.Preview.resize(scan.Lines);
+    return read;
+}
+
+// Lines first..last (0-based) of an import file, whole: only what the table takes is held.
+TImportRead ReadImportRows(const QString& fileName, int first, int last, TStringList& rows)
+{
+    const TImportRead read = ReadImportFile(
+        fileName, [first](int line) { return line < first ? qsizetype(0) : qsizetype(-1); },
+        [&](int line, const QString& text, qsizetype) {
+            if (line >= first)
+                rows.Add(text);
+            return line < last;
+        });
+    // A file changed since it was scanned no longer holds the lines the user chose.
+    return read == irRead && rows.Count() != last - first + 1 ? irInvalid : read;
 }
 
 // The series kinds that have a table, in the order they are recognised: Gantt, arrow and bubble series
@@ -1113,14 +1161,14 @@ void TfmData::EditInsertRowExecute()
 // ---------------------------------------------------------------------------------------------------------
 // Import
 
-bool TfmData::ExecuteImportDialog(const TStringList& lines, int fieldCount, int tableColumns,
+bool TfmData::ExecuteImportDialog(const QStringList& preview, int lineCount, int fieldCount, int tableColumns,
                                   TImportParams& params)
 {
     TfmImport dialog(this);
     {
-        // A long file takes a few seconds to lay out in the memo.
+        // Many lines take a moment to lay out in the memo.
         THourglass hourglass;
-        dialog.SetContent(lines.List());
+        dialog.SetContent(preview, lineCount);
     }
     dialog.SetFieldCount(fieldCount);
     if (ShowModal(&dialog) != mrOk)
@@ -1170,29 +1218,40 @@ bool TfmData::ImportFile(const QString& fileName)
     if (!CurrentGrid)
         return false;
     const QString shortName = QFileInfo(fileName).fileName();
-    TStringList lines;
+    TImportScan scan;
     TImportRead read = irUnreadable;
     {
         THourglass hourglass;
-        read = ReadImportLines(fileName, lines);
+        read = ScanImportFile(fileName, scan);
     }
     if (read == irUnreadable) {
         Refuse("ErrFileOpen", mtError, {mbOK, mbHelp}, ErrFileOpenHelp, {shortName});
         return false;
     }
-    const int fields = read == irRead ? CountFields(lines) : -1;
-    if (fields < 0) {
+    if (read != irRead || scan.Fields < 0) {
         Refuse("ErrDataImport", mtError, {mbOK, mbHelp}, ErrDataImportHelp, {shortName});
         return false;
     }
     TImportParams params;
-    if (!ExecuteImportDialog(lines, fields, CurrentGrid->ColCount() - 1, params))
+    if (!ExecuteImportDialog(scan.Preview, scan.Lines, scan.Fields, CurrentGrid->ColCount() - 1, params))
         return false;
     if (params.Last - params.First + 1 > MaxTableRows) {
         Refuse("WarMaxPoints", mtWarning, {mbOK}, 0);
         return false;
     }
-    return ImportData(lines, fields, params.ColumnMap, params.First, params.Last);
+    if (params.First < 0 || params.First > params.Last)
+        return false;
+    TStringList rows;
+    {
+        THourglass hourglass;
+        read = ReadImportRows(fileName, params.First, params.Last, rows);
+    }
+    if (read != irRead) {
+        Refuse(read == irUnreadable ? "ErrFileOpen" : "ErrDataImport", mtError, {mbOK, mbHelp},
+               read == irUnreadable ? ErrFileOpenHelp : ErrDataImportHelp, {shortName});
+        return false;
+    }
+    return ImportData(rows, scan.Fields, params.ColumnMap, 0, rows.Count() - 1);
 }
 
 void TfmData::miFunctionClick()

@@ -39,10 +39,11 @@ class TfmChild;
 
 // A table holds at most this many data rows ("WarMaxPoints").
 inline constexpr int MaxTableRows = 32767;
-// An import file is read whole and shown in the Import dialog: a file past these bounds (bytes, lines) is
-// refused rather than left to fill the memory. Both lie far beyond what a table can take.
-inline constexpr qint64 MaxImportFileSize = 16 * 1024 * 1024;
-inline constexpr int MaxImportLines = 1000000;
+// An import file is streamed, so its length costs time rather than memory; a file past this bound is not
+// read (it would take minutes). The Import dialog previews the first lines of a file, each cut short.
+inline constexpr qint64 MaxImportFileSize = qint64(1) << 30;
+inline constexpr int MaxImportPreviewLines = MaxTableRows;
+inline constexpr int MaxImportPreviewWidth = 1024;
 
 // Table states: no change, changed and not loaded, loaded and not changed since.
 enum TTableState : std::uint8_t { tsNone = 0, tsModified = 1, tsLoaded = 2 };
@@ -182,9 +183,9 @@ protected:
     virtual bool HasFormulaDialog() const { return true; }
     // The Insert Row dialog, shown modally: on OK the row count (1 to 1000) and before or after.
     virtual bool ExecuteInsertRowDialog(int& count, bool& before);
-    // The Import dialog on the file's lines, shown modally: on OK the column map for tableColumns columns
-    // and the line range, each field and line within the file.
-    virtual bool ExecuteImportDialog(const TStringList& lines, int fieldCount, int tableColumns,
+    // The Import dialog on a file of lineCount lines, previewing the first of them, shown modally: on OK
+    // the column map for tableColumns columns and the line range, each field and line within the file.
+    virtual bool ExecuteImportDialog(const QStringList& preview, int lineCount, int fieldCount, int tableColumns,
                                      TImportParams& params);
 
 private:

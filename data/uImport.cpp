@@ -114,10 +114,10 @@ QString TfmImport::Message(const char* key) const
     return Messages->Values(QString::fromLatin1(key));
 }
 
-void TfmImport::SetContent(const QStringList& lines)
+void TfmImport::SetContent(const QStringList& lines, int lineCount)
 {
     // The count is kept apart from the memo, which would split a line at a paragraph separator of its own.
-    FLineCount = static_cast<int>(lines.size());
+    FLineCount = lineCount < 0 ? static_cast<int>(lines.size()) : lineCount;
     mmContent->setPlainText(lines.join(u'\n'));
 }
 

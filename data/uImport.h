@@ -48,8 +48,9 @@ public:
 
     void LoadMesResources();
     void SetFieldCount(int count) { FieldCount = count; }
-    // Shows the file's lines in mmContent; their number bounds the row edits.
-    void SetContent(const QStringList& lines);
+    // Shows the file's first lines in mmContent; the file's line count (that of the lines shown when
+    // negative) bounds the row edits.
+    void SetContent(const QStringList& lines, int lineCount = -1);
     int LineCount() const { return FLineCount; }
     // After OK: per table column 0..columnCount-1 the file field (1-based) or -1, and the first and last
     // line (0-based, both included).

@@ -217,13 +217,14 @@ bool SeriesLayoutIsSound(const TStringList& lines)
             return false;
         }
     }
+    const TSaveLoad::TKeyIndex keys(lines);
     std::vector<std::vector<int>> sources(static_cast<std::size_t>(n));
     std::vector<char> used(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         if (codes[static_cast<std::size_t>(i)] < FirstFunctionTypeCode)
             continue;
         auto& list = sources[static_cast<std::size_t>(i)];
-        if (!ParseSourceList(TSaveLoad::KeyValue(&lines, TSaveLoad::PointsKey(i)), list))
+        if (!ParseSourceList(keys.Value(lines, TSaveLoad::PointsKey(i)), list))
             return false;
         for (const int source : list) {
             if (source < 0 || source >= n || source == i || used[static_cast<std::size_t>(source)])

@@ -198,6 +198,67 @@ int TSaveLoad::IndexOfKey(const TStringList* list, long long key)
     return -1;
 }
 
+TSaveLoad::TKeyIndex::TKeyIndex(const TStringList& list)
+{
+    // A line is named by the decimal digits before its first "=" exactly as the key prints: no sign but
+    // the minus of a negative key, no leading zero.
+    const QStringList& lines = list.List();
+    FFirst.reserve(static_cast<std::size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        char digits[24];
+        qsizetype k = 0;
+        while (k < line.size() && k < qsizetype(sizeof digits) && line[k] != '=' && line[k].unicode() < 128) {
+            digits[k] = static_cast<char>(line[k].unicode());
+            ++k;
+        }
+        if (k == 0 || k >= line.size() || line[k] != '=')
+            continue;
+        long long key = 0;
+        const auto r = std::from_chars(digits, digits + k, key);
+        if (r.ec != std::errc() || r.ptr != digits + k)
+            continue;
+        char again[24];
+        const auto w = std::to_chars(again, again + sizeof again, key);
+        if (w.ptr - again == k && std::equal(again, w.ptr, digits))
+            FFirst.emplace(key, static_cast<int>(i));
+    }
+}
+
+int TSaveLoad::TKeyIndex::Find(long long key) const
+{
+    const auto i = FFirst.find(key);
+    return i == FFirst.end() ? -1 : i->second;
+}
+
+QString TSaveLoad::TKeyIndex::Value(const TStringList& list, long long key) const
+{
+    const int i = Find(key);
+    return i >= 0 ? list.ValueFromIndex(i) : QString();
+}
+
+int TSaveLoad::LineOfKey(const TStringList* list, long long key)
+{
+    // Small lists (a dialog's snapshot) are read through; the index pays on a document's lines.
+    constexpr qsizetype IndexFrom = 64;
+    const QStringList& lines = list->List();
+    if (lines.size() < IndexFrom)
+        return IndexOfKey(list, key);
+    if (list != FKeyList || lines.constData() != FKeyData || lines.size() != FKeyCount) {
+        FKeyIndex = TKeyIndex(*list);
+        FKeyList = list;
+        FKeyData = lines.constData();
+        FKeyCount = lines.size();
+    }
+    return FKeyIndex.Find(key);
+}
+
+QString TSaveLoad::ValueOfKey(const TStringList* list, long long key)
+{
+    const int i = LineOfKey(list, key);
+    return i >= 0 ? list->ValueFromIndex(i) : QString();
+}
+
 QString TSaveLoad::KeyValue(const TStringList* list, long long key, bool* found)
 {
     const int i = IndexOfKey(list, key);
@@ -218,7 +279,7 @@ void TSaveLoad::EndLine(TStringList* list, long long key)
 
 void TSaveLoad::LoadLine(const TStringList* list, long long key)
 {
-    Fields->SetCommaText(KeyValue(list, key));
+    Fields->SetCommaText(ValueOfKey(list, key));
 }
 
 // ---------------------------------------------------------------------------------------------------------

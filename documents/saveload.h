@@ -19,6 +19,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 
 class TArrowSeries;
 class TAreaSeries;
@@ -183,10 +184,23 @@ public:
     static long long RecordKey(int index, int recordOffset);
 
     // The value of the first line named key (the string list's Values lookup, without its cost on
-    // lists of many point lines); found tells whether there is one.
+    // lists of many point lines); found tells whether there is one. Each call reads the list through.
     static QString KeyValue(const TStringList* list, long long key, bool* found = nullptr);
     // Index of the first line named key; -1 when there is none.
     static int IndexOfKey(const TStringList* list, long long key);
+    // The same answers, from an index of the list's keys made once: a document of thousands of series
+    // reads thousands of keys from one list.
+    class TKeyIndex {
+    public:
+        TKeyIndex() = default;
+        explicit TKeyIndex(const TStringList& list);
+        // Index of the first line named key; -1 when there is none.
+        int Find(long long key) const;
+        QString Value(const TStringList& list, long long key) const;
+
+    private:
+        std::unordered_map<long long, int> FFirst;
+    };
 
     // Field encodings shared by every section and record.
     // A pen's four fields as WritePen writes them.
@@ -235,6 +249,13 @@ private:
     void WriteTrailing(const QStringList& trailing, const QStringList& absent);
     // Whether the record read holds the trailing fields that start at first.
     bool HasTrailing(int first) const { return Fields->Count() > first; }
+    // IndexOfKey through an index of the list, made again whenever the list is another or has changed.
+    int LineOfKey(const TStringList* list, long long key);
+    QString ValueOfKey(const TStringList* list, long long key);
+    TKeyIndex FKeyIndex;
+    const TStringList* FKeyList = nullptr;
+    const QString* FKeyData = nullptr;
+    qsizetype FKeyCount = -1;
 
     // Record writer and reader steps shared by the kinds.
     void BeginRecord(TStringList* list, TChartSeries* series, int index, bool withPoints);

@@ -594,7 +594,7 @@ void TSaveLoad::ReadSeriesPoints(const TStringList* list, TChartSeries* series, 
     CheckSeriesIndex(index);
     TSeriesUpdate update(series);
     series->Clear();
-    const int k = IndexOfKey(list, PointsKey(index));
+    const int k = LineOfKey(list, PointsKey(index));
     const QString keyLine = k >= 0 ? (*list)[k] : QString();
     const QStringView value = k >= 0 ? QStringView(keyLine).mid(keyLine.indexOf('=') + 1) : QStringView();
 
@@ -694,5 +694,5 @@ void TSaveLoad::WriteFunctionSources(TStringList* list, const QString& text, int
 QString TSaveLoad::ReadFunctionSources(const TStringList* list, int index)
 {
     CheckSeriesIndex(index);
-    return KeyValue(list, PointsKey(index));
+    return ValueOfKey(list, PointsKey(index));
 }

@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # The run under a real X server: a virtual display, real key and mouse events, window captures, the driver.
   xvfb xdotool x11-apps imagemagick python3
+  # Fuzzing: clang with libFuzzer and its sanitizer runtimes.
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,3 +28,6 @@ ctest --test-dir build-test --output-on-failure --no-tests=error -j"$jobs" --tim
 cmake -S . -B build-opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVUVI_SANITIZE=OFF -DRAVUVI_TESTS=ON
 cmake --build build-opt
 ctest --test-dir build-opt --output-on-failure --no-tests=error -j"$jobs" --timeout 300
+
+# --- Fuzz targets, a few seconds each (skipped where clang with libFuzzer is missing) -------------------
+scripts/fuzz.sh --smoke

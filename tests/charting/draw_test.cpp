@@ -179,6 +179,30 @@ TEST(Draw, FeaturesShowInThePicture)
     }
 }
 
+// A title line is laid out and drawn from its first characters only: a line of a megabyte draws what its
+// start draws, and a title of more lines than the chart can show draws what the lines that fit draw.
+TEST(Draw, LongTitlesDrawWhatFits)
+{
+    const QString start(TChartTitle::MaxLineChars, u'W');
+    const struct {
+        const char* Name;
+        QStringList Long, Fits;
+    } cases[] = {
+        {"a long line", {start + QString(1000000, u'i')}, {start}},
+        {"many lines", QStringList(200000, QStringLiteral("Title")), QStringList(60, QStringLiteral("Title"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart longTitle, fits;
+        for (TChart* chart : {&longTitle, &fits}) {
+            Plain(*chart);
+            chart->Title->Frame->Visible = true;
+            chart->Title->Text = TStringList(chart == &longTitle ? c.Long : c.Fits);
+        }
+        EXPECT_TRUE(Render(longTitle) == Render(fits));
+    }
+}
+
 TEST(Draw, GridlinesAreOnePixelWide)
 {
     TChart chart;

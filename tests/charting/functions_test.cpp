@@ -155,4 +155,26 @@ TEST_F(TFunctionFixture, CyclesAndOtherBadSourcesAreRefusedWithTheListsUnchanged
     EXPECT_EQ(f1->Dependents(), (std::vector<TChartSeries*>{f2}));
 }
 
+// A chain of functions built from its first link or from its last: every link is accepted, each
+// function follows its source, and the link that would close a cycle is refused whichever end it joins.
+TEST_F(TFunctionFixture, LongChainsInEitherOrderRefuseTheirClosingCycle)
+{
+    constexpr int links = 300;
+    for (const bool fromFirst : {true, false}) {
+        SCOPED_TRACE(fromFirst ? "built from the first link" : "built from the last link");
+        std::vector<TChartSeries*> chain;
+        for (int i = 0; i < links; ++i)
+            chain.push_back(Function(12, {}));
+        for (int k = 0; k < links; ++k) {
+            const int i = fromFirst ? k : links - 1 - k;
+            chain[static_cast<std::size_t>(i)]->DataSources->Add(i == 0 ? a : chain[static_cast<std::size_t>(i - 1)]);
+        }
+        // The add of one source is the sum of its points; every later link adds up that one point.
+        EXPECT_EQ(YsOf(chain.back()), (std::vector<double>{10}));
+        EXPECT_THROW(chain.front()->DataSources->Add(chain.back()), EChartError);
+        EXPECT_THROW(chain[links / 2]->DataSources->Add(chain.back()), EChartError);
+        EXPECT_NO_THROW(chain.back()->DataSources->Add(b));  // no cycle: b is computed from nothing
+    }
+}
+
 }  // namespace

@@ -42,10 +42,11 @@ protected:
         before = InsertBefore;
         return true;
     }
-    bool ExecuteImportDialog(const TStringList& lines, int fieldCount, int columns, TImportParams& params) override
+    bool ExecuteImportDialog(const QStringList& preview, int lineCount, int fieldCount, int columns,
+                             TImportParams& params) override
     {
         if (!ImportDialog)
-            return TfmData::ExecuteImportDialog(lines, fieldCount, columns, params);
+            return TfmData::ExecuteImportDialog(preview, lineCount, fieldCount, columns, params);
         ImportFieldCount = fieldCount;
         params = Import;
         return true;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QApplication>
 
 namespace {
 
@@ -298,13 +300,107 @@ TEST_F(ImportTest, TextIsReadAsUtf8)
     EXPECT_EQ(Messages.Count(), 0);
 }
 
+// A large valid file is streamed: the dialog learns its line count and previews its first lines, and only
+// the lines chosen are taken. Neither its size nor its line count is held against it.
+TEST_F(ImportTest, LargeFileImportsTheChosenRows)
+{
+    OpenTable<TPointSeries>();
+    constexpr int lineCount = 826145;
+    QByteArray bytes;
+    bytes.reserve(64 * lineCount);
+    for (int i = 1; i <= lineCount; ++i)
+        bytes += QByteArray::number(i) + "\t" + QByteArray::number(i) + ".25\tpoint " + QByteArray::number(i) +
+                 " of a long file of tab separated values\r\n";
+    ASSERT_GT(bytes.size(), 50 * 1000 * 1000);
+    const QString path = Folder.Write("large.txt", bytes);
+    bytes.clear();
+
+    const struct {
+        const char* Name;
+        TFill Fill;
+        QString FirstRow, LastRow;
+        int Rows;
+    } cases[] = {
+        {"the last rows a table takes", {"793379", "826145", {"1", "2", "3"}},
+         "793379|793379.25|point 793379 of a long file of tab separated values",
+         "826145|826145.25|point 826145 of a long file of tab separated values", MaxTableRows},
+        {"three rows at the start", {"1", "3", {"2", "", "1"}}, "1.25||1", "3.25||3", 3},
+    };
+    ModalHook modal;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString lastRow;
+        int previewLines = 0;
+        modal.Then([&](QDialog* d) {
+            auto* dialog = qobject_cast<TfmImport*>(d);
+            dialog->show();
+            lastRow = dialog->edLastRow->text();
+            previewLines = dialog->mmContent->document()->blockCount();
+            return Answer(c.Fill)(d);
+        });
+        ASSERT_TRUE(Editor->ImportFile(path));
+        EXPECT_EQ(lastRow, QString::number(lineCount));
+        EXPECT_EQ(previewLines, MaxImportPreviewLines);
+        const QStringList rows = Rows();
+        ASSERT_EQ(rows.size(), c.Rows);
+        EXPECT_EQ(rows.first(), c.FirstRow);
+        EXPECT_EQ(rows.last(), c.LastRow);
+    }
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+// A line of 15 MB imports into one cell that paints as the start of its text, opens an editor and closes
+// it untouched without cutting the cell short, and goes through the clipboard whole.
+TEST_F(ImportTest, LongCellPaintsEditsAndPastesWhole)
+{
+    OpenTable<TPointSeries>();
+    const QString longText(15 * 1000 * 1000, u'7');
+    const QString path = Folder.Write("long.txt", ("1\t" + longText + "\tlabel\n").toUtf8());
+    ModalHook modal;
+    modal.Then(Answer({"1", "1", {"1", "2", "3"}}));
+    ASSERT_TRUE(Editor->ImportFile(path));
+    // Compared as truth values: a failure must not print megabytes.
+    ASSERT_TRUE(Grid()->Cells(2, 1) == longText);
+
+    // The cell shows only what a cell could show; the window paints it.
+    TDataTableModel* table = Grid()->Table();
+    const QModelIndex cell = table->index(0, 1);
+    EXPECT_EQ(table->data(cell, Qt::DisplayRole).toString(), longText.left(MaxShownCellText) + QChar(0x2026));
+    EXPECT_TRUE(table->data(cell, Qt::EditRole).toString() == longText);
+    EXPECT_FALSE(Grid()->viewport()->grab().isNull());
+
+    // An editor opened on it and closed untouched keeps the whole text.
+    Grid()->setFocus();
+    Grid()->SetCurrentCell(2, 1);
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    ASSERT_NE(QApplication::focusWidget(), Grid());  // the cell editor
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid()->Cells(2, 1).size(), longText.size());
+
+    // Copied and pasted over the next column's cell, it arrives whole. The editor is active again, as
+    // after any modal dialog, so its shortcuts reach it.
+    Editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
+    Editor->SelectCells(2, 2, 1, 1);
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText().size(), longText.size() + 2);
+    EXPECT_TRUE(ClipboardText() == longText + "\r\n");
+    Editor->SelectCells(3, 3, 1, 1);
+    QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(Grid()->Cells(3, 1) == longText);
+    EXPECT_FALSE(Grid()->viewport()->grab().isNull());
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
 // A file that holds no table text is refused with a message before the dialog shows; the table keeps its rows.
 TEST_F(ImportTest, FilesThatCannotBeImportedAreRefused)
 {
     OpenTable<TPointSeries>();
     QDir(Folder.Path()).mkpath("folder.txt");
     {
-        // A sparse file one byte past the bound: refused unread.
+        // A sparse file one byte past the bound: refused unread, without blaming its data.
         QFile huge(Folder.FilePath("huge.txt"));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
         ASSERT_TRUE(huge.resize(MaxImportFileSize + 1));
@@ -318,8 +414,7 @@ TEST_F(ImportTest, FilesThatCannotBeImportedAreRefused)
     } cases[] = {
         {"a folder", {}, "folder.txt", "Can't open the folder.txt File!", 77},
         {"no file", {}, "none.txt", "Can't open the none.txt File!", 77},
-        {"too large", {}, "huge.txt", "huge.txt file contains an invalid data!", 86},
-        {"too many lines", QByteArray(MaxImportLines + 1, '\n'), "long.txt", "long.txt file contains an invalid data!", 86},
+        {"too large to read", {}, "huge.txt", "Can't open the huge.txt File!", 77},
         {"not UTF-8", "1\t2\n\xE9t\xE9\t3\n", "latin.txt", "latin.txt file contains an invalid data!", 86},
         {"UTF-16", QByteArray("\xFF\xFE" "1\0\t\0" "2\0", 8), "wide.txt", "wide.txt file contains an invalid data!", 86},
         {"NUL characters", QByteArray("1\t2\n3\0\t4\n", 9), "nul.txt", "nul.txt file contains an invalid data!", 86},

@@ -1,6 +1,7 @@
 // The document file: the cipher and its running key, the line order a document is written in, round trips
 // of every series kind, and the reader's answer to damaged files (its message and what it leaves applied).
 #include "charting/chart.h"
+#include "charting/layout.h"
 #include "documents/docfile.h"
 #include "documents/saveload.h"
 #include "documents/seriestypes.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QImage>
 #include <QMdiArea>
 #include <functional>
 #include <gtest/gtest.h>
@@ -270,6 +273,39 @@ TEST_F(DocumentFile, EmptySeriesAndFunctionBeforeItsSources)
     // Its points are computed from the source read after it.
     EXPECT_EQ(readFunction->Count(), function->Count());
     EXPECT_GT(readFunction->Count(), 0);
+}
+
+// The largest documents the reader takes: 10,000 series (a chain of 9,999 add functions over one line
+// series) open whole, each function connected to the one before and computed from it, and draw.
+TEST_F(DocumentFile, ChainOfTheMostSeriesOpensAndDraws)
+{
+    constexpr int AddCode = FirstFunctionTypeCode;
+    TfmChild* doc = NewDoc();
+    TChartSeries* previous = AddSeries(doc, 1);
+    for (int i = 1; i < TSaveLoad::MaxSeries; ++i) {
+        TChartSeries* function = doc->AddNewSeries(AddCode, {});
+        function->DataSources->Assign({previous});
+        previous = function;
+    }
+    const std::vector<double> last = previous->YValues->Values();
+    ASSERT_FALSE(last.empty());
+
+    TfmChild* opened = Open(Write(doc, "chain.zav"));
+    EXPECT_TRUE(Env.Messages.empty());
+    TChart* chart = opened->Chart1;
+    ASSERT_EQ(chart->SeriesCount(), TSaveLoad::MaxSeries);
+    for (int i = 1; i < TSaveLoad::MaxSeries; ++i) {
+        const TChartSeries* function = chart->Series(i);
+        ASSERT_EQ(function->DataSources->Count(), 1) << i;
+        ASSERT_EQ(function->DataSources->Items(0), chart->Series(i - 1)) << i;
+    }
+    EXPECT_EQ(chart->Series(TSaveLoad::MaxSeries - 1)->YValues->Values(), last);
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    chart->Draw(painter, image.rect());
+    painter.end();
+    for (int i = 0; i < TSaveLoad::MaxSeries; ++i)
+        ASSERT_NE(chart->Layout().SeriesLayout(chart->Series(i)), nullptr) << i;
 }
 
 // ---------------------------------------------------------------------------------------------------------
