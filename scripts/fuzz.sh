@@ -41,14 +41,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DRAVUVI_FUZZ=ON -DRAVUVI_TESTS=OFF -DRAVUVI_BENCH=OFF >/dev/null
 cmake --build build-fuzz
 
-export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=abort_on_error=0:detect_leaks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  XDG_RUNTIME_DIR="$(mktemp -d)"
-  export XDG_RUNTIME_DIR
-fi
+source scripts/test-env.sh
 
 # The dictionary of each target, where one helps (an enciphered file has no words to find).
 declare -A dictionary=(
