@@ -16,10 +16,11 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRAVUVI_SANITIZE=ON 
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --no-tests=error -j"$jobs" --timeout 300
 
+# --- Fuzz targets, a few seconds each (skipped where clang with libFuzzer is missing) -------------------
+scripts/fuzz.sh --smoke
+
 # --- Optimised build: every test again, and the user's session under a virtual X server (label x11) ---
 cmake -S . -B build-opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVUVI_SANITIZE=OFF -DRAVUVI_TESTS=ON
 cmake --build build-opt
 ctest --test-dir build-opt --output-on-failure --no-tests=error -j"$jobs" --timeout 300
 
-# --- Fuzz targets, a few seconds each (skipped where clang with libFuzzer is missing) -------------------
-scripts/fuzz.sh --smoke
