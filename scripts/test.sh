@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test twice: built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and built optimised as users run the program, where the run under a
-# virtual X server joins them. Qt's offscreen platform draws the rest: no display needed.
+# virtual X server joins them; between the two, each fuzz target runs for a few seconds. Qt's offscreen
+# platform draws the rest: no display needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
