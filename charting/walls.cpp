@@ -79,14 +79,14 @@ void TChartPicture::LoadFromFile(const QString& fileName)
     // Only a regular file is read: a FIFO named in a document would hold the program forever.
     QByteArray bytes;
     if (ReadRegularFile(fileName, MaxPictureFileSize, bytes) != frRead)
-        throw EChartError(QStringLiteral("Cannot open file %1").arg(fileName));
+        throw EPictureOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull())
-        throw EChartError(QStringLiteral("Cannot open file %1").arg(fileName));
+        throw EChartError(QStringLiteral("%1: %2").arg(fileName, reader.errorString()));
     SetImage(image);
 }
 

@@ -47,6 +47,13 @@ public:
 };
 
 // The chart's background picture (a bitmap, JPEG, PNG...).
+// A picture file that cannot be opened or read at all (missing, unreadable, no regular file, too large), as
+// against a file that was read but holds no picture the reader knows.
+class EPictureOpenError : public EChartError {
+public:
+    using EChartError::EChartError;
+};
+
 class TChartPicture : public TChartObject {
 public:
     explicit TChartPicture(TChartObject* owner) : TChartObject(owner) {}
@@ -55,8 +62,9 @@ public:
     const QImage& Image() const { return FImage; }
     void SetImage(const QImage& image);
     void Clear();
-    // The picture kind follows the file's contents. A file that cannot be read raises EChartError
-    // "Cannot open file <name>" and leaves the picture as it was.
+    // The picture kind follows the file's contents. A file that cannot be read raises EPictureOpenError
+    // "Cannot open file <name>", one that holds no picture EChartError with the reader's words; either
+    // leaves the picture as it was.
     void LoadFromFile(const QString& fileName);
     void Assign(const TChartPicture* source);
 

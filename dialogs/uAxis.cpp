@@ -32,7 +32,7 @@ namespace {
 const TPropertyForm AxisForm = {
     .Name = "fmAxis",
     .Caption = "Axes",
-    .ClientWidth = 504,
+    .ClientWidth = 614,
     .ClientHeight = 307,
     .HelpContext = 29,
     // The form's section (caption, six nodes, seven pages, fifteen groups, nineteen labels, fifteen check
@@ -103,7 +103,7 @@ TfmAxis::TfmAxis(TfmChild* owner) : TPropertyDialog(owner, AxisForm)
 
     pgcAxis = new QTabWidget(this);
     pgcAxis->setObjectName("pgcAxis");
-    pgcAxis->setGeometry(136, 6, 362, 262);
+    pgcAxis->setGeometry(136, 6, 472, 262);
     pgcAxis->setUsesScrollButtons(true);
 
     CreateMainPage();
@@ -117,6 +117,7 @@ TfmAxis::TfmAxis(TfmChild* owner) : TPropertyDialog(owner, AxisForm)
     setTabOrder(tvAxis, pgcAxis);
 
     LoadMesResources();
+    FitTabs(pgcAxis, TabsWidth(pgcAxis, {tsMain, tsTitle, tsLabel, tsLabFormat, tsMainTicks, tsMinor, tsGrid}));
     FormCreate();
 }
 
@@ -139,25 +140,25 @@ void TfmAxis::CreateMainPage()
     gbAttrib = NewGroupBox(tsMain, "gbAttrib", 50, "Axis attributes", QRect(6, 4, 168, 108));
     lbAxisColor = NewLabel(gbAttrib, "lbAxisColor", 70, "Color:", QRect(8, 25, 60, 18));
     crbAxisColor = NewColorBox(gbAttrib, "crbAxisColor", 1, QRect(70, 22, 90, 22), colour);
-    lbAxisWidth = NewLabel(gbAttrib, "lbAxisWidth", 71, "Width:", QRect(8, 54, 60, 18));
+    lbAxisWidth = NewLabel(gbAttrib, "lbAxisWidth", 71, "Width:", QRect(6, 54, 63, 18));
     edAxisWidth = NewAxisEdit(gbAttrib, "edAxisWidth", "udAxisWidth", 2, QRect(70, 51, 60, 22), 1, 20, UnitPixels,
                               &udAxisWidth);
     chbInvert = NewCheckBox(gbAttrib, "chbInvert", 0, "Invert", QRect(8, 80, 150, 20), check);
 
-    gbBounds = NewGroupBox(tsMain, "gbBounds", 51, "Axis bounds", QRect(180, 4, 168, 108));
+    gbBounds = NewGroupBox(tsMain, "gbBounds", 51, "Axis bounds", QRect(180, 4, 270, 108));
     lbAxisMin = NewLabel(gbBounds, "lbAxisMin", 72, "Minimum:", QRect(8, 25, 76, 18));
-    edAxisMin = NewCheckedEdit(gbBounds, "edAxisMin", 0, QRect(86, 22, 74, 22), bound(0), boundMessage);
+    edAxisMin = NewCheckedEdit(gbBounds, "edAxisMin", 0, QRect(86, 22, 176, 22), bound(0), boundMessage);
     lbAxisMax = NewLabel(gbBounds, "lbAxisMax", 73, "Maximum:", QRect(8, 54, 76, 18));
-    edAxisMax = NewCheckedEdit(gbBounds, "edAxisMax", 1, QRect(86, 51, 74, 22), bound(1), boundMessage);
+    edAxisMax = NewCheckedEdit(gbBounds, "edAxisMax", 1, QRect(86, 51, 176, 22), bound(1), boundMessage);
     chbAxisAuto = NewCheckBox(gbBounds, "chbAxisAuto", 10, "Automatic", QRect(8, 80, 150, 20), check);
 
-    gbLogar = NewGroupBox(tsMain, "gbLogar", 52, "Logarithmic scale", QRect(6, 118, 168, 80));
+    gbLogar = NewGroupBox(tsMain, "gbLogar", 52, "Logarithmic scale", QRect(6, 118, 190, 80));
     lbLogBase = NewLabel(gbLogar, "lbLogBase", 74, "Base:", QRect(8, 25, 80, 18));
     edLogBase = NewAxisEdit(gbLogar, "edLogBase", "udLogBase", 3, QRect(90, 22, 56, 22), 2, 32000, UnitNone,
                             &udLogBase);
     chbLog = NewCheckBox(gbLogar, "chbLog", 2, "On/Off", QRect(8, 52, 150, 20), check);
 
-    chbSelAxis = NewCheckBox(tsMain, "chbSelAxis", 1, "Display axis", QRect(188, 124, 160, 20), check);
+    chbSelAxis = NewCheckBox(tsMain, "chbSelAxis", 1, "Display axis", QRect(208, 124, 200, 20), check);
 }
 
 void TfmAxis::LoadMesResources()
@@ -347,7 +348,7 @@ void TfmAxis::UpdateMainPage()
     const bool d = chbSelAxis->isChecked();
     const bool n = !DepthSelected();
     for (QWidget* page : {tsTitle, tsLabel, tsLabFormat, tsMainTicks, tsMinor, tsGrid})
-        pgcAxis->setTabVisible(pgcAxis->indexOf(page), d && n);
+        ShowTabSheet(pgcAxis, page, d && n);
     if (d && n)
         pgcAxisChange();
     else

@@ -240,12 +240,12 @@ void TfmAxis::CreateLabelPages()
                              &udQuantDig);
     chbThousSep = NewCheckBox(gbNumFormat, "chbThousSep", 12, "Thousand separator", QRect(8, 148, 170, 20), check);
 
-    gbDateForm = NewGroupBox(tsLabFormat, "gbDateForm", 59, "Date and time format", QRect(194, 4, 154, 92));
-    lbDate_Time = NewLabel(gbDateForm, "lbDate_Time", 83, "Date/Time:", QRect(8, 24, 138, 18));
+    gbDateForm = NewGroupBox(tsLabFormat, "gbDateForm", 59, "Date and time format", QRect(194, 4, 180, 92));
+    lbDate_Time = NewLabel(gbDateForm, "lbDate_Time", 83, "Date/Time:", QRect(8, 24, 164, 18));
     QStringList formats;
     for (const TDateFormatItem& item : DateFormats)
         formats << QString::fromUtf8(item.Caption);
-    cbDate_Time = NewComboBox(gbDateForm, "cbDate_Time", 3, formats, QRect(8, 44, 138, 22),
+    cbDate_Time = NewComboBox(gbDateForm, "cbDate_Time", 3, formats, QRect(8, 44, 164, 22),
                               [this](QComboBox*) { cbDate_TimeSelect(); });
     chbDateTime = NewCheckBox(tsLabFormat, "chbDateTime", 13, "Date/Time format", QRect(196, 106, 156, 20),
                               [this](QCheckBox*) { chbDateTimeClick(); });

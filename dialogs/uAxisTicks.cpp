@@ -40,7 +40,7 @@ void TfmAxis::CreateTickPages()
     gbTick = NewGroupBox(tsMainTicks, "gbTick", 60, "Tick attributes", QRect(6, 4, 168, 144));
     lbTickColor = NewLabel(gbTick, "lbTickColor", 70, "Color:", QRect(8, 25, 60, 18));
     crbTickColor = NewColorBox(gbTick, "crbTickColor", 2, QRect(70, 22, 90, 22), colour);
-    lbTickWidth = NewLabel(gbTick, "lbTickWidth", 71, "Width:", QRect(8, 54, 60, 18));
+    lbTickWidth = NewLabel(gbTick, "lbTickWidth", 71, "Width:", QRect(6, 54, 63, 18));
     edTickWidth = NewAxisEdit(gbTick, "edTickWidth", "udTickWidth", 8, QRect(70, 51, 60, 22), 1, 20, UnitPixels,
                               &udTickWidth);
     lbTickLength = NewLabel(gbTick, "lbTickLength", 84, "Length:", QRect(8, 83, 60, 18));
@@ -51,7 +51,7 @@ void TfmAxis::CreateTickPages()
     gbInnerTick = NewGroupBox(tsMainTicks, "gbInnerTick", 61, "Inner tick attributes", QRect(180, 4, 168, 144));
     lbInnerColor = NewLabel(gbInnerTick, "lbInnerColor", 70, "Color:", QRect(8, 25, 60, 18));
     crbInnerColor = NewColorBox(gbInnerTick, "crbInnerColor", 3, QRect(70, 22, 90, 22), colour);
-    lbInnerWidth = NewLabel(gbInnerTick, "lbInnerWidth", 71, "Width:", QRect(8, 54, 60, 18));
+    lbInnerWidth = NewLabel(gbInnerTick, "lbInnerWidth", 71, "Width:", QRect(6, 54, 63, 18));
     edInnerWidth = NewAxisEdit(gbInnerTick, "edInnerWidth", "udInnerWidth", 10, QRect(70, 51, 60, 22), 1, 20,
                                UnitPixels, &udInnerWidth);
     lbInnerLength = NewLabel(gbInnerTick, "lbInnerLength", 84, "Length:", QRect(8, 83, 60, 18));
@@ -83,7 +83,7 @@ void TfmAxis::CreateTickPages()
     lbGridStyle = NewLabel(gbGrid, "lbGridStyle", 80, "Style:", QRect(8, 54, 60, 18));
     cbeGridStyle = styleBox(gbGrid, "cbeGridStyle", {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot", "Small Dot"},
                             QRect(70, 51, 90, 22));
-    lbGridWidth = NewLabel(gbGrid, "lbGridWidth", 71, "Width:", QRect(8, 83, 60, 18));
+    lbGridWidth = NewLabel(gbGrid, "lbGridWidth", 71, "Width:", QRect(6, 83, 63, 18));
     edGridWidth = NewAxisEdit(gbGrid, "edGridWidth", "udGridWidth", 15, QRect(70, 80, 60, 22), 1, 20, UnitPixels,
                               &udGridWidth);
     chbGridVis = NewCheckBox(gbGrid, "chbGridVis", 8, "Display", QRect(8, 114, 150, 20), check);
@@ -94,7 +94,7 @@ void TfmAxis::CreateTickPages()
     lbMinorGrStyle = NewLabel(gbMinorGrid, "lbMinorGrStyle", 80, "Style:", QRect(8, 54, 60, 18));
     cbeMinorGrStyle = styleBox(gbMinorGrid, "cbeMinorGrStyle",
                                {"Solid", "Dash", "Dot", "DashDot", "DashDotDot", "Small Dots"}, QRect(70, 51, 90, 22));
-    lbMinorGrWidth = NewLabel(gbMinorGrid, "lbMinorGrWidth", 71, "Width:", QRect(8, 83, 60, 18));
+    lbMinorGrWidth = NewLabel(gbMinorGrid, "lbMinorGrWidth", 71, "Width:", QRect(6, 83, 63, 18));
     edMinorGrWidth = NewAxisEdit(gbMinorGrid, "edMinorGrWidth", "udMinorGrWidth", 16, QRect(70, 80, 60, 22), 1, 20,
                                  UnitPixels, &udMinorGrWidth);
     chbMinorGrVis = NewCheckBox(gbMinorGrid, "chbMinorGrVis", 9, "Display", QRect(8, 114, 150, 20), check);

@@ -41,6 +41,7 @@ const TPropertyForm CanvasForm = {
 
 // Help by page: General, Image and Gradient, 3D Options.
 constexpr int PageHelp[] = {21, 22, 23};
+constexpr int ErrFileOpenHelp = 77;
 
 // The chart component keeps its size within 32767 pixels.
 constexpr int MaxChartPixels = 32767;
@@ -475,9 +476,9 @@ void TfmCanvas::btnLoadImageClick()
     const QString fileName = opdImage.FileName;
     try {
         Chart()->BackImage->LoadFromFile(fileName);
-    } catch (const EChartError&) {
-        // The picture reader's own words for every picture it cannot read, as when a document opens.
-        MessageDlg(Format("Cannot open file %s", {fileName}), mtError, {mbOK}, 0);
+    } catch (const EPictureOpenError&) {
+        // A file that holds no picture goes on to the handler's catch pattern, which shows and logs it.
+        MessageDlg(Format(Messages->Values("ErrFileOpen"), {fileName}), mtError, {mbOK, mbHelp}, ErrFileOpenHelp);
         return;
     }
     SetImageFileName(fileName);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -547,8 +548,56 @@ QWidget* TPropertyDialog::NewTabSheet(QTabWidget* pages, const char* name, int t
     sheet->setObjectName(name);
     SetTag(sheet, tag);
     sheet->setProperty("TabSheet", true);
+    sheet->setProperty("TabOrder", pages->count());
     pages->addTab(sheet, caption);
     return sheet;
+}
+
+// Qt 6.4's tab bar does not lay itself out again when tabs are hidden with setTabVisible: the shown tabs are
+// pushed aside, the scroll arrows stay disabled and pages become unreachable. A page not offered is therefore
+// taken off the bar (the page itself lives on) and put back at its place.
+void TPropertyDialog::ShowTabSheet(QTabWidget* pages, QWidget* sheet, bool shown)
+{
+    const int index = pages->indexOf(sheet);
+    if (shown == (index >= 0))
+        return;
+    if (!shown) {
+        sheet->setProperty("TabCaption", pages->tabText(index));
+        pages->removeTab(index);
+        return;
+    }
+    const int order = sheet->property("TabOrder").toInt();
+    int at = 0;
+    while (at < pages->count() && pages->widget(at)->property("TabOrder").toInt() < order)
+        ++at;
+    pages->insertTab(at, sheet, sheet->property("TabCaption").toString());
+}
+
+int TPropertyDialog::TabsWidth(const QTabWidget* pages, const std::vector<QWidget*>& sheets)
+{
+    QTabBar probe;
+    probe.setFont(pages->tabBar()->font());
+    probe.setStyle(pages->tabBar()->style());
+    probe.setDocumentMode(pages->documentMode());
+    probe.setElideMode(Qt::ElideNone);
+    probe.setUsesScrollButtons(true);
+    for (QWidget* sheet : sheets) {
+        const int index = pages->indexOf(sheet);
+        probe.addTab(index >= 0 ? pages->tabText(index) : sheet->property("TabCaption").toString());
+    }
+    return probe.sizeHint().width();
+}
+
+void TPropertyDialog::FitTabs(QTabWidget* pages, int tabsWidth)
+{
+    // The frame of the page control takes a few pixels beside the tab row.
+    const int missing = tabsWidth + 4 - pages->width();
+    if (missing <= 0)
+        return;
+    pages->resize(pages->width() + missing, pages->height());
+    setFixedSize(width() + missing, height());
+    for (QPushButton* button : {btnOk, btnCancel, btnHelp})
+        button->move(button->x() + missing, button->y());
 }
 
 QPushButton* TPropertyDialog::NewButton(QWidget* parent, const char* name, int tag, const QString& caption,

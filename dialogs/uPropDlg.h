@@ -41,6 +41,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -209,6 +210,13 @@ protected:
     QLabel* NewLabel(QWidget* parent, const char* name, int tag, const QString& caption, QRect geometry);
     QGroupBox* NewGroupBox(QWidget* parent, const char* name, int tag, const QString& caption, QRect geometry);
     QWidget* NewTabSheet(QTabWidget* pages, const char* name, int tag, const QString& caption);
+    // Offers a page on the tab bar or takes it off; a page put back takes its place in the order of creation.
+    static void ShowTabSheet(QTabWidget* pages, QWidget* sheet, bool shown);
+    // The width the tabs of these pages take side by side, whether they are on the tab bar now or not.
+    static int TabsWidth(const QTabWidget* pages, const std::vector<QWidget*>& sheets);
+    // Widens the page control, and the dialog with it, so that a row of tabs this wide fits without scroll
+    // arrows; the buttons keep to the right edge.
+    void FitTabs(QTabWidget* pages, int tabsWidth);
     QCheckBox* NewCheckBox(QWidget* parent, const char* name, int tag, const QString& caption, QRect geometry,
                            std::function<void(QCheckBox*)> onClick);
     QRadioButton* NewRadioButton(QWidget* parent, const char* name, int tag, const QString& caption,

@@ -19,13 +19,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
 const TPropertyForm SeriesForm = {
     .Name = "fmSeries",
     .Caption = "Series",
-    .ClientWidth = 534,
+    .ClientWidth = 628,
     .ClientHeight = 301,
     .HelpContext = 38,
     // The form's section (caption, six pages, four button hints, 39 check boxes, 34 groups, 25 labels,
@@ -134,7 +135,7 @@ TfmSeries::TfmSeries(TfmChild* owner) : TPropertyDialog(owner, SeriesForm)
     pgcGraph = new QTabWidget(this);
     pgcGraph->setObjectName("pgcGraph");
     SetTag(pgcGraph, 1);
-    pgcGraph->setGeometry(162, 6, 366, 258);
+    pgcGraph->setGeometry(162, 6, 460, 258);
 
     BuildGeneralPage();
     BuildMarksPages();
@@ -145,6 +146,14 @@ TfmSeries::TfmSeries(TfmChild* owner) : TPropertyDialog(owner, SeriesForm)
     connect(pgcGraph, &QTabWidget::currentChanged, this, [this] { pgcGraphChange(); });
 
     LoadMesResources();
+    // Room for the widest row of tabs a series can offer: a function series of a kind with a Points page
+    // shows six.
+    int tabsWidth = 0;
+    for (int features = piPoint + 1; features < piFunc; ++features)
+        tabsWidth = std::max(tabsWidth, TabsWidth(pgcGraph, {Pages[piGeneral], Pages[piMarks], Pages[piSerFormat],
+                                                             Pages[piPoint], Pages[static_cast<std::size_t>(features)],
+                                                             Pages[piFunc]}));
+    FitTabs(pgcGraph, tabsWidth);
     FormCreate();
 }
 
@@ -371,13 +380,13 @@ int TfmSeries::OpenPage() const
 void TfmSeries::ShowPage(int index, bool visible)
 {
     if (QWidget* page = Pages[static_cast<std::size_t>(index)])
-        pgcGraph->setTabVisible(pgcGraph->indexOf(page), visible);
+        ShowTabSheet(pgcGraph, page, visible);
 }
 
 bool TfmSeries::PageShown(int index) const
 {
     QWidget* page = Pages[static_cast<std::size_t>(index)];
-    return page && pgcGraph->isTabVisible(pgcGraph->indexOf(page));
+    return page && pgcGraph->indexOf(page) >= 0;
 }
 
 int TfmSeries::HelpForPage() const

@@ -49,7 +49,7 @@ void TfmSeries::BuildFunctionPage()
 {
     tsFunc = NewTabSheet(pgcGraph, "tsFunc", 175, "Function");
     Pages[13] = tsFunc;
-    pgcGraph->setTabVisible(pgcGraph->indexOf(tsFunc), false);
+    ShowTabSheet(pgcGraph, tsFunc, false);
     stTypeFunc = new QLabel(tsFunc);
     stTypeFunc->setObjectName("stTypeFunc");
     stTypeFunc->setGeometry(6, 6, 348, 26);

@@ -113,7 +113,7 @@ void TfmSeries::BuildPointPage()
     Pages[piPoint] = tsPoint;
     chbPointDisplay = NewCheckBox(tsPoint, "chbPointDisplay", 14, "Display points", QRect(14, 6, 200, 20), check);
     auto* size = NewGroupBox(tsPoint, "gbPointPSize", 57, "Point size", QRect(6, 30, 170, 84));
-    lbPointPWidth = NewLabel(size, "lbPointPWidth", 112, "Width:", QRect(8, 25, 60, 18));
+    lbPointPWidth = NewLabel(size, "lbPointPWidth", 112, "Width:", QRect(6, 25, 63, 18));
     edPointPWidth = NewKindEdit(size, "edPointPWidth", "udPointPWidth", 4, 4, QRect(70, 22, 70, 22), 1, 600, 1,
                                 UnitPixels, &udPointPWidth);
     lbPointPHeight = NewLabel(size, "lbPointPHeight", 116, "Height:", QRect(8, 53, 60, 18));
@@ -152,10 +152,10 @@ void TfmSeries::BuildLinePointAreaPages()
     tsAreaFeature = NewTabSheet(pgcGraph, "tsAreaFeature", 174, "Features");
     Pages[piArea] = tsAreaFeature;
     auto* areaMode = NewGroupBox(tsAreaFeature, "gbAreaMode", 65, "Area mode", QRect(6, 4, 348, 112));
-    lbAreaPattern = NewLabel(areaMode, "lbAreaPattern", 117, "Pattern:", QRect(8, 25, 100, 18));
-    cbeAreaPattern = NewPatternBox(areaMode, "cbeAreaPattern", 4, QRect(110, 22, 150, 22));
-    lbAreaStyle = NewLabel(areaMode, "lbAreaStyle", 134, "Multiple Area:", QRect(8, 53, 100, 18));
-    cbAreaStyle = NewComboBox(areaMode, "cbAreaStyle", 5, {"None", "Stacked", "Stacked 100%"}, QRect(110, 50, 150, 22),
+    lbAreaPattern = NewLabel(areaMode, "lbAreaPattern", 117, "Pattern:", QRect(8, 25, 140, 18));
+    cbeAreaPattern = NewPatternBox(areaMode, "cbeAreaPattern", 4, QRect(150, 22, 150, 22));
+    lbAreaStyle = NewLabel(areaMode, "lbAreaStyle", 134, "Multiple Area:", QRect(8, 53, 140, 18));
+    cbAreaStyle = NewComboBox(areaMode, "cbAreaStyle", 5, {"None", "Stacked", "Stacked 100%"}, QRect(150, 50, 150, 22),
                               [this](QComboBox* s) { cbMarkStyleSelect(s); });
     chbAreaStairs = NewCheckBox(areaMode, "chbAreaStairs", 24, "Stairs", QRect(8, 82, 140, 20), check);
     chbAreaInvert = NewCheckBox(areaMode, "chbAreaInvert", 25, "Inverted", QRect(160, 82, 140, 20), check);
@@ -167,7 +167,7 @@ void TfmSeries::BuildLinePointAreaPages()
     tsPointFeature = NewTabSheet(pgcGraph, "tsPointFeature", 174, "Features");
     Pages[piPointF] = tsPointFeature;
     auto* size = NewGroupBox(tsPointFeature, "gbPointSize", 57, "Point size", QRect(6, 4, 170, 84));
-    lbPointWidth = NewLabel(size, "lbPointWidth", 112, "Width:", QRect(8, 25, 60, 18));
+    lbPointWidth = NewLabel(size, "lbPointWidth", 112, "Width:", QRect(6, 25, 63, 18));
     edPointWidth = NewKindEdit(size, "edPointWidth", "udPointWidth", 9, 8, QRect(70, 22, 70, 22), 1, 32000, 1,
                                UnitPixels, &udPointWidth);
     lbPointHeight = NewLabel(size, "lbPointHeight", 116, "Height:", QRect(8, 53, 60, 18));
@@ -190,33 +190,33 @@ void TfmSeries::BuildBarPage()
     auto combo = [this](QComboBox* s) { cbMarkStyleSelect(s); };
     tsBarFeature = NewTabSheet(pgcGraph, "tsBarFeature", 174, "Features");
     Pages[piBar] = tsBarFeature;
-    auto* mode = NewGroupBox(tsBarFeature, "gbBarMode", 62, "Bar mode", QRect(6, 4, 186, 156));
-    lbBarMult = NewLabel(mode, "lbBarMult", 118, "Multiple Bar:", QRect(8, 25, 76, 18));
-    cbBarMult = NewComboBox(mode, "cbBarMult", 4, {"None", "Side", "Stacked", "Stacked 100%"}, QRect(86, 22, 92, 22),
+    auto* mode = NewGroupBox(tsBarFeature, "gbBarMode", 62, "Bar mode", QRect(6, 4, 250, 156));
+    lbBarMult = NewLabel(mode, "lbBarMult", 118, "Multiple Bar:", QRect(8, 25, 116, 18));
+    cbBarMult = NewComboBox(mode, "cbBarMult", 4, {"None", "Side", "Stacked", "Stacked 100%"}, QRect(126, 22, 116, 22),
                             combo);
-    lbBarStyle = NewLabel(mode, "lbBarStyle", 111, "Style:", QRect(8, 53, 76, 18));
+    lbBarStyle = NewLabel(mode, "lbBarStyle", 111, "Style:", QRect(8, 53, 116, 18));
     cbBarStyle = NewComboBox(mode, "cbBarStyle", 3,
                              {"Rectangle", "Pyramid", "Inverted Pyramid", "Cylinder", "Ellipse", "Arrow",
                               "Gradient Rectangle"},
-                             QRect(86, 50, 92, 22), combo);
-    lbBarPattern = NewLabel(mode, "lbBarPattern", 117, "Pattern:", QRect(8, 81, 76, 18));
-    cbeBarPattern = NewPatternBox(mode, "cbeBarPattern", 3, QRect(86, 78, 92, 22));
-    chbBarMargins = NewCheckBox(mode, "chbBarMargins", 21, "Inflate margins", QRect(8, 106, 170, 20), check);
-    chbBarDark = NewCheckBox(mode, "chbBarDark", 22, "Dark 3D", QRect(8, 130, 170, 20), check);
+                             QRect(126, 50, 116, 22), combo);
+    lbBarPattern = NewLabel(mode, "lbBarPattern", 117, "Pattern:", QRect(8, 81, 116, 18));
+    cbeBarPattern = NewPatternBox(mode, "cbeBarPattern", 3, QRect(126, 78, 116, 22));
+    chbBarMargins = NewCheckBox(mode, "chbBarMargins", 21, "Inflate margins", QRect(8, 106, 234, 20), check);
+    chbBarDark = NewCheckBox(mode, "chbBarDark", 22, "Dark 3D", QRect(8, 130, 234, 20), check);
 
-    auto* pos = NewGroupBox(tsBarFeature, "gbBarPos", 64, "Bar position", QRect(198, 4, 156, 128));
-    lbBarWidth = NewLabel(pos, "lbBarWidth", 112, "Width:", QRect(8, 25, 56, 18));
-    edBarWidth = NewKindEdit(pos, "edBarWidth", "udBarWidth", 6, 6, QRect(64, 22, 60, 22), 1, 100, 5, UnitPercent,
+    auto* pos = NewGroupBox(tsBarFeature, "gbBarPos", 64, "Bar position", QRect(262, 4, 186, 128));
+    lbBarWidth = NewLabel(pos, "lbBarWidth", 112, "Width:", QRect(8, 25, 80, 18));
+    edBarWidth = NewKindEdit(pos, "edBarWidth", "udBarWidth", 6, 6, QRect(90, 22, 60, 22), 1, 100, 5, UnitPercent,
                              &udBarWidth);
-    lbBarOffset = NewLabel(pos, "lbBarOffset", 119, "Offset:", QRect(8, 51, 56, 18));
-    edBarOffset = NewKindEdit(pos, "edBarOffset", "udBarOffset", 7, 7, QRect(64, 48, 60, 22), -100, 100, 5,
+    lbBarOffset = NewLabel(pos, "lbBarOffset", 119, "Offset:", QRect(8, 51, 80, 18));
+    edBarOffset = NewKindEdit(pos, "edBarOffset", "udBarOffset", 7, 7, QRect(90, 48, 60, 22), -100, 100, 5,
                               UnitPercent, &udBarOffset);
-    chbBarOrigin = NewCheckBox(pos, "chbBarOrigin", 19, "Use origin", QRect(8, 76, 140, 20), check);
-    lbBarOrigin = NewLabel(pos, "lbBarOrigin", 120, "Origin:", QRect(8, 103, 56, 18));
-    edBarOrigin = NewCheckedEdit(pos, "edBarOrigin", 8, QRect(64, 100, 84, 22),
+    chbBarOrigin = NewCheckBox(pos, "chbBarOrigin", 19, "Use origin", QRect(8, 76, 172, 20), check);
+    lbBarOrigin = NewLabel(pos, "lbBarOrigin", 120, "Origin:", QRect(8, 103, 80, 18));
+    edBarOrigin = NewCheckedEdit(pos, "edBarOrigin", 8, QRect(90, 100, 88, 22),
                                  [this](const QString& text) { KindRealEdit(8, text); }, {});
 
-    auto* color = NewGroupBox(tsBarFeature, "gbBarColor", 63, "Bar color", QRect(6, 166, 348, 56));
+    auto* color = NewGroupBox(tsBarFeature, "gbBarColor", 63, "Bar color", QRect(6, 166, 442, 56));
     lbBarColor = NewLabel(color, "lbBarColor", 110, "Color:", QRect(8, 25, 50, 18));
     crbBarColor = NewColorBox(color, "crbBarColor", 5, QRect(58, 22, 120, 22),
                               [this](TColorBox* s) { crbBorderColorSelect(s); });
@@ -229,28 +229,28 @@ void TfmSeries::BuildPiePage()
     auto combo = [this](QComboBox* s) { cbMarkStyleSelect(s); };
     tsPieFeature = NewTabSheet(pgcGraph, "tsPieFeature", 174, "Features");
     Pages[piPie] = tsPieFeature;
-    auto* mode = NewGroupBox(tsPieFeature, "gbSlicePos", 67, "Pie mode", QRect(6, 4, 156, 100));
-    lbPieOrder = NewLabel(mode, "lbPieOrder", 121, "Order:", QRect(8, 23, 56, 18));
-    cbPieOrder = NewComboBox(mode, "cbPieOrder", 8, {"None", "Ascending", "Descending"}, QRect(66, 20, 84, 22), combo);
-    lbPieExplode = NewLabel(mode, "lbPieExplode", 122, "Explode:", QRect(8, 49, 56, 18));
-    edPieExplode = NewKindEdit(mode, "edPieExplode", "udPieExplode", 16, 13, QRect(66, 46, 60, 22), 0, 1000, 5,
+    auto* mode = NewGroupBox(tsPieFeature, "gbSlicePos", 67, "Pie mode", QRect(6, 4, 190, 100));
+    lbPieOrder = NewLabel(mode, "lbPieOrder", 121, "Order:", QRect(8, 23, 90, 18));
+    cbPieOrder = NewComboBox(mode, "cbPieOrder", 8, {"None", "Ascending", "Descending"}, QRect(100, 20, 84, 22), combo);
+    lbPieExplode = NewLabel(mode, "lbPieExplode", 122, "Explode:", QRect(8, 49, 90, 18));
+    edPieExplode = NewKindEdit(mode, "edPieExplode", "udPieExplode", 16, 13, QRect(100, 46, 60, 22), 0, 1000, 5,
                                UnitNone, &udPieExplode);
-    lbPieRotate = NewLabel(mode, "lbPieRotate", 123, "Rotation:", QRect(8, 75, 56, 18));
-    edPieRotate = NewKindEdit(mode, "edPieRotate", "udPieRotate", 15, 12, QRect(66, 72, 60, 22), 0, 360, 5, UnitNone,
+    lbPieRotate = NewLabel(mode, "lbPieRotate", 123, "Rotation:", QRect(8, 75, 90, 18));
+    edPieRotate = NewKindEdit(mode, "edPieRotate", "udPieRotate", 15, 12, QRect(100, 72, 60, 22), 0, 360, 5, UnitNone,
                               &udPieRotate);
 
-    auto* slice = NewGroupBox(tsPieFeature, "gbPieSlice", 68, "Group slices", QRect(6, 108, 156, 100));
-    lbPieStyle = NewLabel(slice, "lbPieStyle", 111, "Style:", QRect(8, 23, 48, 18));
-    cbPieStyle = NewComboBox(slice, "cbPieStyle", 7, {"None", "Below Percent", "Below Value"}, QRect(58, 20, 92, 22),
+    auto* slice = NewGroupBox(tsPieFeature, "gbPieSlice", 68, "Group slices", QRect(6, 108, 190, 100));
+    lbPieStyle = NewLabel(slice, "lbPieStyle", 111, "Style:", QRect(8, 23, 80, 18));
+    cbPieStyle = NewComboBox(slice, "cbPieStyle", 7, {"None", "Below Percent", "Below Value"}, QRect(90, 20, 92, 22),
                              combo);
-    lbPieValue = NewLabel(slice, "lbPieValue", 124, "Value:", QRect(8, 49, 48, 18));
-    edPieValue = NewCheckedEdit(slice, "edPieValue", 13, QRect(58, 46, 92, 22),
+    lbPieValue = NewLabel(slice, "lbPieValue", 124, "Value:", QRect(8, 49, 80, 18));
+    edPieValue = NewCheckedEdit(slice, "edPieValue", 13, QRect(90, 46, 92, 22),
                                 [this](const QString& text) { KindRealEdit(13, text); }, {});
-    lbPieLabel = NewLabel(slice, "lbPieLabel", 125, "Label:", QRect(8, 75, 48, 18));
+    lbPieLabel = NewLabel(slice, "lbPieLabel", 125, "Label:", QRect(8, 75, 80, 18));
     edPieLabel = new QLineEdit(slice);
     edPieLabel->setObjectName("edPieLabel");
     SetTag(edPieLabel, 14);
-    edPieLabel->setGeometry(58, 72, 92, 22);
+    edPieLabel->setGeometry(90, 72, 92, 22);
     connect(edPieLabel, &QLineEdit::textEdited, this, [this](const QString& text) {
         Handle("edPieLabelChange", [this, text] {
             if (PieSeries)
@@ -258,7 +258,7 @@ void TfmSeries::BuildPiePage()
         });
     });
 
-    auto* radius = NewGroupBox(tsPieFeature, "gbPieRadius", 69, "Custom radius", QRect(168, 4, 186, 100));
+    auto* radius = NewGroupBox(tsPieFeature, "gbPieRadius", 69, "Custom radius", QRect(202, 4, 186, 100));
     lbPieXRadius = NewLabel(radius, "lbPieXRadius", 126, "X Radius:", QRect(6, 23, 60, 18));
     edPieXRadius = NewKindEdit(radius, "edPieXRadius", "udPieXRadius", 11, 10, QRect(68, 20, 46, 22), 1, 32000, 5,
                                UnitPixels, &udPieXRadius);
@@ -269,7 +269,7 @@ void TfmSeries::BuildPiePage()
     chbPieYAuto = NewCheckBox(radius, "chbPieYAuto", 31, "Auto", QRect(132, 48, 52, 20), check);
     chbPieCircle = NewCheckBox(radius, "chbPieCircle", 32, "Circled pie", QRect(8, 74, 156, 20), check);
 
-    auto* color = NewGroupBox(tsPieFeature, "gbPieColor", 70, "Pie color", QRect(168, 108, 186, 100));
+    auto* color = NewGroupBox(tsPieFeature, "gbPieColor", 70, "Pie color", QRect(202, 108, 186, 100));
     lbPieColor = NewLabel(color, "lbPieColor", 110, "Color:", QRect(8, 23, 50, 18));
     crbPieColor = NewColorBox(color, "crbPieColor", 8, QRect(58, 20, 112, 22),
                               [this](TColorBox* s) { crbBorderColorSelect(s); });
@@ -343,21 +343,21 @@ void TfmSeries::BuildGanttArrowBubblePages()
     lbGanttColor = NewLabel(gColor, "lbGanttColor", 110, "Color:", QRect(8, 25, 50, 18));
     crbGanttColor = NewColorBox(gColor, "crbGanttColor", 11, QRect(58, 22, 104, 22), color);
     chbGanttColor = NewCheckBox(gColor, "chbGanttColor", 35, "Color each point", QRect(8, 52, 156, 20), check);
-    auto* line = NewGroupBox(tsGanttFeature, "gbGanttConLine", 77, "Gantt connecting lines", QRect(182, 4, 172, 142));
-    lbGanttConColor = NewLabel(line, "lbGanttConColor", 110, "Color:", QRect(8, 25, 50, 18));
-    crbGanttConColor = NewColorBox(line, "crbGanttConColor", 10, QRect(58, 22, 106, 22), color);
-    lbGanttConStyle = NewLabel(line, "lbGanttConStyle", 111, "Style:", QRect(8, 53, 50, 18));
-    cbeGanttConStyle = NewPenStyleBox(line, "cbeGanttConStyle", 6, QRect(58, 50, 106, 22),
+    auto* line = NewGroupBox(tsGanttFeature, "gbGanttConLine", 77, "Gantt connecting lines", QRect(182, 4, 188, 142));
+    lbGanttConColor = NewLabel(line, "lbGanttConColor", 110, "Color:", QRect(8, 25, 64, 18));
+    crbGanttConColor = NewColorBox(line, "crbGanttConColor", 10, QRect(74, 22, 106, 22), color);
+    lbGanttConStyle = NewLabel(line, "lbGanttConStyle", 111, "Style:", QRect(8, 53, 64, 18));
+    cbeGanttConStyle = NewPenStyleBox(line, "cbeGanttConStyle", 6, QRect(74, 50, 106, 22),
                                       [this](QComboBox* s) { cbeBorderStyleSelect(s); });
-    lbGanttConWidth = NewLabel(line, "lbGanttConWidth", 112, "Width:", QRect(8, 81, 50, 18));
-    edGanttConWidth = NewKindEdit(line, "edGanttConWidth", "udGanttConWidth", 21, 14, QRect(58, 78, 70, 22), 1, 20, 1,
+    lbGanttConWidth = NewLabel(line, "lbGanttConWidth", 112, "Width:", QRect(8, 81, 64, 18));
+    edGanttConWidth = NewKindEdit(line, "edGanttConWidth", "udGanttConWidth", 21, 14, QRect(74, 78, 70, 22), 1, 20, 1,
                                   UnitPixels, &udGanttConWidth);
     chbGanttConDisplay = NewCheckBox(line, "chbGanttConDisplay", 34, "Display lines", QRect(8, 110, 156, 20), check);
 
     tsArrowFeature = NewTabSheet(pgcGraph, "tsArrowFeature", 174, "Features");
     Pages[piArrow] = tsArrowFeature;
     auto* size = NewGroupBox(tsArrowFeature, "gbArrowSize", 78, "Arrow size", QRect(6, 4, 170, 84));
-    lbArrowWidth = NewLabel(size, "lbArrowWidth", 112, "Width:", QRect(8, 25, 60, 18));
+    lbArrowWidth = NewLabel(size, "lbArrowWidth", 112, "Width:", QRect(6, 25, 63, 18));
     edArrowWidth = NewKindEdit(size, "edArrowWidth", "udArrowWidth", 23, 16, QRect(70, 22, 70, 22), 1, 1000, 1,
                                UnitPixels, &udArrowWidth);
     lbArrowHeight = NewLabel(size, "lbArrowHeight", 116, "Height:", QRect(8, 53, 60, 18));

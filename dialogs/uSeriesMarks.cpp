@@ -73,14 +73,14 @@ void TfmSeries::BuildMarksPages()
     btnFont = NewFontButton(gbMarkTxt, "btnFont", QRect(8, 64, 90, 24), [this] { btnFontClick(); });
 
     gbMarkBorder = NewGroupBox(tsMarks, "gbMarkBorder", 54, "Mark border", QRect(184, 4, 170, 124));
-    lbMarkColor = NewLabel(gbMarkBorder, "lbMarkColor", 110, "Color:", QRect(8, 22, 58, 18));
-    crbMarkColor = NewColorBox(gbMarkBorder, "crbMarkColor", 2, QRect(66, 20, 98, 22),
+    lbMarkColor = NewLabel(gbMarkBorder, "lbMarkColor", 110, "Color:", QRect(8, 22, 62, 18));
+    crbMarkColor = NewColorBox(gbMarkBorder, "crbMarkColor", 2, QRect(70, 20, 94, 22),
                                [this](TColorBox* s) { crbBorderColorSelect(s); });
-    lbMarkBStyle = NewLabel(gbMarkBorder, "lbMarkBStyle", 111, "Style:", QRect(8, 48, 58, 18));
-    cbeMarkBStyle = NewPenStyleBox(gbMarkBorder, "cbeMarkBStyle", 1, QRect(66, 46, 98, 22),
+    lbMarkBStyle = NewLabel(gbMarkBorder, "lbMarkBStyle", 111, "Style:", QRect(8, 48, 62, 18));
+    cbeMarkBStyle = NewPenStyleBox(gbMarkBorder, "cbeMarkBStyle", 1, QRect(70, 46, 94, 22),
                                    [this](QComboBox* s) { cbeBorderStyleSelect(s); });
-    lbMarkWidth = NewLabel(gbMarkBorder, "lbMarkWidth", 112, "Width:", QRect(8, 74, 58, 18));
-    edMarkWidth = NewUnitEdit(gbMarkBorder, "edMarkWidth", "udMarkWidth", 2, QRect(66, 72, 70, 22), 1, 20,
+    lbMarkWidth = NewLabel(gbMarkBorder, "lbMarkWidth", 112, "Width:", QRect(8, 74, 62, 18));
+    edMarkWidth = NewUnitEdit(gbMarkBorder, "edMarkWidth", "udMarkWidth", 2, QRect(70, 72, 70, 22), 1, 20,
                               UnitPixels, written(2), &udMarkWidth);
     chbMarkBDisplay = NewCheckBox(gbMarkBorder, "chbMarkBDisplay", 9, "Display borders", QRect(8, 98, 156, 20), check);
     gbMarkColor = NewGroupBox(tsMarks, "gbMarkColor", 55, "Mark color", QRect(184, 132, 170, 76));

@@ -179,9 +179,12 @@ void ApplyTagTexts(const TStringList& values, const QList<QObject*>& controls)
             // A tab page takes its caption on the tab of the page control that holds it.
             for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())
                 if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+                    // A page off the tab bar keeps its caption for the moment it is offered again.
                     const int index = tabs->indexOf(page);
                     if (index >= 0)
                         tabs->setTabText(index, text);
+                    else
+                        page->setProperty("TabCaption", text);
                     break;
                 }
         }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -634,4 +636,24 @@ TEST_F(AxisDialog, PreferencesCommandLanguageTextsAndOk)
     EXPECT_EQ(modal.ClassNames, QStringList({"TfmAxis"}));
     EXPECT_EQ(Child->State, dsModified);
     EXPECT_TRUE(Chart()->LeftAxis->Inverted);
+}
+
+TEST_F(AxisDialog, BoundEditsShowAWholeDateAndTimeAndEveryTabIsReachable)
+{
+    // Two-digit days and months and a time with seconds: the widest texts a date-time bound shows.
+    Chart()->LeftAxis->SetMinMax(46384.99998, 46387.5);
+    Child->AddNewSeries(1, "Line");
+    auto dialog = OpenAxis();
+    dialog->chbDateTime->click();
+    for (QLineEdit* edit : {dialog->edAxisMin, dialog->edAxisMax}) {
+        SCOPED_TRACE(edit->text().toStdString());
+        ASSERT_TRUE(edit->text().contains(':'));
+        QStyleOptionFrame frame;
+        frame.initFrom(edit);
+        frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+        // The edit keeps a margin of two pixels each side inside its contents.
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit).width() - 4;
+        EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), room);
+    }
+    ExpectEveryTabReachable(dialog->pgcAxis);
 }

@@ -401,36 +401,47 @@ TEST_F(CanvasDialog, PicturesLoadedClearedOrRefused)
     EXPECT_TRUE(d->btnDelete->isEnabled());
     EXPECT_TRUE(d->cbImageMode->isEnabled());
 
-    // A file that is no picture: the fixed text, and the picture and its name stay.
+    // A damaged picture: an unexpected failure, the reader's words with the handler's label, OK only and
+    // logged; the picture and its name stay.
     const QImage loaded = Chart()->BackImage->Image();
     const QString broken = Env.Folder.Path() + "/broken.png";
     {
         QFile file(broken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
+        file.write("\x89PNG\r\n\x1a\n damaged");
     }
     Env.Dialogs.ThenFile(broken);
     MessageRecorder messages;
     d->btnLoadImage->click();
     ASSERT_EQ(messages.Count(), 1);
-    EXPECT_EQ(messages.Last().Text, "Cannot open file " + broken);
+    const QString label = "(#Unknown Error at fmCanvas::btnLoadImageClick)";
+    EXPECT_TRUE(messages.Last().Text.startsWith(broken + ": ")) << messages.Last().Text.toStdString();
+    EXPECT_TRUE(messages.Last().Text.endsWith(label)) << messages.Last().Text.toStdString();
     EXPECT_EQ(messages.Last().Type, mtError);
-    EXPECT_EQ(messages.Last().HelpContext, 0);
+    EXPECT_EQ(messages.Last().Buttons, TMsgDlgButtons{mbOK});
+    EXPECT_TRUE(Env.ReadFile("ErrRavuvi.log").contains(label.toUtf8()));
     EXPECT_EQ(Chart()->BackImage->Image(), loaded);
     EXPECT_EQ(d->ImageFileName, jpeg);
 
-    // A FIFO: the same text at once, never a wait for a writer.
+    // A file that cannot be opened: the message table's file-open text with its help, nothing logged. A FIFO
+    // is refused at once, never a wait for a writer.
     {
         const QString pipe = Env.Folder.Path() + "/pipe.png";
         FifoGuard fifo(pipe);
         ASSERT_TRUE(fifo.Made());
         Env.Dialogs.ThenFile(pipe);
         messages.Clear();
+        const QByteArray log = Env.ReadFile("ErrRavuvi.log");
         d->btnLoadImage->click();
         EXPECT_FALSE(fifo.Released()) << "the dialog waited on the FIFO";
         ASSERT_EQ(messages.Count(), 1);
-        EXPECT_EQ(messages.Last().Text, "Cannot open file " + pipe);
+        EXPECT_EQ(messages.Last().Text, "Can't open the " + pipe + " File!");
+        EXPECT_EQ(messages.Last().Type, mtError);
+        EXPECT_EQ(messages.Last().Buttons, TMsgDlgButtons({mbOK, mbHelp}));
+        EXPECT_EQ(messages.Last().HelpContext, 77);
+        EXPECT_EQ(Env.ReadFile("ErrRavuvi.log"), log);
         EXPECT_EQ(d->ImageFileName, jpeg);
+        EXPECT_EQ(Chart()->BackImage->Image(), loaded);
     }
 
     // The dialog cancelled: nothing changes.

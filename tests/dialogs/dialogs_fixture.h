@@ -15,8 +15,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -80,6 +83,30 @@ protected:
     {
         box->setCurrentIndex(index);
         emit box->activated(index);
+    }
+
+    // Every tab the page control offers lies whole on its bar, clear of scroll arrows, and a click on its
+    // centre opens its page; the open page is left as it was.
+    static void ExpectEveryTabReachable(QTabWidget* pages)
+    {
+        QWidget* open = pages->currentWidget();
+        QTabBar* bar = pages->tabBar();
+        QCoreApplication::processEvents();
+        QRect visible = bar->rect();
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+            if (arrow->isVisible())
+                visible.setRight(std::min(visible.right(), arrow->geometry().left() - 1));
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i))
+                continue;
+            SCOPED_TRACE(pages->tabText(i).toStdString());
+            const QRect tab = bar->tabRect(i);
+            EXPECT_TRUE(visible.contains(tab)) << "tab " << tab.left() << ".." << tab.right() << " on a bar of "
+                                               << visible.left() << ".." << visible.right();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, tab.center());
+            EXPECT_EQ(pages->currentIndex(), i);
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(open)).center());
     }
 
     TScreenMetrics ScreenSize{1280, 1024, 96};

@@ -415,3 +415,23 @@ TEST_F(SeriesDialog, PreferencesCommandAndLanguageTexts)
     EXPECT_EQ(Child->State, dsSaved);
     EXPECT_EQ(Records(), before);
 }
+
+TEST_F(SeriesDialog, EveryOfferedPageIsReachableAfterPickingAnotherSeries)
+{
+    // Kinds with one, two or no Features pages, picked in turn from every open page.
+    for (int code : {1, 2, 6, 11, 9, 4, 10})
+        Add(code, QString("S%1").arg(code));
+    auto dialog = OpenSeries();
+    QTabBar* bar = dialog->pgcGraph->tabBar();
+    for (int open = 0; open < 5; ++open)
+        for (int row = 0; row < dialog->lvSeries->topLevelItemCount(); ++row) {
+            SCOPED_TRACE(QString("page %1, series %2").arg(open).arg(row).toStdString());
+            if (open < dialog->pgcGraph->count())
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(open).center());
+            QTreeWidgetItem* item = dialog->lvSeries->topLevelItem(row);
+            QTest::mouseClick(dialog->lvSeries->viewport(), Qt::LeftButton, {},
+                              dialog->lvSeries->visualItemRect(item).center());
+            ASSERT_EQ(dialog->CurrentSeries, Chart()->Series(row));
+            ExpectEveryTabReachable(dialog->pgcGraph);
+        }
+}

@@ -213,6 +213,8 @@ TEST_F(Layout, EveryCaptionAndLabelFitsItsControl)
         std::function<std::unique_ptr<QWidget>(TfmChild*)> Make;
     } forms[] = {
         {"options", [](TfmChild*) { return std::make_unique<TfmOptions>(nullptr); }},
+        {"axes", [](TfmChild* child) { return std::make_unique<TfmAxis>(child); }},
+        {"series", [](TfmChild* child) { return std::make_unique<TfmSeries>(child); }},
     };
     for (const auto& language : Languages) {
         SCOPED_TRACE(language.Name);
