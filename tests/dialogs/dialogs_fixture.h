@@ -65,17 +65,25 @@ protected:
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     }
-    // Enters the edit and replaces its text, as typing would.
+    // Clicks into the edit, selects its text and types over it, each key going where the user's would:
+    // to the widget that has the focus.
     static void Type(QLineEdit* edit, const QString& text)
     {
-        edit->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(edit, Qt::LeftButton);
         QCoreApplication::processEvents();
-        edit->setText(text);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << "the click did not give the edit the focus";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        QCoreApplication::processEvents();
     }
-    // Leaves the edit with the Tab key and lets its check run.
+    // Leaves the edit with the Tab key, sent to the focus widget, and lets its check run.
     static void Leave(QLineEdit* edit)
     {
-        QTest::keyClick(edit, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : edit, Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
     // The user's pick of an item of a drop-down list.
