@@ -70,12 +70,6 @@ void ApplyBasicLook(TfmChild* doc)
     chart->BottomWall->Color = RGB(240, 240, 240);
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TEST(BasicTemplate, IsWhatTheProgramWritesForTheBasicLook)
@@ -96,7 +90,7 @@ TEST(BasicTemplate, IsWhatTheProgramWritesForTheBasicLook)
         ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
         ASSERT_EQ(shipped.write(written), written.size());
     }
-    EXPECT_EQ(ReadAll(ShippedTemplate), written) << "rewrite it with RAVUVI_WRITE_TEMPLATE=1";
+    EXPECT_EQ(FileBytes(ShippedTemplate), written) << "rewrite it with RAVUVI_WRITE_TEMPLATE=1";
 }
 
 namespace {
@@ -153,7 +147,7 @@ TEST_F(NewChart, AMissingOrDamagedTemplateStillGivesAChart)
 {
     // The template is read as any file: its failure is reported, and the chart keeps the window's design
     // values and the state it was built with, since nothing was read.
-    const QByteArray good = ReadAll(ShippedTemplate);
+    const QByteArray good = FileBytes(ShippedTemplate);
     ASSERT_FALSE(good.isEmpty());
     QByteArray cut = good;
     {

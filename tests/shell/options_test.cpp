@@ -52,12 +52,6 @@ private:
     bool HadValue;
 };
 
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // An Exec value read back as a desktop environment reads it: the string escapes first, then the
 // quoting of the arguments, then the field codes' "%%".
 QStringList ExecArguments(const QString& value)
@@ -278,7 +272,7 @@ TEST_F(OptionsDialog, FileAssociationsAreWrittenAndReadBack)
     EXPECT_EQ(Env.Recorder.Count(), 0) << Env.Recorder.Texts().join("; ").toStdString();
 
     // The MIME package names both kinds with their globs, comments and icons.
-    QXmlStreamReader xml(ReadAll(DataHome.Path("mime/packages/ravuvi.xml")));
+    QXmlStreamReader xml(FileBytes(DataHome.Path("mime/packages/ravuvi.xml")));
     QStringList found;
     QString type;
     while (!xml.atEnd()) {
@@ -303,7 +297,7 @@ TEST_F(OptionsDialog, FileAssociationsAreWrittenAndReadBack)
                                   "application/x-ravuvi-template *.voz"}));
 
     // The desktop entry opens both kinds with this program.
-    const QString entry = QString::fromUtf8(ReadAll(DataHome.Path("applications/ravuvi.desktop")));
+    const QString entry = QString::fromUtf8(FileBytes(DataHome.Path("applications/ravuvi.desktop")));
     ASSERT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nType=Application\n"));
     EXPECT_TRUE(entry.contains("\nMimeType=application/x-ravuvi-chart;application/x-ravuvi-template;\n"));
@@ -399,7 +393,7 @@ TEST_F(OptionsDialog, DamagedOrUnwritableAssociations)
 
     // A data folder that cannot be created: the write says so, the old package stays, the dialog closes.
     Env.Recorder.Clear();
-    const QByteArray old = ReadAll(package);
+    const QByteArray old = FileBytes(package);
     QTemporaryDir blocked;
     const QString notAFolder = blocked.filePath("file");
     {
@@ -416,7 +410,7 @@ TEST_F(OptionsDialog, DamagedOrUnwritableAssociations)
     EXPECT_EQ(Env.Recorder.Last().Text, "Can't write Data to Registry!");
     EXPECT_EQ(Env.Recorder.Last().Type, mtError);
     EXPECT_EQ(Env.Recorder.Last().HelpContext, 0);
-    EXPECT_EQ(ReadAll(package), old);
+    EXPECT_EQ(FileBytes(package), old);
 
     // A disk that takes no more bytes: the same message, the old package whole, nothing left beside it.
     qputenv("XDG_DATA_HOME", DataHome.Path("").toUtf8());
@@ -433,7 +427,7 @@ TEST_F(OptionsDialog, DamagedOrUnwritableAssociations)
     }
     ASSERT_EQ(Env.Recorder.Count(), 1) << Env.Recorder.Texts().join("; ").toStdString();
     EXPECT_EQ(Env.Recorder.Last().Text, "Can't write Data to Registry!");
-    EXPECT_EQ(ReadAll(package), old);
+    EXPECT_EQ(FileBytes(package), old);
     EXPECT_EQ(QDir(QFileInfo(package).path()).entryList(QDir::Files | QDir::Hidden), packages);
 }
 
