@@ -775,9 +775,10 @@ void TfmRavuvi::ChildDestroyed(TfmChild* child)
 
 QAction* TfmRavuvi::CommandAction(TCommand command) const
 {
-    QAction* const actions[] = {EditAddGraph, EditData,   EditCut,    EditCopy,  EditPasteAll,
-                                EditPasteData, EditDelete, EditSelectAll, PrefCanvas, PrefTitle,
-                                PrefLegend,   PrefAxis,   PrefWalls,  PrefSeries};
+    // In the order of TCommand.
+    QAction* const actions[] = {EditAddGraph, EditData,      EditCut,    EditCopy,  EditPasteAll, EditPasteData,
+                                EditDelete,   EditSelectAll, PrefCanvas, PrefTitle, PrefLegend,   PrefAxis,
+                                PrefWalls,    PrefSeries};
     static_assert(std::size(actions) == cmSeries + 1);
     return command >= 0 && command <= cmSeries ? actions[command] : nullptr;
 }
