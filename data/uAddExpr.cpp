@@ -1,12 +1,12 @@
 #include "data/uAddExpr.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "data/uFormula.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,6 @@
 // The formula name dialog: names the formula dialog's current formula and adds it to the formula list,
 // or replaces the formula stored under a name the list already has. Reaches the list through its owner.
-// Uses platform/ and the shell's catch pattern and language files.
+// Uses platform/ and app/'s catch pattern and language files.
 #pragma once
 
 #include "platform/stringlist.h"

@@ -1,10 +1,17 @@
 #include "data/uData.h"
 
+#include "app/actionlink.h"
+#include "app/except.h"
+#include "app/hourglass.h"
+#include "app/icons.h"
+#include "app/loadres.h"
+#include "app/session.h"
+#include "app/statusbar.h"
 #include "charting/axis.h"
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
-#include "data/uFormula.h"
 #include "data/textlines.h"
+#include "data/uFormula.h"
 #include "data/uImport.h"
 #include "data/uTableInsert.h"
 #include "documents/uChild.h"
@@ -12,11 +19,6 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
-#include "shell/except.h"
-#include "shell/hourglass.h"
-#include "shell/icons.h"
-#include "shell/loadres.h"
-#include "shell/uMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -496,7 +498,8 @@ void TfmData::BuildSeriesList()
     if (!ChartWindow || !ChartWindow->Chart1)
         return;
     THourglass hourglass;
-    const QList<QIcon> images = fmRavuvi ? fmRavuvi->ilTypeGraph : SeriesKindImages();
+    const TSession* session = ActiveSession();
+    const QList<QIcon> images = session ? session->ilTypeGraph : SeriesKindImages();
     TChart* chart = ChartWindow->Chart1;
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         TChartSeries* series = chart->Series(i);

@@ -1,7 +1,7 @@
 // The data table editor: one table of points per series of a chart that has data of its own (every kind
 // but shapes and function series), typed, copied, cut, pasted as tab-separated text, row-edited and
 // imported by the user, and loaded into its series only on request, all or nothing per table.
-// Uses charting/, platform/, the shell's catch pattern and language files, and the document window.
+// Uses charting/, platform/, app/'s catch pattern and language files, and the document window.
 #pragma once
 
 #include "data/datagrid.h"

@@ -1,6 +1,6 @@
 // The formula deletion dialog: the formula list's lines, several of which the user selects and removes
 // after one question. Reaches the list through its owner, the formula dialog.
-// Uses platform/ and the shell's catch pattern and language files.
+// Uses platform/ and app/'s catch pattern and language files.
 #pragma once
 
 #include "platform/stringlist.h"

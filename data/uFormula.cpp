@@ -1,5 +1,8 @@
 #include "data/uFormula.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "charting/chart.h"
 #include "data/uAddExpr.h"
 #include "data/uDelExpr.h"
@@ -10,9 +13,6 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // loaded by name from the program's folder at every Compute and freed on every path; the points go back to
 // the data table editor as table text, "x<TAB>y" lines. It also keeps the named formula list ExpList.frm,
 // which the add and delete dialogs (uAddExpr, uDelExpr) edit through it.
-// Uses platform/, the shell's catch pattern and language files, the document window's chart and flags.
+// Uses platform/, app/'s catch pattern and language files, the document window's chart and flags.
 #pragma once
 
 #include "platform/updown.h"

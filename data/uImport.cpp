@@ -1,13 +1,13 @@
 #include "data/uImport.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "data/datagrid.h"
 #include "data/uData.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

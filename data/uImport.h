@@ -1,7 +1,7 @@
 // The Import dialog: which lines of a tab-separated text file the data table editor takes, and which field of
 // a line fills which column of its table on show. It shows the file's lines for reference and checks what
 // the user typed when OK is pressed, staying open until it is valid; the editor reads the file and fills
-// the table. Uses platform/, the shell's catch pattern and language files, and the editor's table.
+// the table. Uses platform/, app/'s catch pattern and language files, and the editor's table.
 #pragma once
 
 #include "platform/stringlist.h"

@@ -1,6 +1,6 @@
 // The Insert Row dialog: how many empty rows (1 to 1000) the data table editor inserts, and whether before
 // or after its current row. It changes nothing by itself; the editor reads rbBefore and udRowCount on OK.
-// Uses platform/, the shell's catch pattern and language files, and the formula dialog's up-down.
+// Uses platform/, app/'s catch pattern and language files, and the formula dialog's up-down.
 #pragma once
 
 #include "platform/stringlist.h"

@@ -4,16 +4,16 @@
 // uAxisTicks.cpp.
 #include "dialogs/uAxis.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
 #include "charting/series.h"
 #include "charting/seriesbar.h"
 #include "charting/seriesline.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "platform/updown.h"
-#include "shell/except.h"
 
 #include <QCheckBox>
 #include <QFrame>

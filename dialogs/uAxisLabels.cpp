@@ -4,12 +4,12 @@
 // axis pair. The format arithmetic is plain functions, tested without a window.
 #include "dialogs/uAxis.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
 #include "documents/uChild.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "platform/updown.h"
-#include "shell/except.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

@@ -3,10 +3,10 @@
 // dialog's shared handlers (uAxis.cpp); the grid style lists are the pages' own.
 #include "dialogs/uAxis.h"
 
+#include "app/session.h"
 #include "charting/chart.h"
 #include "platform/system.h"
 #include "platform/updown.h"
-#include "shell/uMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,10 +28,10 @@ void TfmAxis::CreateTickPages()
     auto colour = [this](TColorBox* s) { crbAxisColorSelect(s); };
     auto styleBox = [this](QWidget* parent, const char* name, const QStringList& items, QRect geometry) {
         QComboBox* box = NewComboBox(parent, name, 0, items, geometry, [this](QComboBox* s) { cbeGridStyleSelect(s); });
-        if (fmRavuvi)
+        if (const TSession* session = ActiveSession())
             for (int i = 0; i < box->count(); ++i)
-                if (GridStyleImages[i] < fmRavuvi->ilStyle.size())
-                    box->setItemIcon(i, fmRavuvi->ilStyle[GridStyleImages[i]]);
+                if (GridStyleImages[i] < session->ilStyle.size())
+                    box->setItemIcon(i, session->ilStyle[GridStyleImages[i]]);
         return box;
     };
 

@@ -1,13 +1,13 @@
 #include "dialogs/uCanvas.h"
 
+#include "app/except.h"
+#include "app/session.h"
 #include "charting/chart.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
 #include "platform/updown.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -86,7 +86,8 @@ TfmCanvas::TfmCanvas(TfmChild* owner) : TPropertyDialog(owner, CanvasForm)
     ImageFileName = Child->BackImageFile;
     setProperty("BackImageFile", ImageFileName);
     // The unit the sizes are shown in, before the size edits that show it.
-    const int kind = fmRavuvi ? int(fmRavuvi->SelUnit) : int(ukPixels);
+    const TSession* session = ActiveSession();
+    const int kind = session ? int(session->SelUnit) : int(ukPixels);
     UnitSize.SetUnit(UnitName(kind));
     UnitsPerPixel(TUnitScale(Screen().PixelsPerInch, static_cast<TUnitKind>(kind)), PixelSize);
     Scale = {PixelSize, kind == ukInches || kind == ukCentimetres};

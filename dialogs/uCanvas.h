@@ -32,7 +32,7 @@ public:
     ~TfmCanvas() override;
 
     // --- members beyond the frame's
-    TUnit UnitSize;            // "pixels", "inches", "cm", "mm", "points" or "picas" by the main window's SelUnit
+    TUnit UnitSize;            // "pixels", "inches", "cm", "mm", "points" or "picas" by the session's SelUnit
     double PixelSize = 1;      // one screen pixel in that unit
     int SizeIncrement = 10;    // the size arrows' step: 10 in pixels, 1 (a tenth for inches and cm) otherwise
     TCanvasScale Scale;

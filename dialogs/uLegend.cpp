@@ -1,11 +1,11 @@
 #include "dialogs/uLegend.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
-#include "platform/updown.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
-#include "shell/except.h"
+#include "platform/updown.h"
 
 #include <QCheckBox>
 #include <QLabel>

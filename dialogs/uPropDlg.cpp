@@ -1,15 +1,15 @@
 #include "dialogs/uPropDlg.h"
 
+#include "app/except.h"
+#include "app/loadres.h"
+#include "app/session.h"
 #include "charting/chart.h"
-#include "platform/updown.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
-#include "shell/uMain.h"
+#include "platform/updown.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -237,7 +237,8 @@ TChart* TPropertyDialog::Chart() const
 
 bool TPropertyDialog::AttachWin()
 {
-    return fmRavuvi && fmRavuvi->AttachWin;
+    const TSession* session = ActiveSession();
+    return session && session->AttachWin;
 }
 
 int TPropertyDialog::HelpContext() const
@@ -685,10 +686,10 @@ QComboBox* TPropertyDialog::NewPenStyleBox(QWidget* parent, const char* name, in
     for (const char* item : PenStyleItems)
         items << QString::fromLatin1(item);
     QComboBox* box = NewComboBox(parent, name, tag, items, geometry, std::move(onSelect));
-    if (fmRavuvi)
+    if (const TSession* session = ActiveSession())
         for (int i = 0; i < box->count(); ++i)
-            if (PenStyleImages[i] < fmRavuvi->ilStyle.size())
-                box->setItemIcon(i, fmRavuvi->ilStyle[PenStyleImages[i]]);
+            if (PenStyleImages[i] < session->ilStyle.size())
+                box->setItemIcon(i, session->ilStyle[PenStyleImages[i]]);
     return box;
 }
 

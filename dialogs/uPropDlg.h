@@ -3,7 +3,7 @@
 // shared handler per control class, the numeric edits that carry a unit with their check on focus loss,
 // placement (centred, or beside the chart part when linked windows are on), help by page and the language
 // texts. Also the controls the dialogs share: colour box, pen-style list, font button, unit edit and up-down.
-// Uses charting/, platform/, the shell's catch pattern, language reader and units, the document window and
+// Uses charting/, platform/, app/'s catch pattern, language reader and units, the document window and
 // its section serializer.
 //
 // How a dialog uses it (uTitle, uLegend and uWalls are complete examples):
@@ -27,9 +27,9 @@
 // Escape and the close box restore the snapshot (done()).
 #pragma once
 
+#include "app/unit.h"
 #include "platform/colors.h"
 #include "platform/stringlist.h"
-#include "shell/unit.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -154,7 +154,7 @@ public:
     QPushButton* btnHelp = nullptr;    // Tag 102
 
     TChart* Chart() const;
-    // The main window's linked-windows setting; off when there is no main window.
+    // The session's linked-windows setting; off when there is no session.
     static bool AttachWin();
 
     // --- help by page
@@ -227,7 +227,7 @@ protected:
     QComboBox* NewComboBox(QWidget* parent, const char* name, int tag, const QStringList& items, QRect geometry,
                            std::function<void(QComboBox*)> onSelect);
     // The pen-style list: "Solid", "Dash", "Dot", "DashDot", "DashDotDot", so the item index is the
-    // TPenStyle; pictures from the main window's ilStyle.
+    // TPenStyle; pictures from the session's ilStyle.
     QComboBox* NewPenStyleBox(QWidget* parent, const char* name, int tag, QRect geometry,
                               std::function<void(QComboBox*)> onSelect);
     // The font button (Tag 103, "Font..."); its handler edits a font with EditFont.

@@ -2,14 +2,14 @@
 // the page visibility by kind, and the snapshot and restore of the whole series set.
 #include "dialogs/uSeries.h"
 
+#include "app/except.h"
+#include "app/session.h"
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
 #include "platform/updown.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -297,8 +297,9 @@ void TfmSeries::AddListItem(TChartSeries* series, int imageIndex)
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(series)));
     item->setData(0, Qt::UserRole + 1, imageIndex);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (fmRavuvi && imageIndex >= 0 && imageIndex < fmRavuvi->ilTypeGraph.size())
-        item->setIcon(0, fmRavuvi->ilTypeGraph[imageIndex]);
+    const TSession* session = ActiveSession();
+    if (session && imageIndex >= 0 && imageIndex < session->ilTypeGraph.size())
+        item->setIcon(0, session->ilTypeGraph[imageIndex]);
     lvSeries->addTopLevelItem(item);
 }
 

@@ -41,7 +41,7 @@ class TPointSeries;
 class TSubtractTeeFunction;
 class TTeeFunction;
 
-// The kind numbers of the series list: the image index of the main window's ilTypeGraph. They differ from
+// The kind numbers of the series list: the image index of the session's ilTypeGraph. They differ from
 // the type codes of the document file.
 enum TSeriesKind : int {
     skNone = -1,

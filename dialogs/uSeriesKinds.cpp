@@ -3,13 +3,13 @@
 // the Tags of these pages on to the Kind* handlers here; a handler does nothing for a series of another kind.
 #include "dialogs/uSeries.h"
 
+#include "app/except.h"
+#include "app/session.h"
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "platform/updown.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -75,9 +75,9 @@ void SetChecked(QAbstractButton* button, bool checked)
 QComboBox* TfmSeries::NewPatternBox(QWidget* parent, const char* name, int tag, QRect geometry)
 {
     QComboBox* box = NewComboBox(parent, name, tag, PatternItems, geometry, [this](QComboBox* s) { cbeBorderStyleSelect(s); });
-    if (fmRavuvi)
-        for (int i = 0; i < box->count() && i < fmRavuvi->ilBrushStyle.size(); ++i)
-            box->setItemIcon(i, fmRavuvi->ilBrushStyle[i]);
+    if (const TSession* session = ActiveSession())
+        for (int i = 0; i < box->count() && i < session->ilBrushStyle.size(); ++i)
+            box->setItemIcon(i, session->ilBrushStyle[i]);
     return box;
 }
 

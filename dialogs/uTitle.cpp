@@ -1,12 +1,12 @@
 #include "dialogs/uTitle.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
 #include "charting/layout.h"
-#include "platform/updown.h"
 #include "documents/saveload.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
-#include "shell/except.h"
+#include "platform/updown.h"
 
 #include <QCheckBox>
 #include <QFrame>

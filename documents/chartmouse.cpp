@@ -3,11 +3,10 @@
 // readout agree with what the chart draws.
 #include "documents/chartmouse.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
 #include "documents/uChild.h"
 #include "platform/colors.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QAction>
 #include <QCursor>
@@ -46,11 +45,6 @@ void SetChartCursor(TChart* chart, Qt::CursorShape shape)
         chart->unsetCursor();
     else
         chart->setCursor(shape);
-}
-
-bool CrossHairChecked()
-{
-    return fmRavuvi && fmRavuvi->ViewCrossHair && fmRavuvi->ViewCrossHair->isChecked();
 }
 
 // Pixels map to values only for a chart with series whose first one is not a pie, drawn flat or
@@ -282,7 +276,7 @@ void Classify(TfmChild& window, int x, int y)
     TChart* chart = window.Chart1;
     const int w = chart->Width, h = chart->Height;
     const QPoint p(x, y);
-    if (CrossHairChecked() && Analysable(*chart)) {
+    if (window.CrossHairOn() && Analysable(*chart)) {
         window.MouseMode = mmChartAnalysis;
         return;
     }
@@ -412,8 +406,7 @@ void CrossHair(TfmChild& window, int x, int y)
         s1 = "(" + horizontal->LabelValue(xv - mx) + ")";
         s2 = "(" + vertical->LabelValue(yv - my) + ")";
     }
-    if (fmRavuvi)
-        fmRavuvi->StatusBar->SetPanelText(2, "X=" + horizontal->LabelValue(xv) + s1 + "  Y=" + vertical->LabelValue(yv) + s2);
+    window.ShowStatusText(2, "X=" + horizontal->LabelValue(xv) + s1 + "  Y=" + vertical->LabelValue(yv) + s2);
 }
 
 }  // namespace
@@ -542,7 +535,7 @@ void TfmChild::Chart1MouseMove(Qt::KeyboardModifiers, int x, int y)
     case mmChartAnalysis:
         // Analysis ends with its command, and where the chart no longer maps pixels to values (its
         // series gone, a pie first, a turned 3D view).
-        if (!CrossHairChecked() || !Analysable(*Chart1)) {
+        if (!CrossHairOn() || !Analysable(*Chart1)) {
             RemoveCross(*this);
             MouseMode = mmIdle;
             break;

@@ -1,11 +1,11 @@
 // In-place editing of the chart's title and foot, and what a click on a chart part does: the series
 // selection and the part the context menu offers properties for.
+#include "app/except.h"
 #include "charting/chart.h"
 #include "documents/chartmouse.h"
+#include "documents/childhost.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -145,8 +145,8 @@ bool TfmChild::mmTitleEvent(QPlainTextEdit* memo, QEvent* event)
         break;
     case QEvent::FocusIn:
         // The memo gets the keys that are otherwise the main window's shortcuts (mmTitleEnter).
-        if (fmRavuvi) {
-            fmRavuvi->ClearShortCuts();
+        if (Host) {
+            Host->ClearShortCuts();
             TitleShortCutsTaken = true;
         }
         break;
@@ -160,8 +160,8 @@ bool TfmChild::mmTitleEvent(QPlainTextEdit* memo, QEvent* event)
         // the focus on to whatever comes next in the chain).
         if (memo->hasFocus() || memo->window()->focusWidget() == memo)
             setFocus(Qt::OtherFocusReason);
-        if (TitleShortCutsTaken && fmRavuvi) {
-            fmRavuvi->SetShortCuts();
+        if (TitleShortCutsTaken && Host) {
+            Host->SetShortCuts();
             TitleShortCutsTaken = false;
         }
         break;
@@ -178,8 +178,7 @@ void TfmChild::Chart1ClickSeries(TChartSeries* series, int, Qt::MouseButton butt
                                  int, int)
 {
     // Chart analysis reads the series in their own colours: no selection then.
-    const bool analysing = fmRavuvi && fmRavuvi->ViewCrossHair && fmRavuvi->ViewCrossHair->isChecked();
-    if (button == Qt::LeftButton && !analysing)
+    if (button == Qt::LeftButton && !CrossHairOn())
         SelectSeries(series, shift.testFlag(Qt::ShiftModifier));
     HideMemos();
     ClickedPart = cpSeries;

@@ -3,14 +3,14 @@
 // order by point count with paging for large series.
 #include "documents/seriesops.h"
 
+#include "app/except.h"
+#include "app/session.h"
 #include "charting/axis.h"
 #include "charting/chart.h"
 #include "documents/seriestypes.h"
 #include "documents/uChild.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QAction>
 #include <algorithm>
@@ -317,7 +317,7 @@ bool TfmChild::TakeSelection()
 void TfmChild::SelectAllSeries()
 {
     // Chart analysis reads the series' true colours.
-    if (fmRavuvi && fmRavuvi->ViewCrossHair && fmRavuvi->ViewCrossHair->isChecked())
+    if (CrossHairOn())
         return;
     const std::vector<TChartSeries*> all = Chart1->SeriesList();
     for (TChartSeries* series : all)
@@ -346,8 +346,8 @@ TChartSeries* TfmChild::CreateCopySeries(const QList<TChartSeries*>& list, QObje
         std::unique_ptr<TChartSeries> copy(CreateSeriesOfCode(kind, nullptr));
         copy->Assign(source);
         if (restore) {
-            if (fmRavuvi)
-                fmRavuvi->ClipboardKind = ClipboardKindOfCode[static_cast<std::size_t>(kind)];
+            if (TSession* session = ActiveSession())
+                session->ClipboardKind = ClipboardKindOfCode[static_cast<std::size_t>(kind)];
             // The colours from before the selection, found by the series itself rather than by the index,
             // so a list other than the selection cannot give a copy another series' colours.
             const auto selected = SelectedSeries.indexOf(source);
@@ -364,24 +364,27 @@ TChartSeries* TfmChild::CreateCopySeries(const QList<TChartSeries*>& list, QObje
 
 void TfmChild::CopySelectedSeries()
 {
-    if (!fmRavuvi)
+    TSession* session = ActiveSession();
+    if (!session)
         return;
-    fmRavuvi->ClearSeriesClipboard();
+    session->ClearSeriesClipboard();
     for (int i = 0; i < SelectedSeries.size(); ++i)
-        if (TChartSeries* copy = CreateCopySeries(SelectedSeries, fmRavuvi, i, true))
-            fmRavuvi->SeriesClipboard.append(copy);
+        if (TChartSeries* copy = CreateCopySeries(SelectedSeries, nullptr, i, true))
+            session->SeriesClipboard.append(copy);
 }
 
 bool TfmChild::CanPasteSeries() const
 {
-    return PasteSeriesAllowed(fmRavuvi ? int{fmRavuvi->ClipboardKind} : int{ckNone}, Chart1->SeriesList());
+    const TSession* session = ActiveSession();
+    return PasteSeriesAllowed(session ? int{session->ClipboardKind} : int{ckNone}, Chart1->SeriesList());
 }
 
 bool TfmChild::CanPasteSeriesData() const
 {
-    if (!fmRavuvi)
+    const TSession* session = ActiveSession();
+    if (!session)
         return false;
-    return PasteSeriesDataAllowed(fmRavuvi->ClipboardKind, static_cast<int>(fmRavuvi->SeriesClipboard.size()),
+    return PasteSeriesDataAllowed(session->ClipboardKind, static_cast<int>(session->SeriesClipboard.size()),
                                   SelectedSeries);
 }
 
@@ -391,9 +394,10 @@ void TfmChild::PasteSeries()
         MessageDlg(Messages->Values("ErrCanPaste"), mtError, {mbOK, mbHelp}, ErrCanPasteHelp);
         return;
     }
-    if (!fmRavuvi)
+    const TSession* session = ActiveSession();
+    if (!session)
         return;
-    const QList<TChartSeries*> clipboard = fmRavuvi->SeriesClipboard;
+    const QList<TChartSeries*> clipboard = session->SeriesClipboard;
     for (int i = 0; i < clipboard.size(); ++i) {
         TChartSeries* copy = CreateCopySeries(clipboard, Chart1, i, false);
         if (!copy)
@@ -411,7 +415,7 @@ void TfmChild::PasteSeriesData()
         MessageDlg(Messages->Values("ErrCanPasteData"), mtError, {mbOK, mbHelp}, ErrCanPasteDataHelp);
         return;
     }
-    const TChartSeries* source = fmRavuvi->SeriesClipboard.first();
+    const TChartSeries* source = ActiveSession()->SeriesClipboard.first();
     for (TChartSeries* series : SelectedSeries)
         series->AssignValues(source);
     SortSeries();

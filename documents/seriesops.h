@@ -10,7 +10,7 @@
 
 class TChartSeries;
 
-// The main window's ClipboardKind: the kind of the last series copied.
+// The session's ClipboardKind (app/session.h): the kind of the last series copied.
 enum TClipboardKind : std::uint8_t {
     ckNone = 0,
     ckLine = 1,  // line, bar, area, fast line or point series

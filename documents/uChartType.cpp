@@ -1,14 +1,14 @@
 #include "documents/uChartType.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
 #include "documents/uChild.h"
 #include "documents/uNameGraph.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QCheckBox>
 #include <QEvent>

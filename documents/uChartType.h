@@ -1,7 +1,7 @@
 // The Add Series gallery: every series kind and every function kind as a small live chart. The user
 // picks a kind that fits the series already in the document, confirms, and names the series in the
 // Series Name dialog. The gallery creates nothing: its caller reads SelTag and SeriesName.
-// Uses charting/, platform/, the shell's language reader and catch pattern, and the document window.
+// Uses charting/, platform/, app/'s language reader and catch pattern, and the document window.
 #pragma once
 
 #include "platform/stringlist.h"

@@ -1,15 +1,17 @@
 #include "documents/uChild.h"
 
+#include "app/actionlink.h"
+#include "app/except.h"
+#include "app/loadres.h"
+#include "app/session.h"
+#include "app/unit.h"
 #include "charting/axis.h"
 #include "charting/chart.h"
 #include "charting/titles.h"
 #include "charting/walls.h"
+#include "documents/childhost.h"
 #include "platform/system.h"
 #include "platform/sysutils.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
-#include "shell/uMain.h"
-#include "shell/unit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -68,7 +70,7 @@ bool IsTemplateFile(const QString& fileName)
     return HasExtension(fileName, "voz");
 }
 
-TfmChild::TfmChild(QWidget* parent) : QWidget(parent)
+TfmChild::TfmChild(TChildHost* host, QWidget* parent) : QWidget(parent), Host(host)
 {
     setObjectName("fmChild");
     setWindowTitle("Chart");
@@ -147,8 +149,8 @@ TfmChild::~TfmChild()
     SavedColorEachPoint.Clear();
     SelectedSeries.clear();
     RememberedSelection.clear();
-    if (fmRavuvi)
-        fmRavuvi->ChildDestroyed(this);
+    if (Host)
+        Host->ChildDestroyed(this);
 }
 
 void TfmChild::BuildPopupMenu()
@@ -168,28 +170,27 @@ void TfmChild::BuildPopupMenu()
         SetTag(sep, 0);
         MenuItems << sep;
     };
-    TfmRavuvi* main = fmRavuvi;
-    auto act = [main](QAction* TfmRavuvi::*field) { return main ? main->*field : nullptr; };
+    auto act = [this](TChildHost::TCommand command) { return Host ? Host->CommandAction(command) : nullptr; };
 
-    item(ppmAddGraph, "ppmAddGraph", 1, act(&TfmRavuvi::EditAddGraph), "Add Series...");
-    item(ppmData, "ppmData", 2, act(&TfmRavuvi::EditData), "Data...");
+    item(ppmAddGraph, "ppmAddGraph", 1, act(TChildHost::cmAddGraph), "Add Series...");
+    item(ppmData, "ppmData", 2, act(TChildHost::cmData), "Data...");
     separator();
-    item(ppmCut, "ppmCut", 3, act(&TfmRavuvi::EditCut), "&Cut");
-    item(ppmCopy, "ppmCopy", 4, act(&TfmRavuvi::EditCopy), "Copy");
-    item(ppmPasteAll, "ppmPasteAll", 5, act(&TfmRavuvi::EditPasteAll), "Paste");
-    item(ppmPasteData, "ppmPasteData", 6, act(&TfmRavuvi::EditPasteData), "Paste Data");
-    item(ppmDelete, "ppmDelete", 7, act(&TfmRavuvi::EditDelete), "Delete");
+    item(ppmCut, "ppmCut", 3, act(TChildHost::cmCut), "&Cut");
+    item(ppmCopy, "ppmCopy", 4, act(TChildHost::cmCopy), "Copy");
+    item(ppmPasteAll, "ppmPasteAll", 5, act(TChildHost::cmPasteAll), "Paste");
+    item(ppmPasteData, "ppmPasteData", 6, act(TChildHost::cmPasteData), "Paste Data");
+    item(ppmDelete, "ppmDelete", 7, act(TChildHost::cmDelete), "Delete");
     separator();
     // The marker is set by the mouse interaction, which connects this item.
     item(ppmNewMarker, "ppmNewMarker", 8, nullptr, "New Marker");
-    item(ppmSelectAll, "ppmSelectAll", 9, act(&TfmRavuvi::EditSelectAll), "Select All");
+    item(ppmSelectAll, "ppmSelectAll", 9, act(TChildHost::cmSelectAll), "Select All");
     separator();
-    item(ppmCanvas, "ppmCanvas", 10, act(&TfmRavuvi::PrefCanvas), "Canvas...");
-    item(ppmTitle, "ppmTitle", 11, act(&TfmRavuvi::PrefTitle), "Title and Foot...");
-    item(ppmLegend, "ppmLegend", 12, act(&TfmRavuvi::PrefLegend), "Legend...");
-    item(ppmAxis, "ppmAxis", 13, act(&TfmRavuvi::PrefAxis), "Axes...");
-    item(ppmWalls, "ppmWalls", 14, act(&TfmRavuvi::PrefWalls), "3D Walls...");
-    item(ppmSeries, "ppmSeries", 15, act(&TfmRavuvi::PrefSeries), "Series...");
+    item(ppmCanvas, "ppmCanvas", 10, act(TChildHost::cmCanvas), "Canvas...");
+    item(ppmTitle, "ppmTitle", 11, act(TChildHost::cmTitle), "Title and Foot...");
+    item(ppmLegend, "ppmLegend", 12, act(TChildHost::cmLegend), "Legend...");
+    item(ppmAxis, "ppmAxis", 13, act(TChildHost::cmAxis), "Axes...");
+    item(ppmWalls, "ppmWalls", 14, act(TChildHost::cmWalls), "3D Walls...");
+    item(ppmSeries, "ppmSeries", 15, act(TChildHost::cmSeries), "Series...");
 }
 
 void TfmChild::LoadMesResources()
@@ -220,15 +221,27 @@ void TfmChild::SetState(std::uint8_t state)
 
 void TfmChild::ShowStateWord()
 {
-    if (!fmRavuvi || State > dsOpened)
+    if (!Host || State > dsOpened)
         return;
     const QString words[] = {ModifiedText, SavedText, OpenedText};
-    fmRavuvi->StatusBar->SetPanelText(1, words[State]);
+    Host->SetStatusText(1, words[State]);
+}
+
+bool TfmChild::CrossHairOn() const
+{
+    return Host && Host->CrossHairOn();
+}
+
+void TfmChild::ShowStatusText(int panel, const QString& text)
+{
+    if (Host)
+        Host->SetStatusText(panel, text);
 }
 
 QString TfmChild::ChartSizeText() const
 {
-    const int kind = fmRavuvi ? static_cast<int>(fmRavuvi->SelUnit) : static_cast<int>(ukPixels);
+    const TSession* session = ActiveSession();
+    const int kind = session ? static_cast<int>(session->SelUnit) : static_cast<int>(ukPixels);
     double sizeX = 1, sizeY = 1;
     UnitsPerPixelXY(TUnitScale(Screen().PixelsPerInch, static_cast<TUnitKind>(kind)), sizeX, sizeY);
     // Inches and centimetres to one decimal (a half to the even tenth), the other units whole.
@@ -245,8 +258,7 @@ QString TfmChild::ChartSizeText() const
 
 void TfmChild::ShowChartSize()
 {
-    if (fmRavuvi)
-        fmRavuvi->StatusBar->SetPanelText(0, ChartSizeText());
+    ShowStatusText(0, ChartSizeText());
 }
 
 int TfmChild::IndexOfSeries(const TChartSeries* series) const
@@ -257,9 +269,9 @@ int TfmChild::IndexOfSeries(const TChartSeries* series) const
 // ---------------------------------------------------------------------------------------------------------
 bool TfmChild::SaveAs()
 {
-    if (!fmRavuvi)
+    if (!Host)
         return false;
-    TSaveDialog& dialog = fmRavuvi->SaveDialog;
+    TSaveDialog& dialog = Host->DocumentSaveDialog();
     dialog.FileName = FileName;
     if (!dialog.Execute(this))
         return false;

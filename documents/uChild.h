@@ -1,6 +1,7 @@
 // The document window: one chart document in a window of the main window's MDI frame, with its chart
 // Chart1, the in-place title editors, the shared font dialog, the chart's context menu, the document's
-// state and file name, and the close query. Uses charting/, platform/ and the shell's seams.
+// state and file name, and the close query. Uses charting/, platform/ and app/; what it asks of the window
+// that holds it goes through its host (documents/childhost.h).
 #pragma once
 
 #include "platform/dialogs.h"
@@ -22,18 +23,20 @@ class QPlainTextEdit;
 class QScrollArea;
 class TChart;
 class TChartSeries;
+class TChildHost;
 class TChartAxis;
 class TDragFeedback;
 class ECustomErr1;
 struct TCatchPattern;
 
-// Document state, shown in panel 1 of the main window's status bar.
+// Document state, shown in panel 1 of the host's status bar.
 enum TDocState : std::uint8_t { dsModified = 0, dsSaved = 1, dsOpened = 2 };
 
 class TfmChild : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmChild(QWidget* parent = nullptr);
+    // host: the window that holds this one, or null for a window on its own.
+    explicit TfmChild(TChildHost* host = nullptr, QWidget* parent = nullptr);
     ~TfmChild() override;
 
     // Components.
@@ -83,7 +86,7 @@ public:
     void LoadMesResources();
     // Stores the state and shows its word in the status bar; a value above 2 is stored and shows nothing.
     void SetState(std::uint8_t state);
-    // The chart's size in the main window's selected unit, in panel 0 of the status bar.
+    // The chart's size in the session's selected unit, in panel 0 of the host's status bar.
     void ShowChartSize();
     QString ChartSizeText() const;
     int IndexOfSeries(const TChartSeries* series) const;
@@ -133,8 +136,8 @@ public:
     bool IsSelected(const TChartSeries* series) const { return SelectedSeries.contains(series); }
     bool HasSelectedFunction() const;
     void CopySelectedSeries();
-    // A copy of list[index] of the same class, owned by owner and in no chart; null for an unknown
-    // class or after a reported failure. With restore it sets the clipboard kind and gives the copy the
+    // A copy of list[index] of the same class, owned by owner (null: by the caller, as the session owns
+    // its clipboard's copies) and in no chart; null for an unknown class or after a reported failure. With restore it sets the clipboard kind and gives the copy the
     // colours the series had before it was selected.
     TChartSeries* CreateCopySeries(const QList<TChartSeries*>& list, QObject* owner, int index, bool restore);
     void DeleteSelectedSeries();
@@ -193,6 +196,13 @@ public:
     bool FormCloseQuery();
     // Hides the title and foot editors; the keys go back to the window.
     void HideMemos();
+    // Whether the host has chart analysis on; never without a host.
+    bool CrossHairOn() const;
+    // A text in a panel of the host's status bar; nothing without a host.
+    void ShowStatusText(int panel, const QString& text);
+    // The host goes before this window (a closed window waiting for deletion outlives the main window's own
+    // part): from now on the window asks nothing of it.
+    void ForgetHost() { Host = nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -205,6 +215,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TChildHost* Host = nullptr;
     // The file operations' catch pattern with the handler's label, and their messages.
     TCatchPattern FilePattern(const char* label);
     void ReportFileError(const char* key, int helpContext);
@@ -215,7 +226,7 @@ private:
     bool mmTitleEvent(QPlainTextEdit* memo, QEvent* event);
     // Where the mouse last was over the chart: the double click's position.
     QPoint LastChartMousePos;
-    // The main window's edit shortcuts are taken away while a memo has the focus.
+    // The host's edit shortcuts are taken away while a memo has the focus.
     bool TitleShortCutsTaken = false;
     void ShowStateWord();
     void WatchSeries(TChartSeries* series);

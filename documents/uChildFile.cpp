@@ -1,6 +1,7 @@
 // The document window's file operations: the chart written to its file as a document or a template and
 // read back. The container and its cipher are in docfile.*, every line but the header comes from the
 // section serializer. Each operation answers its own failures through the catch pattern, with its label.
+#include "app/except.h"
 #include "charting/chart.h"
 #include "charting/functions.h"
 #include "documents/docfile.h"
@@ -10,7 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
-#include "shell/except.h"
 
 #include <QFileInfo>
 #include <memory>

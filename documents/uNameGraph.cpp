@@ -1,9 +1,9 @@
 #include "documents/uNameGraph.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "platform/system.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QFrame>
 #include <QLineEdit>

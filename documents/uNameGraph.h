@@ -1,6 +1,6 @@
 // The Series Name dialog: the small modal dialog in which the user types the title of the series the
 // Add Series gallery is about to add. It hands back only its modal result and the text of edName.
-// Uses platform/ and the shell's language reader and catch pattern.
+// Uses platform/ and app/'s language reader and catch pattern.
 #pragma once
 
 #include <QDialog>

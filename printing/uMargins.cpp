@@ -1,16 +1,16 @@
 #include "printing/uMargins.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
+#include "app/unit.h"
 #include "data/uFormula.h"
 #include "platform/dialogs.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "printing/drawgrid.h"
 #include "printing/pagegrid.h"
 #include "printing/uView.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
-#include "shell/unit.h"
 
 #include <QFocusEvent>
 #include <QFrame>

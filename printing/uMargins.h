@@ -1,7 +1,7 @@
 // The page margins dialog: the four margins of the print layout window in the measuring unit chosen in the
 // main window. Stepping a margin changes the layout window's sheet live (the margin and its neighbouring
 // chart cell together); OK stores the margins, Cancel lays the cells out again from the unchanged ones.
-// Uses the layout window, the shell's units, catch pattern and language files.
+// Uses the layout window, app/'s units, catch pattern and language files.
 #pragma once
 
 #include "platform/stringlist.h"
@@ -51,7 +51,7 @@ public:
     // State.
     TfmPreview* Owner = nullptr;
     std::unique_ptr<TStringList> Messages;
-    std::uint8_t UnitKind = 0;  // the main window's SelUnit
+    std::uint8_t UnitKind = 0;  // the session's SelUnit
     double FactorX = 1, FactorY = 1;  // one printer pixel in the unit, across and down
     QString OldText;
     bool ValidationFailed = false;

@@ -1,16 +1,16 @@
 #include "printing/uPreview.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "charting/chart.h"
 #include "documents/uChild.h"
 #include "platform/dialogs.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "printing/drawgrid.h"
 #include "printing/pagegrid.h"
 #include "printing/uView.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QApplication>
 #include <QFrame>

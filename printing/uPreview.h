@@ -1,7 +1,7 @@
 // The preview window: a picture at the size it will have on paper, measured at the screen's resolution,
 // either of one chart (opened by a click on its cell in the print layout window) or of the whole page shown
 // there (opened by the layout window's page picture button). The picture is drawn once, when the window is
-// created. Uses the layout window, the charts and the shell's language files.
+// created. Uses the layout window, the charts and app/'s language files.
 #pragma once
 
 #include <QDialog>

@@ -1,5 +1,12 @@
 #include "printing/uView.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/hourglass.h"
+#include "app/icons.h"
+#include "app/loadres.h"
+#include "app/session.h"
+#include "app/statusbar.h"
 #include "charting/chart.h"
 #include "data/uFormula.h"
 #include "documents/uChild.h"
@@ -7,17 +14,11 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "printing/drawgrid.h"
 #include "printing/uMargins.h"
 #include "printing/uPreview.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/hourglass.h"
-#include "shell/icons.h"
-#include "shell/loadres.h"
-#include "shell/uMain.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -95,8 +96,8 @@ bool CountsTenths(int kind)
 
 }  // namespace
 
-TfmPreview::TfmPreview(TfmRavuvi* owner)
-    : QDialog(owner), Main(owner), Messages(std::make_unique<TStringList>())
+TfmPreview::TfmPreview(TPreviewHost* host)
+    : QDialog(host ? host->PreviewOwner() : nullptr), Host(host), Messages(std::make_unique<TStringList>())
 {
     fmPreview = this;
     SetupDialog(this, "fmPreview", "Redaction", SizeableWindowFlags);
@@ -116,13 +117,14 @@ TfmPreview::TfmPreview(TfmRavuvi* owner)
                 LoadMesResources();
                 // The class library lists MDI children newest first and the pages take them in reverse; the
                 // frame here lists them in the order they were opened, so the reverse of that is the same list.
-                const QList<TfmChild*> opened = Main ? Main->MDIChildren() : QList<TfmChild*>();
+                const QList<TfmChild*> opened = Host ? Host->MDIChildren() : QList<TfmChild*>();
                 Children = QList<TfmChild*>(opened.rbegin(), opened.rend());
                 PageCount = (static_cast<int>(Children.size()) + ChartsPerPage - 1) / ChartsPerPage;
-                if (Main)
-                    Margins = {Main->Margins.left(), Main->Margins.top(), Main->Margins.right(),
-                               Main->Margins.bottom()};
-                UnitText.SetUnit(UnitName(Main ? int{Main->SelUnit} : int{ukPixels}));
+                const TSession* session = ActiveSession();
+                if (session)
+                    Margins = {session->Margins.left(), session->Margins.top(), session->Margins.right(),
+                               session->Margins.bottom()};
+                UnitText.SetUnit(UnitName(session ? int{session->SelUnit} : int{ukPixels}));
                 ChartSizes.assign(static_cast<size_t>(Children.size()), QSize());
             });
     FormCreate();
@@ -257,13 +259,15 @@ void TfmPreview::FormCreate()
         ReportPrinterFailure();
     }
     const TScreenMetrics screen = Screen();
-    const int prevWidth = Main ? Main->PrevWidth : width(), prevHeight = Main ? Main->PrevHeight : height();
+    const TSession* session = ActiveSession();
+    const int prevWidth = session ? session->PrevWidth : width();
+    const int prevHeight = session ? session->PrevHeight : height();
     resize(screen.Width >= prevWidth ? prevWidth : screen.Width - 10,
            screen.Height >= prevHeight ? prevHeight : screen.Height - 10);
     CentreOnScreen(this);
     // A minimised modal window, with the main window hidden behind it, would leave the user nothing to click:
     // only the maximised state is taken over.
-    if (Main && Main->PrevState == 2)
+    if (session && session->PrevState == 2)
         setWindowState(Qt::WindowMaximized);
 }
 
@@ -364,11 +368,11 @@ void TfmPreview::FormClose()
     if (Closed)
         return;
     Closed = true;
-    if (Main) {
-        Main->PrevWidth = width();
-        Main->PrevHeight = height();
-        Main->PrevState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-        Main->Margins.setCoords(Margins.Left, Margins.Top, Margins.Right, Margins.Bottom);
+    if (TSession* session = ActiveSession()) {
+        session->PrevWidth = width();
+        session->PrevHeight = height();
+        session->PrevState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+        session->Margins.setCoords(Margins.Left, Margins.Top, Margins.Right, Margins.Bottom);
     }
     RestoreChartSizes();
 }
@@ -392,7 +396,8 @@ void TfmPreview::UpdateNavigation()
 
 void TfmPreview::ShowPageSize()
 {
-    const int kind = Main ? int{Main->SelUnit} : int{ukPixels};
+    const TSession* session = ActiveSession();
+    const int kind = session ? int{session->SelUnit} : int{ukPixels};
     TUnitScale unitScale;
     unitScale.HorzRes = static_cast<int>(PrinterDpiX);
     unitScale.VertRes = static_cast<int>(PrinterDpiY);
@@ -435,7 +440,7 @@ void TfmPreview::bbtnPrintClick(QPushButton* sender)
                     dgPreview->Refresh();
                     break;
                 case 3:  // Setup
-                    if (Main && Main->PrinterSetupDialog.Execute(this)) {
+                    if (Host && Host->SharedPrinterSetupDialog().Execute(this)) {
                         bool changed = false;
                         try {
                             changed = ReadPrinter();
@@ -460,7 +465,8 @@ void TfmPreview::bbtnPrintClick(QPushButton* sender)
                 }
                 case 5: {  // Margins
                     TfmMargins margins(this);
-                    margins.SetUnitKind(Main ? int{Main->SelUnit} : int{ukPixels});
+                    const TSession* session = ActiveSession();
+                    margins.SetUnitKind(session ? int{session->SelUnit} : int{ukPixels});
                     ShowModal(&margins);
                     break;
                 }
@@ -536,9 +542,9 @@ void PrintWhole(QPrinter& printer, const std::function<void(QPrinter&)>& print)
 
 bool TfmPreview::PrintPages()
 {
-    if (!Main || PageCount <= 0)
+    if (!Host || PageCount <= 0)
         return false;
-    TPrintDialog& dialog = Main->PrintDialog;
+    TPrintDialog& dialog = Host->SharedPrintDialog();
     dialog.MinPage = 1;
     dialog.FromPage = 1;
     dialog.MaxPage = PageCount;

@@ -2,13 +2,13 @@
 // its cell, several charts to a page. The user pages through the pages, chooses the charts per page, drags
 // the margins and the borders between cells, sets the charts' print resolution, opens the printer setup, the
 // margins dialog and a picture at printed size, and prints. The geometry is printing/pagegrid.h; this unit
-// is the window around it. Uses the main window's settings and dialogs, the document windows' charts, the
-// shell's catch pattern and language files, and the program's printer.
+// is the window around it. Uses the session's settings (app/session.h), its host's document windows and
+// printer dialogs, app/'s catch pattern and language files, and the program's printer.
 #pragma once
 
+#include "app/unit.h"
 #include "platform/stringlist.h"
 #include "printing/pagegrid.h"
-#include "shell/unit.h"
 
 #include <QDialog>
 #include <QList>
@@ -25,11 +25,12 @@ class QLineEdit;
 class QPainter;
 class QPushButton;
 class TChart;
+class TPrintDialog;
+class TPrinterSetupDialog;
 class TDrawGrid;
 class TStatusBar;
 class TUpDown;
 class TfmChild;
-class TfmRavuvi;
 
 // The cursor the sheet shows under the pointer; a press acts on it.
 enum TGridCursor : std::uint8_t { crDefault = 0, crHSplit = 1, crVSplit = 2, crHandPoint = 3 };
@@ -37,12 +38,27 @@ enum TGridCursor : std::uint8_t { crDefault = 0, crHSplit = 1, crVSplit = 2, crH
 // What a press on the sheet began.
 enum TDragState : std::uint8_t { dsNothing = 0, dsRowBorder = 1, dsColBorder = 2, dsChartCell = 3 };
 
+// What the print layout window asks of the window that opens it. The main window is the host.
+class TPreviewHost {
+public:
+    // The window the layout window belongs to.
+    virtual QWidget* PreviewOwner() = 0;
+    // The document windows, in the order in which they were opened.
+    virtual QList<TfmChild*> MDIChildren() const = 0;
+    // The printer dialogs the program shares, so a printer chosen once stays chosen.
+    virtual TPrinterSetupDialog& SharedPrinterSetupDialog() = 0;
+    virtual TPrintDialog& SharedPrintDialog() = 0;
+
+protected:
+    ~TPreviewHost() = default;
+};
+
 class TfmPreview : public QDialog {
     Q_OBJECT
 public:
-    // The main window is the owner; its document windows give the charts, in the order in which they were
-    // opened.
-    explicit TfmPreview(TfmRavuvi* owner);
+    // The host's document windows give the charts; without a host the window has no chart and cannot
+    // print.
+    explicit TfmPreview(TPreviewHost* host);
     ~TfmPreview() override;
 
     // Components.
@@ -57,7 +73,7 @@ public:
     TStatusBar* StatusBar = nullptr;  // panel 0 the page size, panel 1 the page count and page
 
     // State. The preview window and the margins dialog read it; they are this window's parts.
-    TfmRavuvi* Main = nullptr;
+    TPreviewHost* Host = nullptr;
     std::unique_ptr<TStringList> Messages;
     // The document windows in the class library's MDI order: index k is chart count - 1 - k on the pages.
     QList<TfmChild*> Children;

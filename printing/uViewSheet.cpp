@@ -3,12 +3,12 @@
 // (border dragging and chart picking).
 #include "printing/uView.h"
 
+#include "app/except.h"
+#include "app/statusbar.h"
 #include "charting/chart.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
 #include "printing/drawgrid.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QFrame>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "shell/about.h"
 
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/loadres.h"
 #include "platform/colors.h"
 #include "platform/system.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "shell/uAutoSave.h"
 
+#include "app/except.h"
 #include "documents/uChild.h"
 #include "platform/dialogs.h"
-#include "shell/except.h"
 #include "shell/uMain.h"
 
 #include <QCoreApplication>

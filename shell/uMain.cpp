@@ -1,5 +1,12 @@
 #include "shell/uMain.h"
 
+#include "app/actionlink.h"
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/hourglass.h"
+#include "app/icons.h"
+#include "app/loadres.h"
+#include "app/unit.h"
 #include "charting/chart.h"
 #include "charting/series.h"
 #include "dialogs/uAxis.h"
@@ -11,12 +18,6 @@
 #include "documents/uChild.h"
 #include "platform/registry.h"
 #include "platform/system.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/hourglass.h"
-#include "shell/icons.h"
-#include "shell/loadres.h"
-#include "shell/unit.h"
 #include "shell/about.h"
 #include "shell/uOptions.h"
 
@@ -148,58 +149,6 @@ QString WorkFolder(const QString& stored, const QString& name)
 
 }  // namespace
 
-// A menu item bound to an action shows the action's state and runs it, as the class library's action link
-// does; its caption is its own, so the language file can set it by the item's Tag.
-void LinkToAction(QAction* item, QAction* action)
-{
-    item->setText(action->text());
-    item->setIcon(action->icon());
-    item->setCheckable(action->isCheckable());
-    // The action's shortcut is shown in the menu; only the action itself answers it.
-    item->setShortcutContext(Qt::WidgetShortcut);
-    auto sync = [item, action] {
-        item->setEnabled(action->isEnabled());
-        item->setChecked(action->isChecked());
-        item->setShortcut(action->shortcut());
-    };
-    QObject::connect(action, &QAction::changed, item, sync);
-    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
-    sync();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-TStatusBar::TStatusBar(QWidget* parent, std::initializer_list<int> widths) : QStatusBar(parent)
-{
-    setSizeGripEnabled(true);
-    for (int width : widths) {
-        auto* panel = new QLabel(this);
-        panel->setFixedWidth(width);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
-        addWidget(panel);
-        Panels << panel;
-    }
-}
-
-QString TStatusBar::PanelText(int index) const
-{
-    return index >= 0 && index < Panels.size() ? Panels[index]->text() : QString();
-}
-
-void TStatusBar::SetPanelText(int index, const QString& text)
-{
-    if (index < 0 || index >= Panels.size())
-        return;
-    QLabel* panel = Panels[index];
-    panel->setText(text);
-    // A panel is at least its designed width and grows to a text that would be cut (a long unit name, a
-    // language with longer words); it never shrinks back, so the panels do not jump as the size changes.
-    const int frame = panel->width() - panel->contentsRect().width();
-    const int needed = panel->fontMetrics().horizontalAdvance(text) + frame;
-    if (needed > panel->width())
-        panel->setFixedWidth(needed);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 TfmRavuvi::TfmRavuvi(QWidget* parent) : QMainWindow(parent)
 {
@@ -277,6 +226,9 @@ TfmRavuvi::~TfmRavuvi()
     // Document windows go while the main window still exists: they hide its menus as the last one goes.
     for (QMdiSubWindow* sub : MDIArea->subWindowList())
         delete sub;
+    // Those still below it go with the frame, after this part of the main window: they must not call back.
+    for (TfmChild* child : findChildren<TfmChild*>())
+        child->ForgetHost();
     fmRavuvi = nullptr;
 }
 
@@ -821,6 +773,26 @@ void TfmRavuvi::ChildDestroyed(TfmChild* child)
         ShowDocumentMenus(false);
 }
 
+QAction* TfmRavuvi::CommandAction(TCommand command) const
+{
+    // In the order of TCommand.
+    QAction* const actions[] = {EditAddGraph, EditData,      EditCut,    EditCopy,  EditPasteAll, EditPasteData,
+                                EditDelete,   EditSelectAll, PrefCanvas, PrefTitle, PrefLegend,   PrefAxis,
+                                PrefWalls,    PrefSeries};
+    static_assert(std::size(actions) == cmSeries + 1);
+    return command >= 0 && command <= cmSeries ? actions[command] : nullptr;
+}
+
+void TfmRavuvi::SetStatusText(int panel, const QString& text)
+{
+    StatusBar->SetPanelText(panel, text);
+}
+
+bool TfmRavuvi::CrossHairOn() const
+{
+    return ViewCrossHair && ViewCrossHair->isChecked();
+}
+
 void TfmRavuvi::ShowDocumentMenus(bool visible)
 {
     mmEdit->menuAction()->setVisible(visible);
@@ -834,7 +806,7 @@ TfmChild* TfmRavuvi::CreateMDIChild(const QString& name, bool opened)
     Guarded({.Label = "(#UnknownError at fmRavuvi::CreateMDIChild)", .Messages = Messages.get(),
              .TerminateOnMemory = true},
             [&] {
-                auto* created = new TfmChild();
+                auto* created = new TfmChild(this);
                 QMdiSubWindow* sub = MDIArea->addSubWindow(created);
                 sub->setAttribute(Qt::WA_DeleteOnClose);
                 sub->setWindowIcon(PaintedIcon("chart"));
@@ -884,14 +856,6 @@ void TfmRavuvi::OpenFile(const QString& fileName)
     ShowMDIChild(child);
     ShowDocumentMenus(true);
     child->ShowChartSize();
-}
-
-void TfmRavuvi::ClearSeriesClipboard()
-{
-    for (auto i = SeriesClipboard.size(); i-- > 0;)
-        delete SeriesClipboard[i];
-    SeriesClipboard.clear();
-    ClipboardKind = 0;
 }
 
 void TfmRavuvi::SetShortCuts()

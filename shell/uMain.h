@@ -1,16 +1,21 @@
 // The main window: the MDI frame that holds the document windows, its menus, toolbars and status bar, the
-// settings it keeps, its message table and the series clipboard. Uses platform/, charting/, documents/.
+// settings it keeps and its message table. It is the program's session (app/session.h: the settings the
+// windows below read, the picture lists, the series clipboard), the host of every document window
+// (documents/childhost.h) and of the print layout window (printing/uView.h), and the one place that wires
+// windows, menus and commands together. Uses every folder below it.
 #pragma once
 
+#include "app/session.h"
+#include "app/statusbar.h"
+#include "documents/childhost.h"
 #include "platform/dialogs.h"
 #include "platform/stringlist.h"
+#include "printing/uView.h"
 
 #include <QIcon>
-#include <QLabel>
 #include <QList>
 #include <QMainWindow>
 #include <QRect>
-#include <QStatusBar>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -19,6 +24,7 @@
 
 class QAction;
 class QDialog;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -28,23 +34,7 @@ class QToolButton;
 class TChartSeries;
 class TfmChild;
 
-// The status bar with the class library's fixed panels: text by panel index.
-class TStatusBar : public QStatusBar {
-    Q_OBJECT
-public:
-    TStatusBar(QWidget* parent, std::initializer_list<int> widths);
-    int PanelCount() const { return static_cast<int>(Panels.size()); }
-    QString PanelText(int index) const;
-    void SetPanelText(int index, const QString& text);
-
-private:
-    QList<QLabel*> Panels;
-};
-
-// A picture list used by menus, tool buttons and the dialogs' style and kind lists.
-using TImageList = QList<QIcon>;
-
-class TfmRavuvi : public QMainWindow {
+class TfmRavuvi : public QMainWindow, public TSession, public TChildHost, public TPreviewHost {
     Q_OBJECT
 public:
     explicit TfmRavuvi(QWidget* parent = nullptr);
@@ -55,17 +45,11 @@ public:
     QString Template;      // full path of the default template
     QString FilePath;      // start folder of Open and Save As
     QString ExportPath;    // start folder of Export
-    int CurLang = 0;       // 0 English, 1 Russian; any other low byte: no language file
     int RepeatTicks = 0;
     std::uint8_t RepeatCode = 0;
     std::unique_ptr<TStringList> Messages;  // the main window's message table
-    QList<TChartSeries*> SeriesClipboard;   // copies owned by the main window
-    // 0 none, 1 line/bar/area/fast line/point, 2 horizontal bar, 3 pie, 4 Gantt, 5 arrow, 6 bubble, 7 shape
-    std::uint8_t ClipboardKind = 0;
-    QRect Margins;           // page margins in printer pixels; Left, Top, Right, Bottom hold the four values
-    std::uint8_t SelUnit = 2;  // TUnitKind; any other value counts as pixels
-    bool AttachWin = true;   // linked windows for the property dialogs
-    int PrevWidth = 640, PrevHeight = 395, PrevState = 0;
+    // CurLang, SelUnit, AttachWin, Margins, PrevWidth, PrevHeight, PrevState, the series clipboard and the
+    // picture lists ilStyle, ilBrushStyle, ilTypeGraph are the session's (app/session.h).
     // The application's title, shown for the program while it is minimised.
     QString AppTitle = "Ravuvi";
     // The command line; the first argument after the program names a file to open at start-up.
@@ -125,7 +109,7 @@ public:
     TPrintDialog PrintDialog;  // the print layout window's Print
     QTimer* tmrPage = nullptr;
     QTimer* tmrAutoSave = nullptr;
-    TImageList ilMainMenu, ilStyle, ilBrushStyle, ilTypeGraph;
+    TImageList ilMainMenu;
 
     // Creates one document window: a new chart captioned name from the default template, or (opened) a
     // hidden window captioned after the file name, which the caller then reads and shows.
@@ -140,20 +124,29 @@ public:
     // announce: say that the defaults replace settings that could not be read (not on a first start).
     void SetDefaultSettings(bool announce = true);
     void WriteRegistry();
-    void ClearSeriesClipboard();
-    void SetShortCuts();
-    void ClearShortCuts();
+    void SetShortCuts() override;
+    void ClearShortCuts() override;
     void UpdateAppTitle();
     // The enabling rules of the actions, run whenever the program is idle.
     void UpdateActions();
 
     // Document windows in the frame's order, the closed ones (waiting for deletion) left out.
-    QList<TfmChild*> MDIChildren() const;
+    QList<TfmChild*> MDIChildren() const override;
     int MDIChildCount() const { return static_cast<int>(MDIChildren().size()); }
     TfmChild* ActiveMDIChild() const;
     QMdiSubWindow* SubWindowOf(const TfmChild* child) const;
     // A document window calls this from its destructor.
-    void ChildDestroyed(TfmChild* child);
+    void ChildDestroyed(TfmChild* child) override;
+
+    // The document windows' host.
+    QAction* CommandAction(TCommand command) const override;
+    void SetStatusText(int panel, const QString& text) override;
+    bool CrossHairOn() const override;
+    TSaveDialog& DocumentSaveDialog() override { return SaveDialog; }
+    // The print layout window's host.
+    QWidget* PreviewOwner() override { return this; }
+    TPrinterSetupDialog& SharedPrinterSetupDialog() override { return PrinterSetupDialog; }
+    TPrintDialog& SharedPrintDialog() override { return PrintDialog; }
 
     // Handlers.
     void FormCreate();
@@ -279,10 +272,6 @@ private:
     // it must stop watching before the window itself is torn down.
     std::unique_ptr<QObject> RepeatGuard;
 };
-
-// Binds a menu item to an action as the class library's action link does: the item shows the action's
-// enabled and checked state and its shortcut, and runs the action; its caption stays its own.
-void LinkToAction(QAction* item, QAction* action);
 
 // A path's file name without its folder and without its extension: the caption of a document window.
 QString FileNameWithoutExt(const QString& path);

@@ -3,13 +3,13 @@
 // series; this unit decides when each command is offered and what state the document is in afterwards.
 #include "shell/uMain.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
 #include "charting/series.h"
 #include "data/uData.h"
 #include "documents/uChartType.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
-#include "shell/except.h"
 
 #include <QAction>
 #include <QDialog>

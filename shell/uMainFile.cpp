@@ -3,14 +3,14 @@
 // unit decides which window, which kind of file and which name, and keeps the folders and captions.
 #include "shell/uMain.h"
 
+#include "app/except.h"
+#include "app/hourglass.h"
 #include "charting/chart.h"
 #include "documents/uChild.h"
 #include "platform/printer.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 #include "printing/uView.h"
-#include "shell/except.h"
-#include "shell/hourglass.h"
 
 #include <QAction>
 #include <QFile>

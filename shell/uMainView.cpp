@@ -2,11 +2,11 @@
 // pages, chart analysis, the chart element toggles, and the auto-repeat of a held page or scroll button.
 #include "shell/uMain.h"
 
+#include "app/except.h"
 #include "charting/chart.h"
 #include "charting/series.h"
 #include "documents/uChild.h"
 #include "platform/system.h"
-#include "shell/except.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,14 +1,14 @@
 #include "shell/uOptions.h"
 
-#include "platform/updown.h"
+#include "app/dialogkit.h"
+#include "app/except.h"
+#include "app/icons.h"
+#include "app/loadres.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
-#include "shell/dialogkit.h"
-#include "shell/except.h"
-#include "shell/icons.h"
-#include "shell/loadres.h"
+#include "platform/sysutils.h"
+#include "platform/updown.h"
 
 #include <QBuffer>
 #include <QCheckBox>

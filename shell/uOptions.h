@@ -5,9 +5,9 @@
 // files and units, and the main window's option values.
 #pragma once
 
-#include "shell/uMain.h"
-#include "shell/unit.h"
+#include "app/unit.h"
 #include "platform/stringlist.h"
+#include "shell/uMain.h"
 
 #include <QDialog>
 #include <QString>

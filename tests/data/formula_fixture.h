@@ -2,6 +2,7 @@
 // library of a test's choice beside it and every message and modal dialog recorded.
 #pragma once
 
+#include "app/loadres.h"
 #include "charting/chart.h"
 #include "charting/seriestypes.h"
 #include "data/uAddExpr.h"
@@ -9,7 +10,6 @@
 #include "data/uFormula.h"
 #include "documents/uChild.h"
 #include "platform/sysutils.h"
-#include "shell/loadres.h"
 #include "tests/support/fixtures.h"
 
 #include <QFile>

@@ -18,6 +18,7 @@ namespace {
 // A document whose writer succeeds or fails on demand, and records how it was asked to write.
 class TRecordedChild : public TfmChild {
 public:
+    using TfmChild::TfmChild;
     bool ChartToFile(bool templateOnly, bool keepState) override
     {
         Writes << QString("%1 %2 %3").arg(FileName).arg(templateOnly).arg(keepState);
@@ -47,7 +48,7 @@ protected:
     }
     TRecordedChild* AddRecorded(const QString& fileName)
     {
-        auto* child = new TRecordedChild;
+        auto* child = new TRecordedChild(Main.get());
         QMdiSubWindow* sub = Main->MDIArea->addSubWindow(child);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();

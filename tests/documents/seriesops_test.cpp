@@ -20,6 +20,7 @@ namespace {
 // A document whose writer records the colours the series have at the moment of writing.
 class TWritingChild : public TfmChild {
 public:
+    using TfmChild::TfmChild;
     bool ChartToFile(bool, bool) override
     {
         QList<TColor> colours;
@@ -37,9 +38,10 @@ protected:
     void SetUp() override
     {
         Env.SeedSettings();
-        // The main window holds the series clipboard; no document comes from a template here.
+        // The main window is the session that holds the series clipboard, and the document's host; no
+        // document comes from a template here.
         Main = std::make_unique<TfmRavuvi>();
-        Doc = std::make_unique<TWritingChild>();
+        Doc = std::make_unique<TWritingChild>(Main.get());
     }
     void TearDown() override
     {
@@ -504,7 +506,7 @@ TEST_F(SeriesOps, CopyKeepsTrueColoursAndPointsOffTheChart)
     EXPECT_EQ(static_cast<TGanttSeries*>(copyB)->EndValues->Values(), static_cast<TGanttSeries*>(b)->EndValues->Values());
     for (TChartSeries* copy : {copyA, copyB}) {
         EXPECT_EQ(copy->ParentChart(), nullptr);
-        EXPECT_EQ(copy->parent(), Main.get());
+        EXPECT_EQ(copy->parent(), nullptr);  // the session's, not a widget's
     }
     // The originals keep their selection.
     EXPECT_EQ(a->SeriesColor(), SelectionColor);
@@ -740,7 +742,7 @@ TEST_F(SeriesOps, SortSeries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Doc = std::make_unique<TWritingChild>();
+        Doc = std::make_unique<TWritingChild>(Main.get());
         Env.Recorder.Clear();
         std::vector<TChartSeries*> added;
         for (const int count : c.Counts)

@@ -3,8 +3,8 @@
 // readers that take a file name.
 #pragma once
 
+#include "app/except.h"
 #include "platform/dialogs.h"
-#include "shell/except.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // The page margins dialog: its unit arithmetic by hand-computed cases, then the dialog driven over a shown
 // layout window: stepping a margin moves the sheet's cells live, Cancel puts them back, OK keeps them, and
 // typed values are checked.
+#include "app/unit.h"
 #include "data/uFormula.h"
 #include "printing/uMargins.h"
-#include "shell/unit.h"
 #include "tests/printing/printing_fixture.h"
 
 #include <QLabel>

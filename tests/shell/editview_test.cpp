@@ -49,7 +49,7 @@ protected:
 
     TfmChild* AddWindow(const QString& caption)
     {
-        auto* child = new TfmChild;
+        auto* child = new TfmChild(Main.get());
         QMdiSubWindow* sub = Main->MDIArea->addSubWindow(child);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         child->FileName = caption;

@@ -1,6 +1,6 @@
+#include "app/except.h"
+#include "app/loadres.h"
 #include "platform/sysutils.h"
-#include "shell/except.h"
-#include "shell/loadres.h"
 #include "tests/shell/shell_env.h"
 
 #include <gtest/gtest.h>

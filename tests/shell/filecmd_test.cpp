@@ -37,6 +37,7 @@ namespace {
 // failure as the document window does and leaves its state.
 class TStandInChild : public TfmChild {
 public:
+    using TfmChild::TfmChild;
     bool ChartToFile(bool templateOnly, bool keepState) override
     {
         Writes << QString("%1 %2 %3").arg(QFileInfo(FileName).fileName(), templateOnly ? "template" : "document",
@@ -82,7 +83,7 @@ protected:
     // A document window as the main window makes one, with the recording writer.
     TStandInChild* AddWindow(const QString& fileName, const QString& caption, std::uint8_t state = dsOpened)
     {
-        auto* child = new TStandInChild;
+        auto* child = new TStandInChild(Main.get());
         QMdiSubWindow* sub = Main->MDIArea->addSubWindow(child);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         child->FileName = fileName;

@@ -1,5 +1,5 @@
+#include "app/loadres.h"
 #include "platform/inifile.h"
-#include "shell/loadres.h"
 #include "tests/shell/shell_env.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "shell/uMain.h"
 #include "tests/shell/shell_env.h"
 
+#include "app/unit.h"
 #include "documents/uChild.h"
-#include "shell/unit.h"
 
 #include <QDir>
 #include <QFile>

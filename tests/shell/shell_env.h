@@ -2,11 +2,11 @@
 // (and answered from a queue), the common dialogs answered by a test function, termination recorded.
 #pragma once
 
+#include "app/except.h"
 #include "documents/uChild.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/system.h"
-#include "shell/except.h"
 #include "shell/uMain.h"
 #include "tests/support/fixtures.h"
 

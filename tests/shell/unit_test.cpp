@@ -1,4 +1,4 @@
-#include "shell/unit.h"
+#include "app/unit.h"
 
 #include <gtest/gtest.h>
 

@@ -46,7 +46,7 @@ inline const char* const NoMemoryText = "It isn't enough memory to run the progr
 // How one handler answers each kind of failure.
 struct TCatchPattern {
     // Appended to the text of an unexpected exception and logged with it, spelt as the handler has it:
-    // "(#UnknownError at fmRavuvi::CreateMDIChild)".
+    // "(#UnknownError at fmChild::FormDestroy)".
     QString Label;
     // The form's message table ("ErrMemory", "WarConvert"); null before the table exists, which makes out of
     // memory show the fixed NoMemoryText with OK only.

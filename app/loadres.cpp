@@ -1,10 +1,10 @@
-#include "shell/loadres.h"
+#include "app/loadres.h"
 
+#include "app/except.h"
+#include "app/session.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/system.h"
-#include "shell/except.h"
-#include "shell/uMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -78,7 +78,7 @@ TLoadResourcesINI::TLoadResourcesINI(const QString& section) : TLoadResourcesINI
 TLoadResourcesINI::TLoadResourcesINI(const QString& section, const QString& section2)
     : Section(section),
       Section2(section2),
-      FileName(fmRavuvi ? fmRavuvi->LanguageFileName() : LanguageFileName(0)),
+      FileName(LanguageFileName(ActiveSession() ? ActiveSession()->CurLang : 0)),
       Defaults(std::make_unique<TStringList>()),
       Values(std::make_unique<TStringList>())
 {

@@ -1,6 +1,6 @@
 // The language-file reader: a form's own section (and "Buttons" for dialogs) and the message table, with
-// the built-in table of 40 messages for a missing or damaged file. Uses platform/ only, plus the main
-// window's choice of language.
+// the built-in table of 40 messages for a missing or damaged file. Uses platform/ only, plus the session's
+// choice of language (app/session.h).
 #pragma once
 
 #include "platform/stringlist.h"

@@ -1,4 +1,4 @@
-#include "shell/except.h"
+#include "app/except.h"
 
 #include "platform/system.h"
 #include "platform/sysutils.h"

@@ -1,4 +1,4 @@
-#include "shell/dialogkit.h"
+#include "app/dialogkit.h"
 
 #include "platform/system.h"
 
