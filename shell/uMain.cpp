@@ -837,6 +837,11 @@ void TfmRavuvi::ShowMDIChild(TfmChild* child)
 
 void TfmRavuvi::OpenFile(const QString& fileName)
 {
+    // Reading tells the status bar the new chart's size and state before its window shows; a file that
+    // fails to open leaves the bar as it was.
+    QStringList status;
+    for (int i = 0; i < StatusBar->PanelCount(); ++i)
+        status << StatusBar->PanelText(i);
     TfmChild* child = CreateMDIChild(fileName, true);
     if (!child)
         return;
@@ -851,6 +856,8 @@ void TfmRavuvi::OpenFile(const QString& fileName)
         // over the file with. The window never held the file, so the file's backup is not its to delete.
         child->FileName.clear();
         delete SubWindowOf(child);
+        for (int i = 0; i < status.size(); ++i)
+            StatusBar->SetPanelText(i, status[i]);
         return;
     }
     ShowMDIChild(child);

@@ -248,11 +248,17 @@ TEST_F(WholeFiles, ADamagedFileLeavesNoWindowToSaveOverIt)
         SCOPED_TRACE(c.Case);
         const QString path = Env.Folder.Write("Save/damaged.zav", c.Bytes);
         Env.Recorder.Clear();
+        QStringList status;
+        for (int i = 0; i < Main->StatusBar->PanelCount(); ++i)
+            status << Main->StatusBar->PanelText(i);
         Open(path);
         ASSERT_FALSE(Env.Messages.empty());
         EXPECT_TRUE(Env.Messages.back().Text.endsWith(c.Message)) << Env.Messages.back().Text.toStdString();
         EXPECT_EQ(WindowOf(path), nullptr);
         EXPECT_EQ(Main->MDIChildCount(), 1);
+        // The status bar still tells of the window that is open, not of the chart that failed.
+        for (int i = 0; i < status.size(); ++i)
+            EXPECT_EQ(Main->StatusBar->PanelText(i), status[i]) << "panel " << i;
         // Everything open is saved: the damaged file is not among it.
         other->SetState(dsModified);
         Main->UpdateActions();  // what the idle timer does before the user reaches the menu
