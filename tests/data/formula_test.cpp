@@ -270,8 +270,9 @@ TEST_F(FormulaTest, EveryErrorCodeShowsItsMessageAndCaret)
         EXPECT_EQ(Messages.Last().Type, c.Type);
         EXPECT_EQ(Messages.Last().Buttons, c.Buttons);
         EXPECT_EQ(Messages.Last().HelpContext, c.Help);
-        if (c.Caret != -2)  // -2: wherever the library's parse ended
+        if (c.Caret != -2) {  // -2: wherever the library's parse ended
             EXPECT_EQ(dialog.edFormula->cursorPosition(), c.Caret < 0 ? 1 : c.Caret);
+        }
         EXPECT_EQ(lines.size(), c.Kept);
         EXPECT_FALSE(LibraryLoaded());
         Dialog.reset();

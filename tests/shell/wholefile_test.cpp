@@ -206,8 +206,9 @@ TEST_F(WholeFiles, AWriteThatFailsKeepsTheOldFileAndSaysSo)
             c.Command();
         }
         EXPECT_EQ(QFile::exists(target), !old.isNull());
-        if (!old.isNull())
+        if (!old.isNull()) {
             EXPECT_EQ(Env.Folder.Read(QDir(Env.Path("")).relativeFilePath(target)), old);
+        }
         EXPECT_EQ(FilesIn(folder), files) << "a temporary file was left";
         QStringList messages = Env.Recorder.Texts();
         messages.removeIf([](const QString& text) { return text.contains("already exists"); });
