@@ -91,6 +91,54 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
     }
 }
 
+// A picture painted with and without leaving out what later series cover, and how many pixels differ.
+int HiddenPartsDiffer(const TChart& chart)
+{
+    QImage drawn[2];
+    for (bool hide : {false, true}) {
+        drawn[hide] = QImage(int(chart.Width), int(chart.Height), QImage::Format_RGB32);
+        drawn[hide].fill(Qt::magenta);
+        QPainter painter(&drawn[hide]);
+        TChartPainter chartPainter(chart, chart.Layout());
+        chartPainter.HideCovered = hide;
+        chartPainter.Paint(painter);
+    }
+    int differing = 0;
+    for (int y = 0; y < drawn[0].height(); ++y)
+        for (int x = 0; x < drawn[0].width(); ++x)
+            differing += drawn[0].pixel(x, y) != drawn[1].pixel(x, y);
+    return differing;
+}
+
+// Dense series over each other, each spread over the whole plot so the later ones cover most of the
+// earlier ones' pixel columns: lines and fast lines with one-pixel pens (which cover) and a wide and a
+// dashed pen between them (which do not), in every view. Leaving out
+// what is covered must not change one pixel.
+TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 360, 240);
+        SetView(chart, view);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> value(-100, 100);
+        for (int k = 0; k < 7; ++k) {
+            TChartSeries* s = k % 2 ? static_cast<TChartSeries*>(new TFastLineSeries(&chart)) : new TLineSeries(&chart);
+            chart.AddSeries(s);
+            // Mostly noise over the whole plot; the fourth series only over its upper half, so its
+            // columns cover part of what is behind them.
+            for (int i = 0; i < 8000; ++i)
+                s->AddXY(i, k == 3 ? std::abs(value(random)) : value(random));
+            if (k == 2)
+                static_cast<TLineSeries*>(s)->LinePen->Width = 3;
+            if (k == 4)
+                static_cast<TLineSeries*>(s)->LinePen->Style = psDash;
+        }
+        EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+    }
+}
+
 // The front face of a box of the plot at depth z, in pixels of the picture.
 QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 {
@@ -303,6 +351,34 @@ TEST(Depth, ExplodedPieSlicesHaveCutFaces)
 
 // Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
 // reaches into the depth (its top, half way back, is painted in the bar's colour).
+// A dense pie in a tall narrow room is a tall oval. Its slices narrower than a pixel where they meet
+// the rim are drawn together; near the ends of the long axis a slice of half a degree is three pixels
+// wide there and keeps its own colour, near the ends of the short axis it is a fifth of a pixel.
+TEST(Depth, DenseOvalPieMergesOnlySlicesNarrowerThanAPixelAtTheRim)
+{
+    TChart chart;
+    Bare(chart, 80, 700);
+    chart.View3D = false;
+    auto* pie = new TPieSeries(&chart);
+    chart.AddSeries(pie);
+    pie->PiePen->Visible = false;
+    // From 0 degrees: a blue slice of 0.6 degrees, a red one of 0.5 and blue ones of a twentieth.
+    pie->Add(0.6, {}, RGB(0, 0, 200));
+    pie->Add(0.5, {}, RGB(230, 0, 0));
+    for (int i = 0; i < 7178; ++i)
+        pie->Add(0.05, {}, RGB(0, 0, 200));
+    const TPieLayout& layout = chart.Layout().Pies.front();
+    ASSERT_GT(layout.YRadius, 5 * layout.XRadius);
+    const TPieLayout::TSlice& red = layout.Slices[1];
+    const double mid = (red.Start + red.Span / 2) * 3.14159265358979 / 180;
+    ASSERT_LT(std::abs(std::sin(mid)), 0.2);  // by the end of the short axis, where the rim runs fast
+    const QImage image = Render(chart);
+    // Just inside the rim, in the middle of the red slice.
+    const QPointF rim(layout.Center.x() + (layout.XRadius - 1.5) * std::cos(mid), layout.Center.y() - (layout.YRadius - 1.5) * std::sin(mid));
+    const QColor seen = image.pixelColor(rim.toPoint());
+    EXPECT_GT(seen.red(), 150) << seen.name().toStdString();
+}
+
 TEST(Depth, BarStylesShowTheirShapeIn3D)
 {
     auto render = [](TBarStyle style, QRect* region, QPoint* deep) {
