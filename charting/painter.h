@@ -94,9 +94,10 @@ private:
     void PaintTitle(QPainter& p, const TChartTitle& title, const QRect& rect) const;
     void PaintLegend(QPainter& p) const;
 
-    // The pixel rows of each pixel column of the picture that the series painted after one fill with
-    // an opaque colour for sure: the dense columns of later solid one-pixel lines. What an earlier
-    // dense line would draw inside them cannot be seen, whatever it is.
+    // The pixel rows of each pixel column of a flat picture that the series painted after one fill
+    // with an opaque colour for sure: the dense columns of later lines, fast lines and area outlines
+    // drawn with a solid one-pixel pen. What an earlier dense line or outline would draw inside them
+    // cannot be seen, whatever it is.
     struct TColumnCover {
         int Left = 0;
         std::vector<std::pair<int, int>> Rows;  // covered rows [first, second) of column Left + k

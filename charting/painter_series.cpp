@@ -294,14 +294,13 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
             if (!line->LinePen->Visible || s->ColorEachPoint || s->HasPointColors())
                 return false;
             pen = Pen(*line->LinePen, s->SeriesColor);
+        } else if (auto* area = qobject_cast<const TAreaSeries*>(s)) {
+            pen = Pen(*area->LinePen);  // its outline, drawn last
         } else {
             return false;
         }
         return FillsColumns(pen) && pen.color().alpha() == 255;
     };
-    const QPointF shift = FLayout.Projection.Map(0, 0, 0);
-    if (shift != QPointF(std::round(shift.x()), std::round(shift.y())))
-        return;
     const QRect plot = FLayout.ChartRect;
     TColumnCover later;
     std::vector<QPointF> pts;
@@ -318,8 +317,7 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
         ReduceLine(pts, true, reduced);
         for (const TDenseColumn& c : reduced.Columns)
             if (c.X >= plot.left() - 1 && c.X <= plot.right() + 1)  // the rest is clipped away
-                later.Add(static_cast<int>(c.X + shift.x()), static_cast<int>(std::ceil(c.Low + shift.y())),
-                          static_cast<int>(std::floor(c.High + shift.y())));
+                later.Add(static_cast<int>(c.X), static_cast<int>(std::ceil(c.Low)), static_cast<int>(std::floor(c.High)));
     }
 }
 
@@ -702,7 +700,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (outline.style() != Qt::NoPen) {
             p.setBrush(Qt::NoBrush);
             if (FillsColumns(outline))
-                StrokeReduced(p, top, outline, z0);
+                StrokeReduced(p, top, outline, z0, CoverOf(s));
             else
                 StrokeReduced(p, pts, outline, z0);
         }

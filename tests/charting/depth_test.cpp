@@ -111,11 +111,19 @@ int HiddenPartsDiffer(const TChart& chart)
 }
 
 // Dense series over each other, each spread over the whole plot so the later ones cover most of the
-// earlier ones' pixel columns: lines and fast lines with one-pixel pens (which cover) and a wide and a
-// dashed pen between them (which do not), in every view. Leaving out
-// what is covered must not change one pixel.
+// earlier ones' pixel columns: lines, fast lines and areas with one-pixel pens (which cover), a wide
+// and a dashed pen between them (which do not), in every view. Leaving out what is covered must not
+// change one pixel.
 TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
 {
+    const struct {
+        int Code;  // line 1, area 4, fast line 7
+        bool Upper;  // only over the upper half, so its columns cover part of what is behind them
+        int Width;
+        TPenStyle Style;
+    } kinds[] = {{4, false, 1, psSolid}, {1, false, 1, psSolid}, {7, false, 1, psSolid}, {1, false, 3, psSolid},
+                 {7, true, 1, psSolid},  {4, false, 1, psSolid}, {1, false, 1, psDash},  {1, true, 1, psSolid},
+                 {7, false, 1, psSolid}};
     for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
         SCOPED_TRACE(ViewName(view));
         TChart chart;
@@ -123,17 +131,14 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
         SetView(chart, view);
         std::mt19937 random(11);
         std::uniform_real_distribution<double> value(-100, 100);
-        for (int k = 0; k < 7; ++k) {
-            TChartSeries* s = k % 2 ? static_cast<TChartSeries*>(new TFastLineSeries(&chart)) : new TLineSeries(&chart);
+        for (const auto& kind : kinds) {
+            TChartSeries* s = CreateSeriesOfCode(kind.Code, &chart);
             chart.AddSeries(s);
-            // Mostly noise over the whole plot; the fourth series only over its upper half, so its
-            // columns cover part of what is behind them.
             for (int i = 0; i < 8000; ++i)
-                s->AddXY(i, k == 3 ? std::abs(value(random)) : value(random));
-            if (k == 2)
-                static_cast<TLineSeries*>(s)->LinePen->Width = 3;
-            if (k == 4)
-                static_cast<TLineSeries*>(s)->LinePen->Style = psDash;
+                s->AddXY(i, kind.Upper ? std::abs(value(random)) : value(random));
+            TChartPen& pen = kind.Code == 7 ? *static_cast<TFastLineSeries*>(s)->LinePen : *static_cast<TCustomSeries*>(s)->LinePen;
+            pen.Width = kind.Width;
+            pen.Style = kind.Style;
         }
         EXPECT_EQ(HiddenPartsDiffer(chart), 0);
     }
