@@ -988,10 +988,11 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         const TColor own = bar->BarBrush->Color;
         const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
         for (int i = sl->First; i <= sl->Last; ++i) {
-            const QRectF r = Tame(g.Bar(i));
+            const QRectF unTamed = g.Bar(i);
+            const QRectF r = Tame(unTamed);
             if (r.isNull())
                 continue;
-            const QPointF tip = g.BarTip(i);
+            const QPointF tip = g.BarTip(i, unTamed);
             TBarItem item;
             item.Series = bar;
             item.Index = i;
