@@ -400,12 +400,13 @@ void TChartPainter::PaintSeries(QPainter& p) const
         p.save();
         p.setClipPath(clip, Qt::IntersectClip);
         if (IsBar(s)) {
-            // Bars sharing a slot of the depth are one scene in 3D: their faces meet.
+            // Bars sharing a slot of the depth are one scene in 3D: their faces meet. Flat, bar series
+            // one after the other are one scene too, so later bars hide the earlier ones they cover.
             std::vector<const TChartSeries*> group{s};
             const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-            while (FLayout.Is3D && sl && k + 1 < order.size() && IsBar(order[k + 1])) {
+            while (sl && k + 1 < order.size() && IsBar(order[k + 1])) {
                 const TSeriesLayout* next = FLayout.SeriesLayout(order[k + 1]);
-                if (!next || next->Z0 != sl->Z0)
+                if (!next || (FLayout.Is3D && next->Z0 != sl->Z0))
                     break;
                 group.push_back(order[++k]);
             }
@@ -979,6 +980,8 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     std::vector<TBarItem> items;
     std::unordered_map<long long, std::size_t> merged;
     for (const TChartSeries* s : group) {
+        if (!FLayout.Is3D)
+            merged.clear();  // flat, each series keeps its own bars
         auto* bar = qobject_cast<const TCustomBarSeries*>(s);
         const TSeriesGeometry g(FLayout, s);
         const TSeriesLayout* sl = FLayout.SeriesLayout(s);
@@ -1025,20 +1028,43 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     // axis (stacks), the one further from the viewer first.
     const QVector3D f = Farther(FLayout);
     std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) { return BarBehind(f, a.R, b.R, a.Horizontal); });
-    const std::vector<char> shown = ShownShapes(
-        items.size(), PlotBounds(FLayout),
-        [&](std::size_t k) {
-            const TBarItem& it = items[k];
-            return FLayout.Is3D ? BoxBounds(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen)) : BoxBounds(it.R, 0, 0, Pen(*it.Series->BarPen));
-        },
-        [&](std::size_t k) {
-            const TBarItem& it = items[k];
-            const TBarStyle style = it.Series->BarStyle;
-            const bool box = style == bsRectangle || (FLayout.Is3D && style == bsRectGradient);
-            if (!box || it.Color.alpha() < 255 || BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern)
-                return QRectF();
-            return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
-        });
+    // A flat rectangle bar is filled without smoothing on whole pixels (PaintBar): with a pen of a
+    // pixel or none, what it paints and what it covers are those pixels exactly.
+    auto pixels = [&](const TBarItem& it, QRectF& painted) {
+        const QPen pen = Pen(*it.Series->BarPen);
+        if (FLayout.Is3D || it.Series->BarStyle != bsRectangle || it.Color.alpha() < 255 ||
+            BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern ||
+            (pen.style() != Qt::NoPen && (pen.widthF() > 1 || pen.style() != Qt::SolidLine || pen.color().alpha() < 255)))
+            return false;
+        const QRectF& r = it.R;
+        const QPointF tl(std::lround(r.left()), std::lround(r.top())), br(std::lround(r.right()), std::lround(r.bottom()));
+        if (br.x() <= tl.x() || br.y() <= tl.y())
+            return false;
+        painted = QRectF(tl, br);
+        return true;
+    };
+    std::vector<char> shown(items.size(), 1);
+    if (HideCovered)
+        shown = ShownShapes(
+            items.size(), PlotBounds(FLayout),
+            [&](std::size_t k) {
+                const TBarItem& it = items[k];
+                QRectF painted;
+                if (pixels(it, painted))
+                    return painted;
+                return FLayout.Is3D ? BoxBounds(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen)) : BoxBounds(it.R, 0, 0, Pen(*it.Series->BarPen));
+            },
+            [&](std::size_t k) {
+                const TBarItem& it = items[k];
+                QRectF painted;
+                if (pixels(it, painted))
+                    return painted;
+                const TBarStyle style = it.Series->BarStyle;
+                const bool box = style == bsRectangle || (FLayout.Is3D && style == bsRectGradient);
+                if (!box || it.Color.alpha() < 255 || BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern)
+                    return QRectF();
+                return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
+            });
     for (std::size_t k = 0; k < items.size(); ++k)
         if (shown[k])
             PaintBar(p, items[k]);
