@@ -173,7 +173,17 @@ private:
 
     const TChart& FChart;
     const TChartLayout& FLayout;
-    mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;  // of the paint under way
+    // Of the paint under way: what each dense series is left to draw, and the lines CoverColumns
+    // already worked out (taken by the series as it is painted).
+    struct TDenseLine {
+        std::vector<QPointF> Points;
+        std::vector<int> IndexOf;
+        TReducedLine Reduced;
+    };
+    mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
+    mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
+    // The series' plane points (PlanePoints) and, when CoverColumns reduced them, its reduced line.
+    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

@@ -279,6 +279,7 @@ const TChartPainter::TColumnCover* TChartPainter::CoverOf(const TChartSeries* s)
 void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TChartSeries*>& order) const
 {
     FCovers.clear();
+    FDense.clear();
     // Pixels are only known on a raster drawn one to one (a print or a scaled copy draws each series
     // whole).
     const QTransform device = p.deviceTransform();
@@ -303,22 +304,41 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
     };
     const QRect plot = FLayout.ChartRect;
     TColumnCover later;
-    std::vector<QPointF> pts;
-    TReducedLine reduced;
     for (std::size_t k = order.size(); k-- > 0;) {
         const TChartSeries* s = order[k];
         QPen pen;
         const bool solid = solidLine(s, pen);
         if (solid && !later.Rows.empty())
             FCovers[s] = later;
-        if (!solid || !PlanePoints(s, pts, nullptr))
+        TDenseLine dense;
+        if (!solid || !PlanePoints(s, dense.Points, &dense.IndexOf))
             continue;
         // Its dense columns, filled whole rows inside their span (StrokeReduced).
-        ReduceLine(pts, true, reduced);
+        ReduceLine(dense.Points, true, dense.Reduced);
+        const TReducedLine& reduced = FDense.emplace(s, std::move(dense)).first->second.Reduced;
         for (const TDenseColumn& c : reduced.Columns)
             if (c.X >= plot.left() - 1 && c.X <= plot.right() + 1)  // the rest is clipped away
                 later.Add(static_cast<int>(c.X), static_cast<int>(std::ceil(c.Low)), static_cast<int>(std::floor(c.High)));
     }
+}
+
+bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const
+{
+    const auto it = FDense.find(s);
+    if (it == FDense.end()) {
+        if (reduced) {
+            reduced->Runs.clear();
+            reduced->Columns.clear();
+        }
+        return PlanePoints(s, pts, indexOf);
+    }
+    pts = std::move(it->second.Points);
+    if (indexOf)
+        *indexOf = std::move(it->second.IndexOf);
+    if (reduced)
+        *reduced = std::move(it->second.Reduced);
+    FDense.erase(it);
+    return true;
 }
 
 bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const
@@ -626,7 +646,9 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<QPointF> pts;
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
-    PlanePoints(s, pts, &indexOf);
+    TReducedLine reduced;  // when worked out before painting, else empty
+    TakeDense(s, pts, &indexOf, &reduced);
+    const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
         std::vector<double> bases;
@@ -635,8 +657,9 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
-        TReducedLine top;
-        ReduceLine(pts, true, top);
+        TReducedLine top = std::move(reduced);
+        if (!wasReduced)
+            ReduceLine(pts, true, top);
         if (is3D) {
             // The top as a band into the depth, then the front face.
             PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline);
@@ -750,7 +773,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             } else {
                 if (edged)
                     StrokeReduced(p, pts, edge, 0);
-                StrokeReduced(p, pts, pen, 0, CoverOf(s));
+                if (wasReduced)  // as a solid one-pixel line
+                    StrokeReduced(p, reduced, pen, 0, CoverOf(s));
+                else
+                    StrokeReduced(p, pts, pen, 0, CoverOf(s));
             }
         }
     }
@@ -801,9 +827,13 @@ void TChartPainter::PaintFastLine(QPainter& p, const TChartSeries* s) const
     auto* fast = qobject_cast<const TFastLineSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     std::vector<QPointF> pts;
-    if (!fast || !sl || !fast->LinePen->Visible || !PlanePoints(s, pts, nullptr))
+    TReducedLine reduced;
+    if (!fast || !sl || !fast->LinePen->Visible || !TakeDense(s, pts, nullptr, &reduced))
         return;
-    StrokeReduced(p, pts, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0, CoverOf(s));
+    if (!reduced.Runs.empty() || !reduced.Columns.empty())
+        StrokeReduced(p, reduced, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0, CoverOf(s));
+    else
+        StrokeReduced(p, pts, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0, CoverOf(s));
 }
 
 void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z,
