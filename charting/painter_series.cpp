@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -1406,23 +1407,34 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         double Widest;
     };
     std::vector<TWedge> wedges;
-    // One point of the rim per slice end: the slices of a dense pie come by the ten thousand.
+    // The slices of a dense pie come by the ten thousand: a wedge and slice short enough for the
+    // larger radius are narrow for sure; only the others are measured at the rim.
     auto rim = [&](double degrees) {
         const double a = degrees * Pi / 180;
         return QPointF(xr * std::cos(a), -yr * std::sin(a));
     };
     auto narrow = [](QPointF a, QPointF b) { return QPointF::dotProduct(b - a, b - a) < 1; };
-    QPointF wedgeFrom, sliceFrom, sliceTo;
+    const double mostPerDegree = std::max(xr, yr) * Pi / 180;
+    bool wedgeFromKnown = false;
+    QPointF wedgeFrom, lastTo;
+    double lastToAt = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
         const TPieLayout::TSlice& slice = pie.Slices[k];
         if (slice.Span <= 0)
             continue;
-        const bool follows = !wedges.empty() && std::abs(wedges.back().Start + wedges.back().Span - slice.Start) < 1e-9;
-        sliceFrom = follows ? sliceTo : rim(slice.Start);
-        sliceTo = rim(slice.Start + slice.Span);
-        if (follows) {
+        if (!wedges.empty() && std::abs(wedges.back().Start + wedges.back().Span - slice.Start) < 1e-9 && wedges.back().Offset == slice.Offset) {
             TWedge& w = wedges.back();
-            if (narrow(wedgeFrom, sliceFrom) && narrow(sliceFrom, sliceTo) && w.Offset == slice.Offset) {
+            bool merge = (w.Span + slice.Span) * mostPerDegree < 1;
+            if (!merge) {
+                if (!wedgeFromKnown)
+                    wedgeFrom = rim(w.Start);
+                wedgeFromKnown = true;
+                const QPointF from = lastToAt == slice.Start ? lastTo : rim(slice.Start);
+                lastTo = rim(slice.Start + slice.Span);
+                lastToAt = slice.Start + slice.Span;
+                merge = narrow(wedgeFrom, from) && narrow(from, lastTo);
+            }
+            if (merge) {
                 w.Span += slice.Span;
                 if (slice.Span > w.Widest) {
                     w.Widest = slice.Span;
@@ -1432,7 +1444,7 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
                 continue;
             }
         }
-        wedgeFrom = sliceFrom;
+        wedgeFromKnown = false;
         wedges.push_back({slice.Start, slice.Span, Color(slice.Color), slice.Offset, k, slice.Span});
     }
     auto edge = [&](const QPointF& o, double degrees, double down) {
