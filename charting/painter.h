@@ -30,8 +30,9 @@ public:
     // Draws the whole chart in the layout's logical coordinates (the caller sets up the transform).
     void Paint(QPainter& painter) const;
 
-    // Dense series leave out what later series cover for sure (see TColumnCover). Off, everything is
-    // drawn: the same picture, slower.
+    // Dense series leave out what later series cover for sure: lines, fast lines and area outlines
+    // under later lines (TColumnCover), bars under later bars. Off, everything is drawn: the same
+    // picture, slower.
     bool HideCovered = true;
 
     // Draws chart into target on painter's device: lays the chart out at target's size divided by

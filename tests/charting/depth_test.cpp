@@ -352,14 +352,21 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
     }
 }
 
+// A bare chart of w x h with one pie.
+TPieSeries* AddPie(TChart& chart, int w, int h, bool view3D)
+{
+    Bare(chart, w, h);
+    chart.View3D = view3D;
+    auto* pie = new TPieSeries(&chart);
+    chart.AddSeries(pie);
+    return pie;
+}
+
 // An exploded slice of a 3D pie leaves a gap: the slices' cut faces show in it, not the panel behind.
 TEST(Depth, ExplodedPieSlicesHaveCutFaces)
 {
     TChart chart;
-    Bare(chart, 500, 400);
-    chart.View3D = true;
-    auto* pie = new TPieSeries(&chart);
-    chart.AddSeries(pie);
+    TPieSeries* pie = AddPie(chart, 500, 400, true);
     pie->Add(1);
     pie->Add(1.2);
     pie->SetPointColor(0, RGB(0, 0, 220));
@@ -386,18 +393,14 @@ TEST(Depth, ExplodedPieSlicesHaveCutFaces)
     EXPECT_GE(cutsSeen, 1);
 }
 
-// Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
-// reaches into the depth (its top, half way back, is painted in the bar's colour).
 // A dense pie in a tall narrow room is a tall oval. Its slices narrower than a pixel where they meet
-// the rim are drawn together; near the ends of the long axis a slice of half a degree is three pixels
-// wide there and keeps its own colour, near the ends of the short axis it is a fifth of a pixel.
+// the rim are drawn together. By the ends of the short axis, where the rim runs fast, a slice of half
+// a degree is three pixels wide there and keeps its own colour beside a wider one; by the ends of the
+// long axis it would be a fifth of a pixel.
 TEST(Depth, DenseOvalPieMergesOnlySlicesNarrowerThanAPixelAtTheRim)
 {
     TChart chart;
-    Bare(chart, 80, 700);
-    chart.View3D = false;
-    auto* pie = new TPieSeries(&chart);
-    chart.AddSeries(pie);
+    TPieSeries* pie = AddPie(chart, 80, 700, false);
     pie->PiePen->Visible = false;
     // From 0 degrees: a blue slice of 0.6 degrees, a red one of 0.5 and blue ones of a twentieth.
     pie->Add(0.6, {}, RGB(0, 0, 200));
@@ -416,6 +419,8 @@ TEST(Depth, DenseOvalPieMergesOnlySlicesNarrowerThanAPixelAtTheRim)
     EXPECT_GT(seen.red(), 150) << seen.name().toStdString();
 }
 
+// Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
+// reaches into the depth (its top, half way back, is painted in the bar's colour).
 TEST(Depth, BarStylesShowTheirShapeIn3D)
 {
     auto render = [](TBarStyle style, QRect* region, QPoint* deep) {
