@@ -110,6 +110,17 @@ int HiddenPartsDiffer(const TChart& chart)
     return differing;
 }
 
+// A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
+TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
+{
+    TChartSeries* s = CreateSeriesOfCode(code, &chart);
+    chart.AddSeries(s);
+    std::uniform_real_distribution<double> value(-100, 100);
+    for (int i = 0; i < count; ++i)
+        s->AddXY(i, upper ? std::abs(value(random)) : value(random));
+    return s;
+}
+
 // Dense series over each other, each spread over the whole plot so the later ones cover most of the
 // earlier ones' pixel columns: lines, fast lines and areas with one-pixel pens (which cover), a wide
 // and a dashed pen between them (which do not), in every view. Leaving out what is covered must not
@@ -130,12 +141,8 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
         Bare(chart, 360, 240);
         SetView(chart, view);
         std::mt19937 random(11);
-        std::uniform_real_distribution<double> value(-100, 100);
         for (const auto& kind : kinds) {
-            TChartSeries* s = CreateSeriesOfCode(kind.Code, &chart);
-            chart.AddSeries(s);
-            for (int i = 0; i < 8000; ++i)
-                s->AddXY(i, kind.Upper ? std::abs(value(random)) : value(random));
+            TChartSeries* s = AddNoise(chart, kind.Code, 8000, random, kind.Upper);
             TChartPen& pen = kind.Code == 7 ? *static_cast<TFastLineSeries*>(s)->LinePen : *static_cast<TCustomSeries*>(s)->LinePen;
             pen.Width = kind.Width;
             pen.Style = kind.Style;
@@ -161,12 +168,8 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
                 Bare(chart, 360, 240);
                 SetView(chart, view);
                 std::mt19937 random(5);
-                std::uniform_real_distribution<double> value(-100, 100);
                 for (const auto& look : looks) {
-                    auto* bar = static_cast<TCustomBarSeries*>(CreateSeriesOfCode(code, &chart));
-                    chart.AddSeries(bar);
-                    for (int i = 0; i < 1500; ++i)
-                        bar->AddXY(i, value(random));
+                    auto* bar = static_cast<TCustomBarSeries*>(AddNoise(chart, code, 1500, random));
                     bar->MultiBar = multi;
                     bar->BarPen->Visible = look.Width > 0;
                     bar->BarPen->Width = std::max(1, look.Width);
