@@ -1060,7 +1060,8 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     const QVector3D f = Farther(FLayout);
     std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) { return BarBehind(f, a.R, b.R, a.Horizontal); });
     // A flat rectangle bar is filled without smoothing on whole pixels (PaintBar): with a pen of a
-    // pixel or none, what it paints and what it covers are those pixels exactly.
+    // pixel or none, what it paints and what it covers are those pixels exactly, its rounded
+    // rectangle and the row and column after it (where the pen's right and bottom edges fall).
     auto pixels = [&](const TBarItem& it, QRectF& painted) {
         const QPen pen = Pen(*it.Series->BarPen);
         if (FLayout.Is3D || it.Series->BarStyle != bsRectangle || it.Color.alpha() < 255 ||
@@ -1071,7 +1072,7 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         const QPointF tl(std::lround(r.left()), std::lround(r.top())), br(std::lround(r.right()), std::lround(r.bottom()));
         if (br.x() <= tl.x() || br.y() <= tl.y())
             return false;
-        painted = QRectF(tl, br);
+        painted = QRectF(tl, br + QPointF(1, 1));
         return true;
     };
     std::vector<char> shown(items.size(), 1);

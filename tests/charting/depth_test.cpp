@@ -151,32 +151,33 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
     }
 }
 
-// Dense bars and horizontal bars of several series, side by side, stacked and over each other, with
-// a pen of a pixel, none, a wide one and a hatched brush between them, in every view: leaving out
-// the bars that later ones cover must not change one pixel.
+// Bars and horizontal bars of several series, dense and wide, side by side, stacked and over each
+// other, with a pen of a pixel, none, a wide one and a hatched brush between them, in every view:
+// leaving out the bars that later ones cover must not change one pixel.
 TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
 {
     const struct {
         int Width;  // of the pen, 0 for none
         TBrushStyle Brush;
     } looks[] = {{1, bsSolid}, {0, bsSolid}, {3, bsSolid}, {1, bsSolid}, {1, bsBDiagonal}, {0, bsSolid}};
-    for (int code : {2, 3})
-        for (TMultiBar multi : {mbSide, mbNone, mbStacked})
-            for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
-                SCOPED_TRACE(testing::Message() << code << " " << multi << " " << ViewName(view));
-                TChart chart;
-                Bare(chart, 360, 240);
-                SetView(chart, view);
-                std::mt19937 random(5);
-                for (const auto& look : looks) {
-                    auto* bar = static_cast<TCustomBarSeries*>(AddNoise(chart, code, 1500, random));
-                    bar->MultiBar = multi;
-                    bar->BarPen->Visible = look.Width > 0;
-                    bar->BarPen->Width = std::max(1, look.Width);
-                    bar->BarBrush->Style = look.Brush;
+    for (int count : {1500, 12})
+        for (int code : {2, 3})
+            for (TMultiBar multi : {mbSide, mbNone, mbStacked})
+                for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+                    SCOPED_TRACE(testing::Message() << count << " " << code << " " << multi << " " << ViewName(view));
+                    TChart chart;
+                    Bare(chart, 360, 240);
+                    SetView(chart, view);
+                    std::mt19937 random(5);
+                    for (const auto& look : looks) {
+                        auto* bar = static_cast<TCustomBarSeries*>(AddNoise(chart, code, count, random));
+                        bar->MultiBar = multi;
+                        bar->BarPen->Visible = look.Width > 0;
+                        bar->BarPen->Width = std::max(1, look.Width);
+                        bar->BarBrush->Style = look.Brush;
+                    }
+                    EXPECT_EQ(HiddenPartsDiffer(chart), 0);
                 }
-                EXPECT_EQ(HiddenPartsDiffer(chart), 0);
-            }
 }
 
 // The front face of a box of the plot at depth z, in pixels of the picture.
