@@ -112,6 +112,9 @@ private:
     // The plane points of a line, area, point or fast line series' page (with the stairs' corners);
     // indexOf, when given, gets each point's index in the series.
     bool PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const;
+    // The same, taken from what CoverColumns worked out when it did, with the reduced line (else
+    // reduced is left empty).
+    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const;
 
     // painter_series.cpp
     void PaintSeries(QPainter& p) const;
@@ -183,8 +186,6 @@ private:
     };
     mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
     mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
-    // The series' plane points (PlanePoints) and, when CoverColumns reduced them, its reduced line.
-    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.
