@@ -1447,7 +1447,11 @@ QRectF TSeriesGeometry::Bar(int index) const
 
 QPointF TSeriesGeometry::BarTip(int index) const
 {
-    const QRectF r = Bar(index);
+    return BarTip(index, Bar(index));
+}
+
+QPointF TSeriesGeometry::BarTip(int index, const QRectF& r) const
+{
     const bool hv = ValuesHorizontal(FSeries);
     const TAxisScale& val = hv ? FH : FV;
     const double v = ValueList(FSeries)->Values()[static_cast<std::size_t>(index)];

@@ -200,6 +200,8 @@ public:
     QRectF Bar(int index) const;
     // The value end of a bar: where its mark goes.
     QPointF BarTip(int index) const;
+    // The same for the bar r of the point (Bar(index)), without working it out again.
+    QPointF BarTip(int index, const QRectF& r) const;
     // The bar of a Gantt task.
     QRectF GanttBar(int index) const;
     // Start and end of an arrow.

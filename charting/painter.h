@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -28,6 +29,11 @@ public:
 
     // Draws the whole chart in the layout's logical coordinates (the caller sets up the transform).
     void Paint(QPainter& painter) const;
+
+    // Dense series leave out what later series cover for sure: lines, fast lines and area outlines
+    // under later lines (TColumnCover), bars under later bars. Off, everything is drawn: the same
+    // picture, slower.
+    bool HideCovered = true;
 
     // Draws chart into target on painter's device: lays the chart out at target's size divided by
     // devicePerLogical (device pixels per logical pixel) and scales the picture onto target.
@@ -89,14 +95,37 @@ private:
     void PaintTitle(QPainter& p, const TChartTitle& title, const QRect& rect) const;
     void PaintLegend(QPainter& p) const;
 
+    // The pixel rows of each pixel column of a flat picture that the series painted after one fill
+    // with an opaque colour for sure: the dense columns of later lines, fast lines and area outlines
+    // drawn with a solid one-pixel pen. What an earlier dense line or outline would draw inside them
+    // cannot be seen, whatever it is.
+    struct TColumnCover {
+        int Left = 0;
+        std::vector<std::pair<int, int>> Rows;  // covered rows [first, second) of column Left + k
+        void Add(int column, int top, int bottom);
+        // Every pixel the box touches (its edges rounded outwards) is covered.
+        bool Covers(const QRectF& box) const;
+    };
+    // Before the series are painted, in the order they are painted (back to front).
+    void CoverColumns(const QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    const TColumnCover* CoverOf(const TChartSeries* s) const;
+    // The plane points of a line, area, point or fast line series' page (with the stairs' corners);
+    // indexOf, when given, gets each point's index in the series.
+    bool PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const;
+    // The same, taken from what CoverColumns worked out when it did, with the reduced line (else
+    // reduced is left empty).
+    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const;
+
     // painter_series.cpp
     void PaintSeries(QPainter& p) const;
     void PaintOneSeries(QPainter& p, const TChartSeries* s) const;
     void PaintLineLike(QPainter& p, const TChartSeries* s) const;
     void PaintFastLine(QPainter& p, const TChartSeries* s) const;
-    // A dense line in the plane at depth z, reduced (ReduceLine) and projected.
-    void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const;
-    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z) const;
+    // A dense line in the plane at depth z, reduced (ReduceLine) and projected, leaving out what cover
+    // (when given) hides.
+    void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z,
+                       const TColumnCover* cover = nullptr) const;
+    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover = nullptr) const;
     // A reduced line as a band from depth z0 to z1 (3D lines and area tops), piece by piece.
     void PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color, Qt::BrushStyle style,
                      bool dark3D, const QPen& edge) const;
@@ -148,6 +177,15 @@ private:
 
     const TChart& FChart;
     const TChartLayout& FLayout;
+    // Of the paint under way: what each dense series is left to draw, and the lines CoverColumns
+    // already worked out (taken by the series as it is painted).
+    struct TDenseLine {
+        std::vector<QPointF> Points;
+        std::vector<int> IndexOf;
+        TReducedLine Reduced;
+    };
+    mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
+    mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

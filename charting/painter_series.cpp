@@ -5,11 +5,13 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -223,6 +225,181 @@ void TChartPainter::ReduceLine(const std::vector<QPointF>& in, bool dense, TRedu
     flush();
 }
 
+// ---------------------------------------------------------------------------------------------------
+// What later series cover
+
+void TChartPainter::TColumnCover::Add(int column, int top, int bottom)
+{
+    if (bottom <= top)
+        return;
+    if (Rows.empty())
+        Left = column;
+    if (column < Left) {
+        Rows.insert(Rows.begin(), static_cast<std::size_t>(Left - column), {0, 0});
+        Left = column;
+    }
+    const std::size_t k = static_cast<std::size_t>(column - Left);
+    if (k >= Rows.size())
+        Rows.resize(k + 1, {0, 0});
+    // One run of rows per column: joined when the two touch, else the longer kept.
+    auto& [t, b] = Rows[k];
+    if (b <= t || (top <= b && bottom >= t)) {
+        if (b <= t) {
+            t = top;
+            b = bottom;
+        } else {
+            t = std::min(t, top);
+            b = std::max(b, bottom);
+        }
+    } else if (bottom - top > b - t) {
+        t = top;
+        b = bottom;
+    }
+}
+
+bool TChartPainter::TColumnCover::Covers(const QRectF& box) const
+{
+    const int x0 = static_cast<int>(std::floor(box.left())), x1 = static_cast<int>(std::ceil(box.right()));
+    const int y0 = static_cast<int>(std::floor(box.top())), y1 = static_cast<int>(std::ceil(box.bottom()));
+    if (x0 < Left || x1 > Left + static_cast<int>(Rows.size()))
+        return false;
+    for (int x = x0; x < x1; ++x) {
+        const auto& [t, b] = Rows[static_cast<std::size_t>(x - Left)];
+        if (y0 < t || y1 > b)
+            return false;
+    }
+    return true;
+}
+
+const TChartPainter::TColumnCover* TChartPainter::CoverOf(const TChartSeries* s) const
+{
+    const auto it = FCovers.find(s);
+    return it == FCovers.end() || it->second.Rows.empty() ? nullptr : &it->second;
+}
+
+void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TChartSeries*>& order) const
+{
+    FCovers.clear();
+    FDense.clear();
+    // Pixels are only known on a raster drawn one to one (a print or a scaled copy draws each series
+    // whole).
+    const QTransform device = p.deviceTransform();
+    if (!HideCovered || FLayout.Is3D || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+        device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy()))
+        return;
+    auto solidLine = [&](const TChartSeries* s, QPen& pen) {
+        if (auto* fast = qobject_cast<const TFastLineSeries*>(s)) {
+            if (!fast->LinePen->Visible)
+                return false;
+            pen = Pen(*fast->LinePen);
+        } else if (auto* line = qobject_cast<const TLineSeries*>(s)) {
+            if (!line->LinePen->Visible || s->ColorEachPoint || s->HasPointColors())
+                return false;
+            pen = Pen(*line->LinePen, s->SeriesColor);
+        } else if (auto* area = qobject_cast<const TAreaSeries*>(s)) {
+            pen = Pen(*area->LinePen);  // its outline, drawn last
+        } else {
+            return false;
+        }
+        return FillsColumns(pen) && pen.color().alpha() == 255;
+    };
+    const QRect plot = FLayout.ChartRect;
+    TColumnCover later;
+    for (std::size_t k = order.size(); k-- > 0;) {
+        const TChartSeries* s = order[k];
+        QPen pen;
+        const bool solid = solidLine(s, pen);
+        if (solid && !later.Rows.empty())
+            FCovers[s] = later;
+        TDenseLine dense;
+        if (!solid || !PlanePoints(s, dense.Points, &dense.IndexOf))
+            continue;
+        // Its dense columns, filled whole rows inside their span (StrokeReduced).
+        ReduceLine(dense.Points, true, dense.Reduced);
+        const TReducedLine& reduced = FDense.emplace(s, std::move(dense)).first->second.Reduced;
+        for (const TDenseColumn& c : reduced.Columns)
+            if (c.X >= plot.left() - 1 && c.X <= plot.right() + 1)  // the rest is clipped away
+                later.Add(static_cast<int>(c.X), static_cast<int>(std::ceil(c.Low)), static_cast<int>(std::floor(c.High)));
+    }
+}
+
+bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const
+{
+    const auto it = FDense.find(s);
+    if (it == FDense.end()) {
+        if (reduced) {
+            reduced->Runs.clear();
+            reduced->Columns.clear();
+        }
+        return PlanePoints(s, pts, indexOf);
+    }
+    pts = std::move(it->second.Points);
+    if (indexOf)
+        *indexOf = std::move(it->second.IndexOf);
+    if (reduced)
+        *reduced = std::move(it->second.Reduced);
+    FDense.erase(it);
+    return true;
+}
+
+bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const
+{
+    pts.clear();
+    if (indexOf)
+        indexOf->clear();
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!sl)
+        return false;
+    if (qobject_cast<const TFastLineSeries*>(s)) {
+        TAxisScale h, v;
+        if (sl->Last <= sl->First || !FLayout.SeriesScales(s, h, v))
+            return false;
+        const std::vector<double>& xs = s->XValues->Values();
+        const std::vector<double>& ys = s->YValues->Values();
+        const int first = sl->First, last = std::min<int>(sl->Last, static_cast<int>(std::min(xs.size(), ys.size())) - 1);
+        pts.reserve(static_cast<std::size_t>(std::max(0, last - first + 1)));
+        // The linear mapping unrolled: this loop runs over millions of points.
+        const bool linear = !h.Logarithmic && !v.Logarithmic && h.High() > h.Low() && v.High() > v.Low();
+        double ax = 0, bx = 0, ay = 0, by = 0;
+        if (linear) {
+            const double hs = (h.EndPixel - h.StartPixel) / (h.High() - h.Low());
+            const double vs = (v.EndPixel - v.StartPixel) / (v.High() - v.Low());
+            ax = h.Inverted ? -hs : hs;
+            bx = h.Inverted ? h.EndPixel + hs * h.Low() : h.StartPixel - hs * h.Low();
+            ay = v.Inverted ? -vs : vs;
+            by = v.Inverted ? v.EndPixel + vs * v.Low() : v.StartPixel - vs * v.Low();
+        }
+        for (int i = first; i <= last; ++i) {
+            const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
+            if (linear)
+                pts.emplace_back(Tame(ax * x + bx), Tame(ay * y + by));
+            else
+                pts.emplace_back(Tame(h.Map(x)), Tame(v.Map(y)));
+            if (indexOf)
+                indexOf->push_back(i);
+        }
+        return true;
+    }
+    auto* custom = qobject_cast<const TCustomSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    if (!custom || !g.Valid() || sl->Last < sl->First)
+        return false;
+    pts.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QPointF q = Tame(g.Point(i));
+        if (custom->Stairs && !pts.empty()) {
+            const QPointF prev = pts.back();
+            pts.push_back(custom->InvertedStairs ? QPointF(prev.x(), q.y()) : QPointF(q.x(), prev.y()));
+            if (indexOf)
+                indexOf->push_back(i);
+        }
+        pts.push_back(q);
+        if (indexOf)
+            indexOf->push_back(i);
+    }
+    return true;
+}
+
 void TChartPainter::PaintSeries(QPainter& p) const
 {
     p.save();
@@ -233,6 +410,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
     else
         clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
     const std::vector<const TChartSeries*> order = BackToFront(FChart, FLayout);
+    CoverColumns(p, order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -243,12 +421,13 @@ void TChartPainter::PaintSeries(QPainter& p) const
         p.save();
         p.setClipPath(clip, Qt::IntersectClip);
         if (IsBar(s)) {
-            // Bars sharing a slot of the depth are one scene in 3D: their faces meet.
+            // Bars sharing a slot of the depth are one scene in 3D: their faces meet. Flat, bar series
+            // one after the other are one scene too, so later bars hide the earlier ones they cover.
             std::vector<const TChartSeries*> group{s};
             const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-            while (FLayout.Is3D && sl && k + 1 < order.size() && IsBar(order[k + 1])) {
+            while (sl && k + 1 < order.size() && IsBar(order[k + 1])) {
                 const TSeriesLayout* next = FLayout.SeriesLayout(order[k + 1]);
-                if (!next || next->Z0 != sl->Z0)
+                if (!next || (FLayout.Is3D && next->Z0 != sl->Z0))
                     break;
                 group.push_back(order[++k]);
             }
@@ -468,17 +647,9 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<QPointF> pts;
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
-    pts.reserve(static_cast<std::size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) {
-        const QPointF q = Tame(g.Point(i));
-        if (custom->Stairs && !pts.empty()) {
-            const QPointF prev = pts.back();
-            pts.push_back(custom->InvertedStairs ? QPointF(prev.x(), q.y()) : QPointF(q.x(), prev.y()));
-            indexOf.push_back(i);
-        }
-        pts.push_back(q);
-        indexOf.push_back(i);
-    }
+    TReducedLine reduced;  // when worked out before painting, else empty
+    TakeDense(s, pts, &indexOf, &reduced);
+    const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
         std::vector<double> bases;
@@ -487,8 +658,9 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
-        TReducedLine top;
-        ReduceLine(pts, true, top);
+        TReducedLine top = std::move(reduced);
+        if (!wasReduced)
+            ReduceLine(pts, true, top);
         if (is3D) {
             // The top as a band into the depth, then the front face.
             PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline);
@@ -553,7 +725,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (outline.style() != Qt::NoPen) {
             p.setBrush(Qt::NoBrush);
             if (FillsColumns(outline))
-                StrokeReduced(p, top, outline, z0);
+                StrokeReduced(p, top, outline, z0, CoverOf(s));
             else
                 StrokeReduced(p, pts, outline, z0);
         }
@@ -602,7 +774,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             } else {
                 if (edged)
                     StrokeReduced(p, pts, edge, 0);
-                StrokeReduced(p, pts, pen, 0);
+                if (wasReduced)  // as a solid one-pixel line
+                    StrokeReduced(p, reduced, pen, 0, CoverOf(s));
+                else
+                    StrokeReduced(p, pts, pen, 0, CoverOf(s));
             }
         }
     }
@@ -652,52 +827,40 @@ void TChartPainter::PaintFastLine(QPainter& p, const TChartSeries* s) const
 {
     auto* fast = qobject_cast<const TFastLineSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    TAxisScale h, v;
-    if (!fast || !sl || sl->Last <= sl->First || !FLayout.SeriesScales(s, h, v) || !fast->LinePen->Visible)
-        return;
-    const std::vector<double>& xs = s->XValues->Values();
-    const std::vector<double>& ys = s->YValues->Values();
-    const int first = sl->First, last = std::min<int>(sl->Last, static_cast<int>(std::min(xs.size(), ys.size())) - 1);
     std::vector<QPointF> pts;
-    pts.reserve(static_cast<std::size_t>(last - first + 1));
-    // The linear mapping unrolled: this loop runs over millions of points.
-    const bool linear = !h.Logarithmic && !v.Logarithmic && h.High() > h.Low() && v.High() > v.Low();
-    double ax = 0, bx = 0, ay = 0, by = 0;
-    if (linear) {
-        const double hs = (h.EndPixel - h.StartPixel) / (h.High() - h.Low());
-        const double vs = (v.EndPixel - v.StartPixel) / (v.High() - v.Low());
-        ax = h.Inverted ? -hs : hs;
-        bx = h.Inverted ? h.EndPixel + hs * h.Low() : h.StartPixel - hs * h.Low();
-        ay = v.Inverted ? -vs : vs;
-        by = v.Inverted ? v.EndPixel + vs * v.Low() : v.StartPixel - vs * v.Low();
-    }
-    for (int i = first; i <= last; ++i) {
-        const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
-        if (linear)
-            pts.emplace_back(Tame(ax * x + bx), Tame(ay * y + by));
-        else
-            pts.emplace_back(Tame(h.Map(x)), Tame(v.Map(y)));
-    }
-    StrokeReduced(p, pts, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0);
+    TReducedLine reduced;
+    if (!fast || !sl || !fast->LinePen->Visible || !TakeDense(s, pts, nullptr, &reduced))
+        return;
+    if (!reduced.Runs.empty() || !reduced.Columns.empty())
+        StrokeReduced(p, reduced, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0, CoverOf(s));
+    else
+        StrokeReduced(p, pts, Pen(*fast->LinePen), FLayout.Is3D ? sl->Z0 : 0, CoverOf(s));
 }
 
-void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z) const
+void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z,
+                                  const TColumnCover* cover) const
 {
     TReducedLine reduced;
     ReduceLine(plane, FillsColumns(pen), reduced);
-    StrokeReduced(p, reduced, pen, z);
+    StrokeReduced(p, reduced, pen, z, cover);
 }
 
-void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z) const
+void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover) const
 {
     const auto& P = FLayout.Projection;
     p.setPen(pen);
+    // Under a cover only what reaches an uncovered pixel is drawn: a run, a tip or a fill whose every
+    // pixel (with the pen's reach for strokes) is covered is left out. A fill is kept or left out
+    // whole: cut short, the rasteriser rounds its edge rows a level differently.
+    const double reach = std::max(1.0, pen.widthF()) * std::max(2.0, pen.miterLimit()) + 1;  // a miter join's tip
+    auto hidden = [&](const QRectF& box) { return cover && cover->Covers(box.adjusted(-reach, -reach, reach, reach)); };
     std::vector<QPointF> run;
     for (const std::vector<QPointF>& r : reduced.Runs) {
         run.clear();
         for (const QPointF& q : r)
             run.push_back(P.Map(q, z));
-        p.drawPolyline(run.data(), static_cast<int>(run.size()));
+        if (!hidden(QPolygonF(QList<QPointF>(run.begin(), run.end())).boundingRect()))
+            p.drawPolyline(run.data(), static_cast<int>(run.size()));
     }
     if (reduced.Columns.empty())
         return;
@@ -708,21 +871,31 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     std::vector<QRectF> spans;
     tips.reserve(2 * reduced.Columns.size());
     spans.reserve(3 * reduced.Columns.size());
+    const QPointF shift = P.Map(0, 0, z);
+    auto tip = [&](const QPointF& from, const QPointF& to) {
+        const QLineF l(P.Map(from, z), P.Map(to, z));
+        if (!hidden(QRectF(l.p1(), l.p2()).normalized()))
+            tips.push_back(l);
+    };
+    auto span = [&](double x, double width, double low, double high) {
+        const QRectF r(x, low, width, high - low);
+        if (!cover || !cover->Covers(r.translated(shift)))
+            spans.push_back(r);
+    };
     for (const TDenseColumn& c : reduced.Columns) {
-        tips.emplace_back(P.Map(c.LowAt - QPointF(0, 0.5), z), P.Map(c.LowAt + QPointF(0, 1.5), z));
-        tips.emplace_back(P.Map(c.HighAt + QPointF(0, 0.5), z), P.Map(c.HighAt - QPointF(0, 1.5), z));
-        spans.emplace_back(c.X, c.Low, 1.0, c.High - c.Low);
+        tip(c.LowAt - QPointF(0, 0.5), c.LowAt + QPointF(0, 1.5));
+        tip(c.HighAt + QPointF(0, 0.5), c.HighAt - QPointF(0, 1.5));
+        span(c.X, 1.0, c.Low, c.High);
         if (c.LeftHigh >= c.LeftLow)
-            spans.emplace_back(c.X - EdgeReach, c.LeftLow, EdgeReach, c.LeftHigh - c.LeftLow);
+            span(c.X - EdgeReach, EdgeReach, c.LeftLow, c.LeftHigh);
         if (c.RightHigh >= c.RightLow)
-            spans.emplace_back(c.X + 1, c.RightLow, EdgeReach, c.RightHigh - c.RightLow);
+            span(c.X + 1, EdgeReach, c.RightLow, c.RightHigh);
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
     if (!FLayout.Is3D || FLayout.Orthogonal) {
-        const QPointF shift = P.Map(0, 0, z);
-        for (const QRectF& span : spans)
-            p.fillRect(span.translated(shift), color);
+        for (const QRectF& r : spans)
+            p.fillRect(r.translated(shift), color);
         return;
     }
     // Turned: each filled column as a stroke from its lowest to its highest point, all at once.
@@ -838,6 +1011,8 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     std::vector<TBarItem> items;
     std::unordered_map<long long, std::size_t> merged;
     for (const TChartSeries* s : group) {
+        if (!FLayout.Is3D)
+            merged.clear();  // flat, each series keeps its own bars
         auto* bar = qobject_cast<const TCustomBarSeries*>(s);
         const TSeriesGeometry g(FLayout, s);
         const TSeriesLayout* sl = FLayout.SeriesLayout(s);
@@ -847,10 +1022,11 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         const TColor own = bar->BarBrush->Color;
         const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
         for (int i = sl->First; i <= sl->Last; ++i) {
-            const QRectF r = Tame(g.Bar(i));
+            const QRectF unTamed = g.Bar(i);
+            const QRectF r = Tame(unTamed);
             if (r.isNull())
                 continue;
-            const QPointF tip = g.BarTip(i);
+            const QPointF tip = g.BarTip(i, unTamed);
             TBarItem item;
             item.Series = bar;
             item.Index = i;
@@ -883,20 +1059,44 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     // axis (stacks), the one further from the viewer first.
     const QVector3D f = Farther(FLayout);
     std::stable_sort(items.begin(), items.end(), [&](const TBarItem& a, const TBarItem& b) { return BarBehind(f, a.R, b.R, a.Horizontal); });
-    const std::vector<char> shown = ShownShapes(
-        items.size(), PlotBounds(FLayout),
-        [&](std::size_t k) {
-            const TBarItem& it = items[k];
-            return FLayout.Is3D ? BoxBounds(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen)) : BoxBounds(it.R, 0, 0, Pen(*it.Series->BarPen));
-        },
-        [&](std::size_t k) {
-            const TBarItem& it = items[k];
-            const TBarStyle style = it.Series->BarStyle;
-            const bool box = style == bsRectangle || (FLayout.Is3D && style == bsRectGradient);
-            if (!box || it.Color.alpha() < 255 || BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern)
-                return QRectF();
-            return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
-        });
+    // A flat rectangle bar is filled without smoothing on whole pixels (PaintBar): with a pen of a
+    // pixel or none, what it paints and what it covers are those pixels exactly, its rounded
+    // rectangle and the row and column after it (where the pen's right and bottom edges fall).
+    auto pixels = [&](const TBarItem& it, QRectF& painted) {
+        const QPen pen = Pen(*it.Series->BarPen);
+        if (FLayout.Is3D || it.Series->BarStyle != bsRectangle || it.Color.alpha() < 255 ||
+            BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern ||
+            (pen.style() != Qt::NoPen && (pen.widthF() > 1 || pen.style() != Qt::SolidLine || pen.color().alpha() < 255)))
+            return false;
+        const QRectF& r = it.R;
+        const QPointF tl(std::lround(r.left()), std::lround(r.top())), br(std::lround(r.right()), std::lround(r.bottom()));
+        if (br.x() <= tl.x() || br.y() <= tl.y())
+            return false;
+        painted = QRectF(tl, br + QPointF(1, 1));
+        return true;
+    };
+    std::vector<char> shown(items.size(), 1);
+    if (HideCovered)
+        shown = ShownShapes(
+            items.size(), PlotBounds(FLayout),
+            [&](std::size_t k) {
+                const TBarItem& it = items[k];
+                QRectF painted;
+                if (pixels(it, painted))
+                    return painted;
+                return FLayout.Is3D ? BoxBounds(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen)) : BoxBounds(it.R, 0, 0, Pen(*it.Series->BarPen));
+            },
+            [&](std::size_t k) {
+                const TBarItem& it = items[k];
+                QRectF painted;
+                if (pixels(it, painted))
+                    return painted;
+                const TBarStyle style = it.Series->BarStyle;
+                const bool box = style == bsRectangle || (FLayout.Is3D && style == bsRectGradient);
+                if (!box || it.Color.alpha() < 255 || BrushStyle(it.Series->BarBrush->Style) != Qt::SolidPattern)
+                    return QRectF();
+                return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
+            });
     for (std::size_t k = 0; k < items.size(); ++k)
         if (shown[k])
             PaintBar(p, items[k]);
@@ -1198,7 +1398,8 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         return QBrush(c, patterns[k % std::size(patterns)]);
     };
     // Slices narrower than a pixel at the rim are drawn together with their neighbours up to a
-    // pixel's width, in the colour of the widest of them.
+    // pixel's width, in the colour of the widest of them. The width is measured where the slice
+    // meets the rim: an oval's rim runs slower near the ends of its short axis.
     struct TWedge {
         double Start, Span;
         QColor Color;
@@ -1207,15 +1408,34 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         double Widest;
     };
     std::vector<TWedge> wedges;
-    const double pixelDegrees = 180 / (Pi * std::max(xr, yr));
+    // The slices of a dense pie come by the ten thousand: a wedge and slice short enough for the
+    // larger radius are narrow for sure; only the others are measured at the rim.
+    auto rim = [&](double degrees) {
+        const double a = degrees * Pi / 180;
+        return QPointF(xr * std::cos(a), -yr * std::sin(a));
+    };
+    auto narrow = [](QPointF a, QPointF b) { return QPointF::dotProduct(b - a, b - a) < 1; };
+    const double mostPerDegree = std::max(xr, yr) * Pi / 180;
+    bool wedgeFromKnown = false;
+    QPointF wedgeFrom, lastTo;
+    double lastToAt = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t k = 0; k < pie.Slices.size(); ++k) {
         const TPieLayout::TSlice& slice = pie.Slices[k];
         if (slice.Span <= 0)
             continue;
-        if (!wedges.empty()) {
+        if (!wedges.empty() && std::abs(wedges.back().Start + wedges.back().Span - slice.Start) < 1e-9 && wedges.back().Offset == slice.Offset) {
             TWedge& w = wedges.back();
-            if (w.Span < pixelDegrees && slice.Span < pixelDegrees && w.Offset == slice.Offset &&
-                std::abs(w.Start + w.Span - slice.Start) < 1e-9) {
+            bool merge = (w.Span + slice.Span) * mostPerDegree < 1;
+            if (!merge) {
+                if (!wedgeFromKnown)
+                    wedgeFrom = rim(w.Start);
+                wedgeFromKnown = true;
+                const QPointF from = lastToAt == slice.Start ? lastTo : rim(slice.Start);
+                lastTo = rim(slice.Start + slice.Span);
+                lastToAt = slice.Start + slice.Span;
+                merge = narrow(wedgeFrom, from) && narrow(from, lastTo);
+            }
+            if (merge) {
                 w.Span += slice.Span;
                 if (slice.Span > w.Widest) {
                     w.Widest = slice.Span;
@@ -1225,6 +1445,7 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
                 continue;
             }
         }
+        wedgeFromKnown = false;
         wedges.push_back({slice.Start, slice.Span, Color(slice.Color), slice.Offset, k, slice.Span});
     }
     auto edge = [&](const QPointF& o, double degrees, double down) {

@@ -91,6 +91,95 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
     }
 }
 
+// A picture painted with and without leaving out what later series cover, and how many pixels differ.
+int HiddenPartsDiffer(const TChart& chart)
+{
+    QImage drawn[2];
+    for (bool hide : {false, true}) {
+        drawn[hide] = QImage(int(chart.Width), int(chart.Height), QImage::Format_RGB32);
+        drawn[hide].fill(Qt::magenta);
+        QPainter painter(&drawn[hide]);
+        TChartPainter chartPainter(chart, chart.Layout());
+        chartPainter.HideCovered = hide;
+        chartPainter.Paint(painter);
+    }
+    int differing = 0;
+    for (int y = 0; y < drawn[0].height(); ++y)
+        for (int x = 0; x < drawn[0].width(); ++x)
+            differing += drawn[0].pixel(x, y) != drawn[1].pixel(x, y);
+    return differing;
+}
+
+// A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
+TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
+{
+    TChartSeries* s = CreateSeriesOfCode(code, &chart);
+    chart.AddSeries(s);
+    std::uniform_real_distribution<double> value(-100, 100);
+    for (int i = 0; i < count; ++i)
+        s->AddXY(i, upper ? std::abs(value(random)) : value(random));
+    return s;
+}
+
+// Dense series over each other, each spread over the whole plot so the later ones cover most of the
+// earlier ones' pixel columns: lines, fast lines and areas with one-pixel pens (which cover), a wide
+// and a dashed pen between them (which do not), in every view. Leaving out what is covered must not
+// change one pixel.
+TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
+{
+    const struct {
+        int Code;  // line 1, area 4, fast line 7
+        bool Upper;  // only over the upper half, so its columns cover part of what is behind them
+        int Width;
+        TPenStyle Style;
+    } kinds[] = {{4, false, 1, psSolid}, {1, false, 1, psSolid}, {7, false, 1, psSolid}, {1, false, 3, psSolid},
+                 {7, true, 1, psSolid},  {4, false, 1, psSolid}, {1, false, 1, psDash},  {1, true, 1, psSolid},
+                 {7, false, 1, psSolid}};
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 360, 240);
+        SetView(chart, view);
+        std::mt19937 random(11);
+        for (const auto& kind : kinds) {
+            TChartSeries* s = AddNoise(chart, kind.Code, 8000, random, kind.Upper);
+            TChartPen& pen = kind.Code == 7 ? *static_cast<TFastLineSeries*>(s)->LinePen : *static_cast<TCustomSeries*>(s)->LinePen;
+            pen.Width = kind.Width;
+            pen.Style = kind.Style;
+        }
+        EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+    }
+}
+
+// Bars and horizontal bars of several series, dense and wide, side by side, stacked and over each
+// other, with a pen of a pixel, none, a wide one and a hatched brush between them, in every view:
+// leaving out the bars that later ones cover must not change one pixel.
+TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
+{
+    const struct {
+        int Width;  // of the pen, 0 for none
+        TBrushStyle Brush;
+    } looks[] = {{1, bsSolid}, {0, bsSolid}, {3, bsSolid}, {1, bsSolid}, {1, bsBDiagonal}, {0, bsSolid}};
+    for (int count : {1500, 12})
+        for (int code : {2, 3})
+            for (TMultiBar multi : {mbSide, mbNone, mbStacked})
+                for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+                    SCOPED_TRACE(testing::Message() << count << " " << code << " " << multi << " " << ViewName(view));
+                    TChart chart;
+                    Bare(chart, 360, 240);
+                    SetView(chart, view);
+                    std::mt19937 random(5);
+                    for (const auto& look : looks) {
+                        auto* bar = static_cast<TCustomBarSeries*>(AddNoise(chart, code, count, random));
+                        bar->MultiBar = multi;
+                        bar->BarPen->Visible = look.Width > 0;
+                        bar->BarPen->Width = std::max(1, look.Width);
+                        bar->BarBrush->Style = look.Brush;
+                    }
+                    EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+                }
+}
+
 // The front face of a box of the plot at depth z, in pixels of the picture.
 QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 {
@@ -267,14 +356,21 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
     }
 }
 
+// A bare chart of w x h with one pie.
+TPieSeries* AddPie(TChart& chart, int w, int h, bool view3D)
+{
+    Bare(chart, w, h);
+    chart.View3D = view3D;
+    auto* pie = new TPieSeries(&chart);
+    chart.AddSeries(pie);
+    return pie;
+}
+
 // An exploded slice of a 3D pie leaves a gap: the slices' cut faces show in it, not the panel behind.
 TEST(Depth, ExplodedPieSlicesHaveCutFaces)
 {
     TChart chart;
-    Bare(chart, 500, 400);
-    chart.View3D = true;
-    auto* pie = new TPieSeries(&chart);
-    chart.AddSeries(pie);
+    TPieSeries* pie = AddPie(chart, 500, 400, true);
     pie->Add(1);
     pie->Add(1.2);
     pie->SetPointColor(0, RGB(0, 0, 220));
@@ -299,6 +395,32 @@ TEST(Depth, ExplodedPieSlicesHaveCutFaces)
         cutsSeen += seen.blue() > 150 && seen.red() < 60;
     }
     EXPECT_GE(cutsSeen, 1);
+}
+
+// A dense pie in a tall narrow room is a tall oval. Its slices narrower than a pixel where they meet
+// the rim are drawn together. By the ends of the short axis, where the rim runs fast, a slice of half
+// a degree is three pixels wide there and keeps its own colour beside a wider one; by the ends of the
+// long axis it would be a fifth of a pixel.
+TEST(Depth, DenseOvalPieMergesOnlySlicesNarrowerThanAPixelAtTheRim)
+{
+    TChart chart;
+    TPieSeries* pie = AddPie(chart, 80, 700, false);
+    pie->PiePen->Visible = false;
+    // From 0 degrees: a blue slice of 0.6 degrees, a red one of 0.5 and blue ones of a twentieth.
+    pie->Add(0.6, {}, RGB(0, 0, 200));
+    pie->Add(0.5, {}, RGB(230, 0, 0));
+    for (int i = 0; i < 7178; ++i)
+        pie->Add(0.05, {}, RGB(0, 0, 200));
+    const TPieLayout& layout = chart.Layout().Pies.front();
+    ASSERT_GT(layout.YRadius, 5 * layout.XRadius);
+    const TPieLayout::TSlice& red = layout.Slices[1];
+    const double mid = (red.Start + red.Span / 2) * 3.14159265358979 / 180;
+    ASSERT_LT(std::abs(std::sin(mid)), 0.2);  // by the end of the short axis, where the rim runs fast
+    const QImage image = Render(chart);
+    // Just inside the rim, in the middle of the red slice.
+    const QPointF rim(layout.Center.x() + (layout.XRadius - 1.5) * std::cos(mid), layout.Center.y() - (layout.YRadius - 1.5) * std::sin(mid));
+    const QColor seen = image.pixelColor(rim.toPoint());
+    EXPECT_GT(seen.red(), 150) << seen.name().toStdString();
 }
 
 // Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
