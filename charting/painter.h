@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -28,6 +29,10 @@ public:
 
     // Draws the whole chart in the layout's logical coordinates (the caller sets up the transform).
     void Paint(QPainter& painter) const;
+
+    // Markers, Gantt boxes, arrow heads and bubbles that lie wholly under the opaque insides of shapes
+    // painted after them, or outside the plot, are left out. Off, every one is painted: the same picture.
+    bool HideCovered = true;
 
     // Draws chart into target on painter's device: lays the chart out at target's size divided by
     // devicePerLogical (device pixels per logical pixel) and scales the picture onto target.
@@ -129,6 +134,40 @@ private:
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
+
+    // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
+    // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when
+    // round, the ellipse inscribed in it.
+    struct TShapeCover {
+        QRectF Touch, Inside;
+        bool RoundTouch = false, RoundInside = false;
+        // A triangle instead: all it touches within Reach of it, opaque or not.
+        bool Triangle = false, Opaque = false;
+        QPointF Corners[3];
+        double Reach = 0;
+    };
+    // The shapes of a series in the order it paints them; false for a kind that paints none.
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
+    // Across the series of a repaint, front to back: which shapes of each can show.
+    void FindShownShapes(const std::vector<const TChartSeries*>& order) const;
+    // Which shapes of s can show (from the repaint's pass, or of s alone).
+    const std::vector<char>& Shown(const TChartSeries* s) const;
+    // A marker as PaintPointer paints it (opaque: its colour has no transparency).
+    TShapeCover PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen, bool draw3D,
+                             bool opaque) const;
+    // A marker's centre on the screen, per point of the page.
+    std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
+    struct TArrowPiece {
+        QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
+        QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
+        int Index;
+    };
+    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
+    struct TBall {
+        QPointF Center;
+        int Radius;
+    };
+    std::vector<TBall> Balls(const TChartSeries* s) const;
     void PaintMarks(QPainter& p) const;
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
@@ -148,6 +187,8 @@ private:
 
     const TChart& FChart;
     const TChartLayout& FLayout;
+    // The shapes that can show, per series, for the repaint under way.
+    mutable std::unordered_map<const TChartSeries*, std::vector<char>> FShown;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

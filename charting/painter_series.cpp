@@ -37,10 +37,11 @@ bool IsBar(const TChartSeries* s)
     return qobject_cast<const TCustomBarSeries*>(s) != nullptr;
 }
 
-// Dense series hide most of their own shapes: the painter walks a series' markers, bubbles, boxes
-// or arrow heads from the last drawn (on top) to the first and leaves out every one whose whole box
-// lies outside the plot or under the solid insides of those drawn after it. What is left out could
-// not have changed a pixel.
+// Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
+// boxes, arrow heads, bubbles, bars) from the last drawn (on top) to the first and leaves out every one
+// whose pixels all lie outside the plot or under the solid insides of those drawn after it. What is left
+// out could not have changed a pixel: a pixel wholly inside an opaque fill is that fill's colour
+// whatever lay below, and whatever is stroked over it later keeps it opaque.
 class TCover {
 public:
     explicit TCover(const QRectF& bounds)
@@ -75,20 +76,92 @@ public:
         return true;
     }
 
+    // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
+    bool HiddenEllipse(const QRectF& e) const
+    {
+        const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
+        if (!(a > 0 && b > 0))
+            return Hidden(e);
+        const int y0 = std::max(static_cast<int>(std::floor(e.top())), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::ceil(e.bottom())) - 1, FBounds.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            const double dy = std::max({0.0, y - cy, cy - (y + 1)});
+            if (dy >= b)
+                continue;
+            const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
+            if (!RowCovered(y, static_cast<int>(std::floor(cx - half)), static_cast<int>(std::ceil(cx + half)) - 1))
+                return false;
+        }
+        return true;
+    }
+
+    // The same for the triangle t grown by reach: row by row, its reach across the row's band.
+    bool HiddenTriangle(const QPointF* t, double reach) const
+    {
+        const double top = std::min({t[0].y(), t[1].y(), t[2].y()}), bottom = std::max({t[0].y(), t[1].y(), t[2].y()});
+        const int y0 = std::max(static_cast<int>(std::floor(top - reach)), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::ceil(bottom + reach)) - 1, FBounds.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            double left = 1e300, right = -1e300;
+            const double lo = y - reach, hi = y + 1 + reach;
+            Across(t, lo, left, right);
+            Across(t, hi, left, right);
+            for (int k = 0; k < 3; ++k)
+                if (t[k].y() >= lo && t[k].y() <= hi) {
+                    left = std::min(left, t[k].x());
+                    right = std::max(right, t[k].x());
+                }
+            if (left > right)
+                continue;
+            if (!RowCovered(y, static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach)) - 1))
+                return false;
+        }
+        return true;
+    }
+
+    // The pixels a quarter pixel or more inside the opaque triangle t: within it across the row a
+    // quarter pixel above and below (a triangle is convex: what lies between two of its sections is
+    // inside it). Its corners are not rounded by more than a hundredth of a pixel when it is filled.
+    void AddTriangle(const QPointF* t)
+    {
+        constexpr double margin = 0.25;
+        const double top = std::min({t[0].y(), t[1].y(), t[2].y()}), bottom = std::max({t[0].y(), t[1].y(), t[2].y()});
+        const int y0 = std::max(static_cast<int>(std::ceil(top + margin)), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::floor(bottom - margin)) - 1, FBounds.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
+            Across(t, y - margin, l0, r0);
+            Across(t, y + 1 + margin, l1, r1);
+            if (l0 > r0 || l1 > r1)
+                continue;
+            AddRow(y, static_cast<int>(std::ceil(std::max(l0, l1) + margin)), static_cast<int>(std::floor(std::min(r0, r1) - margin)) - 1);
+        }
+    }
+
     // The pixels wholly inside an opaque shape.
     void Add(const QRectF& inside)
     {
-        const QRect r = QRect(QPoint(static_cast<int>(std::ceil(inside.left())), static_cast<int>(std::ceil(inside.top()))),
-                              QPoint(static_cast<int>(std::floor(inside.right())) - 1, static_cast<int>(std::floor(inside.bottom())) - 1))
-                            .intersected(FBounds);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            char* row = &FBits[Index(r.left(), y)];
-            const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
-            for (int x = 0; x < r.width(); ++x)
-                if (!row[x]) {
-                    row[x] = 1;
-                    ++FTiles[tileRow + static_cast<std::size_t>((r.left() + x - FBounds.left()) / Tile)];
-                }
+        const int y0 = std::max(static_cast<int>(std::ceil(inside.top())), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::floor(inside.bottom())) - 1, FBounds.bottom());
+        const int x0 = static_cast<int>(std::ceil(inside.left())), x1 = static_cast<int>(std::floor(inside.right())) - 1;
+        for (int y = y0; y <= y1; ++y)
+            AddRow(y, x0, x1);
+    }
+
+    // The pixels wholly inside the opaque ellipse inscribed in e: row by row, within its narrowest part.
+    void AddEllipse(const QRectF& e)
+    {
+        const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
+        if (!(a > 0 && b > 0))
+            return;
+        const int y0 = std::max(static_cast<int>(std::ceil(e.top())), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::floor(e.bottom())) - 1, FBounds.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
+            if (dy >= b)
+                continue;
+            const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
+            AddRow(y, static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::floor(cx + half)) - 1);
         }
     }
 
@@ -105,6 +178,66 @@ private:
         return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
     }
 
+    // Widens [left, right] to where the line at height y crosses triangle t.
+    static void Across(const QPointF* t, double y, double& left, double& right)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const QPointF a = t[k], b = t[(k + 1) % 3];
+            if ((y < a.y() && y < b.y()) || (y > a.y() && y > b.y()))
+                continue;
+            if (a.y() == b.y()) {
+                left = std::min({left, a.x(), b.x()});
+                right = std::max({right, a.x(), b.x()});
+                continue;
+            }
+            const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+
+    bool RowCovered(int y, int x0, int x1) const
+    {
+        if (y < FBounds.top() || y > FBounds.bottom())
+            return true;
+        x0 = std::max(x0, FBounds.left());
+        x1 = std::min(x1, FBounds.right());
+        const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
+        const int ty = (y - FBounds.top()) / Tile;
+        for (int x = x0; x <= x1;) {
+            const int tx = (x - FBounds.left()) / Tile;
+            const int tileEnd = FBounds.left() + (tx + 1) * Tile - 1;
+            if (FTiles[tileRow + static_cast<std::size_t>(tx)] == TileArea(tx, ty)) {
+                x = tileEnd + 1;
+                continue;
+            }
+            const int end = std::min(x1, tileEnd);
+            const char* row = &FBits[Index(x, y)];
+            for (int k = 0; k <= end - x; ++k)
+                if (!row[k])
+                    return false;
+            x = end + 1;
+        }
+        return true;
+    }
+
+    void AddRow(int y, int x0, int x1)
+    {
+        if (y < FBounds.top() || y > FBounds.bottom())
+            return;
+        x0 = std::max(x0, FBounds.left());
+        x1 = std::min(x1, FBounds.right());
+        if (x1 < x0)
+            return;
+        char* row = &FBits[Index(x0, y)];
+        const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
+        for (int x = 0; x <= x1 - x0; ++x)
+            if (!row[x]) {
+                row[x] = 1;
+                ++FTiles[tileRow + static_cast<std::size_t>((x0 + x - FBounds.left()) / Tile)];
+            }
+    }
+
     QRect FBounds;
     std::vector<char> FBits;
     std::size_t FTilesAcross;
@@ -115,6 +248,26 @@ private:
 QRectF PlotBounds(const TChartLayout& layout)
 {
     return layout.Is3D ? layout.BoxHull().boundingRect() : QRectF(layout.ChartRect).adjusted(0, 0, 1, 1);
+}
+
+// The ellipse inscribed in r with every side moved out by d (in by -d) lies inside (holds) the
+// ellipse inscribed in r scaled about its centre by 1 + d / m, m half the smaller side of r: the
+// scaled ellipse's support reaches d h / m >= d further than r's in every direction, h >= m being
+// r's. A thousandth more (less) for the curves QPainter approximates an ellipse with. False when r
+// has no area.
+bool MovedEllipse(const QRectF& r, double d, QRectF& out)
+{
+    const double m = std::min(r.width(), r.height()) / 2;
+    if (!(m > 0))
+        return false;
+    const double f = 1 + d / m + (d > 0 ? 1e-3 : -1e-3);
+    if (!(f > 0)) {
+        out = QRectF();
+        return true;
+    }
+    const QPointF c = r.center();
+    out = QRectF(c.x() - r.width() / 2 * f, c.y() - r.height() / 2 * f, r.width() * f, r.height() * f);
+    return true;
 }
 
 // Which of count shapes drawn in order can show: box(i) is all a shape may touch, inside(i) what it
@@ -233,6 +386,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
     else
         clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
     const std::vector<const TChartSeries*> order = BackToFront(FChart, FLayout);
+    FindShownShapes(order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -297,6 +451,220 @@ void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
         PaintBars(p, {s});
     else if (qobject_cast<const TChartShape*>(s))
         PaintShape(p, s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shapes that cannot show
+//
+// A repaint of dense series paints only the shapes that can change a pixel. The pass runs over all
+// series of the repaint at once, from the front (the last painted) to the back, keeping a bitmap of the
+// pixels already covered by an opaque inside: a series in front hides the shapes of those behind it
+// as it hides its own. Lines, areas, bars and pies take no part: they are neither left out nor counted
+// as covering (what is painted between a shape and the one covering it is covered as well).
+
+void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& order) const
+{
+    FShown.clear();
+    TCover cover(PlotBounds(FLayout));
+    std::vector<TShapeCover> shapes;
+    for (std::size_t k = order.size(); k-- > 0;) {
+        shapes.clear();
+        if (!ShapeCovers(order[k], shapes))
+            continue;
+        std::vector<char>& shown = FShown[order[k]];
+        shown.assign(shapes.size(), HideCovered ? 0 : 1);
+        if (!HideCovered)
+            continue;
+        for (std::size_t i = shapes.size(); i-- > 0;) {
+            const TShapeCover& c = shapes[i];
+            if (c.Triangle ? cover.HiddenTriangle(c.Corners, c.Reach) : c.RoundTouch ? cover.HiddenEllipse(c.Touch) : cover.Hidden(c.Touch))
+                continue;
+            shown[i] = 1;
+            if (c.Triangle && c.Opaque)
+                cover.AddTriangle(c.Corners);
+            if (c.Inside.isEmpty())
+                continue;
+            if (c.RoundInside)
+                cover.AddEllipse(c.Inside);
+            else
+                cover.Add(c.Inside);
+        }
+    }
+}
+
+const std::vector<char>& TChartPainter::Shown(const TChartSeries* s) const
+{
+    auto it = FShown.find(s);
+    if (it == FShown.end()) {
+        // Painted outside a repaint's pass: the series alone.
+        FindShownShapes({s});
+        it = FShown.find(s);
+        if (it == FShown.end())
+            it = FShown.emplace(s, std::vector<char>()).first;
+    }
+    return it->second;
+}
+
+TChartPainter::TShapeCover TChartPainter::PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen,
+                                                       bool draw3D, bool opaque) const
+{
+    TShapeCover cover;
+    const QRectF r(c.x() - h, c.y() - v, 2 * h, 2 * v);
+    const double width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
+    if (style == psCross || style == psDiagCross || style == psStar) {
+        // Strokes of at least a pixel with square caps: a cap's corner stands out up to 0.71 of the width.
+        cover.Touch = r.adjusted(-std::max(1.0, width) - 1, -std::max(1.0, width) - 1, std::max(1.0, width) + 1, std::max(1.0, width) + 1);
+        return cover;
+    }
+    // The outline's round joins reach half its width out; a pixel more for the smoothed edge.
+    const double reach = width / 2 + 1;
+    if (draw3D && FLayout.Is3D) {
+        const double depth = std::max(2.0, std::min(h, v));
+        const QPointF back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
+        cover.Touch = r.united(r.translated(back)).adjusted(-reach, -reach, reach, reach);
+    } else if (style == psCircle && MovedEllipse(r, reach, cover.Touch)) {
+        cover.RoundTouch = true;
+    } else {
+        cover.Touch = r.adjusted(-reach, -reach, reach, reach);
+    }
+    if (!opaque)
+        return cover;
+    // The front, painted last, is filled: a pixel wholly inside it is its colour whatever the outline does.
+    if (style == psCircle) {
+        cover.RoundInside = MovedEllipse(r, -1, cover.Inside);
+        return cover;
+    }
+    // The largest centred box inside the figure, as a share of the marker's half sizes.
+    const double f = style == psTriangle || style == psDownTriangle ? 1.0 / 3 : style == psDiamond ? 0.5 : 1.0;
+    cover.Inside = QRectF(c.x() - h * f + 1, c.y() - v * f + 1, 2 * h * f - 2, 2 * v * f - 2);
+    return cover;
+}
+
+std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
+{
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    std::vector<QPointF> at;
+    if (!g.Valid() || !sl)
+        return at;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    at.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
+    for (int i = sl->First; i <= sl->Last; ++i)
+        at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+    return at;
+}
+
+std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    std::vector<TArrowPiece> pieces;
+    if (!arrow || !g.Valid() || !sl)
+        return pieces;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QLineF plane = g.Arrow(i);
+        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (len < 1e-9)
+            continue;
+        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+        // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
+        // a head's length in a turned view).
+        const double along = 1 - std::min(headL, len) / len;
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), Tame(plane.p1()), Tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
+    }
+    return pieces;
+}
+
+std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) const
+{
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    std::vector<TBall> balls;
+    if (!g.Valid() || !sl)
+        return balls;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QRectF r = Tame(g.Bubble(i));
+        const QPointF plane = r.center();
+        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
+    }
+    return balls;
+}
+
+bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const
+{
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!sl)
+        return false;
+    auto opaque = [](const QColor& c) { return c.alpha() == 255; };
+    if (auto* gantt = qobject_cast<const TGanttSeries*>(s)) {
+        const TSeriesGeometry g(FLayout, s);
+        if (!g.Valid())
+            return false;
+        const QPen pen = Pen(*gantt->Pointer->Pen);
+        for (int i = sl->First; i <= sl->Last; ++i) {
+            const QRectF r = Tame(g.GanttBar(i));
+            TShapeCover c;
+            c.Touch = BoxBounds(r, sl->Z0, sl->Z1, pen);
+            if (opaque(Color(s->ValueColor(i))))
+                c.Inside = BoxInside(r, sl->Z0, sl->Z1, pen);
+            out.push_back(c);
+        }
+        return true;
+    }
+    if (auto* arrow = qobject_cast<const TArrowSeries*>(s)) {
+        const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
+        const QPen outline = Pen(*arrow->Pointer->Pen);
+        const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
+        const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
+        for (const TArrowPiece& h : ArrowPieces(s)) {
+            const QPointF tip = h.B, left = h.Neck + h.Normal * headW, right = h.Neck - h.Normal * headW;
+            TShapeCover c;
+            c.Triangle = true;
+            c.Corners[0] = tip;
+            c.Corners[1] = left;
+            c.Corners[2] = right;
+            c.Reach = reach;
+            c.Opaque = solid && opaque(Color(s->ValueColor(h.Index)));
+            out.push_back(c);
+        }
+        return true;
+    }
+    if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
+        const TSeriesPointer& ptr = *bubble->Pointer;
+        const QPen pen = Pen(*ptr.Pen);
+        const TColor own = ptr.Brush->Color;
+        const std::vector<TBall> balls = Balls(s);
+        for (std::size_t k = 0; k < balls.size(); ++k) {
+            const TBall& b = balls[k];
+            const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
+            // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
+            out.push_back(PointerCover(b.Center, std::min(b.Radius, 10000), std::min(b.Radius, 10000), ptr.Style, pen,
+                                       ptr.Draw3D && ptr.Style != psCircle, opaque(color)));
+        }
+        return true;
+    }
+    if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
+        const TSeriesPointer& ptr = *custom->Pointer;
+        if (!ptr.Visible)
+            return false;
+        const QPen pen = Pen(*ptr.Pen);
+        const TColor own = ptr.Brush->Color;
+        const bool perPoint = s->ColorEachPoint || s->HasPointColors();
+        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
+        const std::vector<QPointF> at = MarkerCentres(s);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const QColor color = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
+            out.push_back(PointerCover(at[k], h, v, ptr.Style, pen, ptr.Draw3D, opaque(color)));
+        }
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -613,34 +981,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (!ptr.Visible)
             return;
         const QPen pen = Pen(*ptr.Pen);
-        const double z = is3D ? (z0 + z1) / 2 : 0;
-        std::vector<QPointF> at;
-        at.reserve(static_cast<std::size_t>(last - first + 1));
-        for (int i = first; i <= last; ++i)
-            at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+        const std::vector<QPointF> at = MarkerCentres(s);
         const TColor own = ptr.Brush->Color;
         auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
-        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
-        const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-        QPointF back;
-        if (is3D && ptr.Draw3D) {
-            const double depth = std::max(2.0, std::min(h, v));
-            back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
-        }
-        const bool lines = ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar;
-        const std::vector<char> shown = ShownShapes(
-            at.size(), PlotBounds(FLayout),
-            [&](std::size_t k) {
-                const QRectF r(at[k].x() - h, at[k].y() - v, 2 * h, 2 * v);
-                return r.united(r.translated(back)).adjusted(-reach, -reach, reach, reach);
-            },
-            [&](std::size_t k) {
-                if (lines || colorOf(first + static_cast<int>(k)).alpha() < 255)
-                    return QRectF();
-                // The solid middle of the front: the whole box for squares, the inscribed one otherwise.
-                const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
-                return QRectF(at[k].x() - h * f + 1, at[k].y() - v * f + 1, 2 * h * f - 2, 2 * v * f - 2);
-            });
+        const std::vector<char>& shown = Shown(s);
         for (int i = first; i <= last; ++i)
             if (shown[static_cast<std::size_t>(i - first)])
                 PaintPointer(p, at[static_cast<std::size_t>(i - first)], ptr.HorizSize, ptr.VertSize, ptr.Style, colorOf(i), pen,
@@ -1370,13 +1714,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         }
     }
     const QPen pen = Pen(*gantt->Pointer->Pen);
-    const std::size_t count = static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1));
-    const std::vector<char> shown = ShownShapes(
-        count, PlotBounds(FLayout), [&](std::size_t k) { return BoxBounds(Tame(g.GanttBar(sl->First + static_cast<int>(k))), sl->Z0, sl->Z1, pen); },
-        [&](std::size_t k) {
-            const int i = sl->First + static_cast<int>(k);
-            return Color(s->ValueColor(i)).alpha() < 255 ? QRectF() : BoxInside(Tame(g.GanttBar(i)), sl->Z0, sl->Z1, pen);
-        });
+    const std::vector<char>& shown = Shown(s);
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
@@ -1402,40 +1740,28 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!g.Valid() || !sl)
         return;
-    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
-    const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
     const QPen outline = Pen(*arrow->Pointer->Pen);
     const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
-    struct TPiece {
-        QPointF A, Neck, B, Normal;
-        int Index;
-    };
-    std::vector<TPiece> pieces;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QLineF plane = g.Arrow(i);
-        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
-        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (len < 1e-9)
-            continue;
-        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), i});
-    }
-    // Shafts of one colour that stay within a pixel column are drawn as that column's reach (their
-    // union, as wide as a shaft); all shafts are drawn before the heads.
+    const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+    // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
+    // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
+    // lowest to highest point, as wide as a shaft, in the plane of the series. That is their union up
+    // to the smoothing of its edges and the shorter shafts' ends beside the longer ones (within a pixel).
+    // All shafts are drawn before the heads.
     const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
     struct TReach {
-        double Column, Low, High, X;
+        double Column, Low, High, Left, Right;
     };
     std::vector<TReach> reaches;
-    for (const TPiece& piece : pieces) {
-        const QColor c = Color(s->ValueColor(piece.Index));
-        if (oneColor && std::floor(piece.A.x()) == std::floor(piece.Neck.x())) {
-            reaches.push_back({std::floor(piece.A.x()), std::min(piece.A.y(), piece.Neck.y()), std::max(piece.A.y(), piece.Neck.y()),
-                               (piece.A.x() + piece.Neck.x()) / 2});
+    for (const TArrowPiece& piece : pieces) {
+        const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
+        if (oneColor && std::abs(a.x() - n.x()) < 0.25) {
+            reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()),
+                               std::max(a.x(), n.x())});
             continue;
         }
-        QPen shaft(c, shaftWidth);
+        QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);
         p.setPen(shaft);
         p.drawLine(piece.A, piece.Neck);
@@ -1443,14 +1769,23 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (!reaches.empty()) {
         std::sort(reaches.begin(), reaches.end(),
                   [](const TReach& l, const TReach& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
-        const QColor c = Color(s->SeriesColor);
-        const double w = shaftWidth / 2;
+        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+        const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color(s->SeriesColor));
         TReach run = reaches.front();
-        auto fill = [&] { p.fillRect(QRectF(QPointF(run.X - w, run.Low - w), QPointF(run.X + w, run.High + w)), c); };
+        auto fill = [&] {
+            const double w = shaftWidth / 2 / ProjectedScale(QPointF((run.Left + run.Right) / 2, (run.Low + run.High) / 2), z);
+            const double l = run.Left - w, r = run.Right + w, t = run.Low - w, b = run.High + w;
+            const auto& P = FLayout.Projection;
+            p.drawPolygon(QPolygonF({P.Map(l, t, z), P.Map(r, t, z), P.Map(r, b, z), P.Map(l, b, z)}));
+        };
         for (std::size_t k = 1; k < reaches.size(); ++k) {
             const TReach& r = reaches[k];
             if (r.Column == run.Column && r.Low <= run.High + 1) {
                 run.High = std::max(run.High, r.High);
+                run.Left = std::min(run.Left, r.Left);
+                run.Right = std::max(run.Right, r.Right);
                 continue;
             }
             fill();
@@ -1458,23 +1793,11 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         }
         fill();
     }
-    const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
-    const std::vector<char> shown = ShownShapes(
-        pieces.size(), PlotBounds(FLayout),
-        [&](std::size_t k) {
-            const TPiece& h = pieces[k];
-            return QPolygonF({h.B, h.Neck + h.Normal * headW, h.Neck - h.Normal * headW}).boundingRect().adjusted(-reach, -reach, reach, reach);
-        },
-        [&](std::size_t k) {
-            const TPiece& h = pieces[k];
-            const QPointF mid = (h.B + 2 * h.Neck) / 3;
-            const double half = std::min(headW, std::hypot(h.B.x() - h.Neck.x(), h.B.y() - h.Neck.y())) / 4;
-            return QRectF(mid.x() - half, mid.y() - half, 2 * half, 2 * half);
-        });
+    const std::vector<char>& shown = Shown(s);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!shown[k])
             continue;
-        const TPiece& piece = pieces[k];
+        const TArrowPiece& piece = pieces[k];
         const QColor c = Color(s->ValueColor(piece.Index));
         p.setPen(outline);
         p.setBrush(QBrush(c, BrushStyle(arrow->Pointer->Brush->Style)));
@@ -1491,38 +1814,10 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         return;
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
-    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const TColor own = ptr.Brush->Color;
     auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
-    struct TBall {
-        QPointF Center;
-        int Radius;
-    };
-    std::vector<TBall> balls;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QRectF r = Tame(g.Bubble(i));
-        const QPointF plane = r.center();
-        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
-        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
-    }
-    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-    QPointF back;
-    if (FLayout.Is3D && ptr.Draw3D && ptr.Style != psCircle)
-        back = FLayout.Projection.Map(0, 0, 1) - FLayout.Projection.Map(0, 0, 0);
-    const std::vector<char> shown = ShownShapes(
-        balls.size(), PlotBounds(FLayout),
-        [&](std::size_t k) {
-            const TBall& b = balls[k];
-            const QRectF r(b.Center.x() - b.Radius, b.Center.y() - b.Radius, 2 * b.Radius, 2 * b.Radius);
-            return r.united(r.translated(back * std::max(2, b.Radius))).adjusted(-reach, -reach, reach, reach);
-        },
-        [&](std::size_t k) {
-            const TBall& b = balls[k];
-            if (colorOf(sl->First + static_cast<int>(k)).alpha() < 255 || ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar)
-                return QRectF();
-            const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
-            return QRectF(b.Center.x() - b.Radius * f + 1, b.Center.y() - b.Radius * f + 1, 2 * b.Radius * f - 2, 2 * b.Radius * f - 2);
-        });
+    const std::vector<TBall> balls = Balls(s);
+    const std::vector<char>& shown = Shown(s);
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;

@@ -436,4 +436,113 @@ TEST(Depth, RoundThingsAreProjectedInATurnedView)
     EXPECT_NEAR(radius, widest, 2) << "plot radius " << plane;
 }
 
+// Dense shapes: five series of 900 markers, Gantt tasks, arrows or bubbles over one small plot, so the
+// later series hide most of the earlier ones. Leaving out what lies under the opaque insides of the
+// shapes painted after it changes no pixel: the chart is painted with the shapes left out and with
+// every shape, in each view, and the two pictures are compared pixel for pixel.
+QImage PaintHiding(const TChart& chart, bool hide)
+{
+    QImage image(chart.Width, chart.Height, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    TChartPainter chartPainter(chart, chart.Layout());
+    chartPainter.HideCovered = hide;
+    chartPainter.Paint(painter);
+    return image;
+}
+
+struct TDenseShapes {
+    const char* Name;
+    int Code;
+    std::function<void(TChartSeries*, int)> Setup;  // the series and its place in the chart
+};
+
+void FillDense(TChartSeries* s, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> at(0, 100), value(-10, 10), size(0.1, 1.6), step(-6, 6);
+    for (int p = 0; p < 900; ++p) {
+        const double x = at(random), y = value(random);
+        if (auto* gantt = qobject_cast<TGanttSeries*>(s))
+            gantt->AddGantt(x, x + std::abs(step(random)), y);
+        else if (auto* arrow = qobject_cast<TArrowSeries*>(s))
+            arrow->AddArrow(x, y, x + step(random) / 3, y + step(random));
+        else if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
+            bubble->AddBubble(x, y, size(random));
+        else
+            s->AddXY(x, y);
+    }
+}
+
+TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
+{
+    auto pointer = [](TSeriesPointerStyle style, int width, bool draw3D) {
+        return [=](TChartSeries* s, int) {
+            TSeriesPointer& ptr = *static_cast<TCustomSeries*>(s)->Pointer;
+            ptr.Style = style;
+            ptr.Pen->Width = width;
+            ptr.Draw3D = draw3D;
+            ptr.HorizSize = 6;
+            ptr.VertSize = 5;
+        };
+    };
+    const std::vector<TDenseShapes> cases = {
+        {"squares", 5, pointer(psRectangle, 1, true)},
+        {"circles with a wide outline", 5, pointer(psCircle, 3, true)},
+        {"flat circles", 5, pointer(psCircle, 1, false)},
+        {"triangles", 5, pointer(psTriangle, 1, true)},
+        {"down triangles", 5, pointer(psDownTriangle, 2, false)},
+        {"diamonds", 5, pointer(psDiamond, 1, true)},
+        {"stars", 5, pointer(psStar, 2, true)},
+        {"markers on lines", 1, pointer(psRectangle, 1, true)},
+        // A see-through series hides nothing; the one in front still hides it.
+        {"see-through squares", 5,
+         [&](TChartSeries* s, int k) {
+             pointer(psRectangle, 1, true)(s, k);
+             if (k == 3)
+                 static_cast<TCustomSeries*>(s)->Pointer->Brush->Color = 0x40000000 | RGB(250, 200, 0);
+         }},
+        {"Gantt", 9, nullptr},
+        {"Gantt tasks without outline", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->Pen->Visible = false; }},
+        {"arrows", 10, nullptr},
+        {"wide arrow heads", 10,
+         [](TChartSeries* s, int) {
+             auto* a = static_cast<TArrowSeries*>(s);
+             a->Pointer->HorizSize = 7;
+             a->Pointer->VertSize = 6;
+             a->Pointer->Pen->Width = 2;
+         }},
+        {"hatched arrow heads", 10, [](TChartSeries* s, int) { static_cast<TArrowSeries*>(s)->Pointer->Brush->Style = bsCross; }},
+        {"balls", 11, nullptr},
+        {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
+        {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
+        {"diamond bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psDiamond; }},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
+            TChart chart;
+            Bare(chart, 360, 260);
+            SetView(chart, view);
+            std::mt19937 random(11);
+            for (int k = 0; k < 5; ++k) {
+                TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
+                chart.AddSeries(s);
+                if (auto* line = qobject_cast<TLineSeries*>(s))
+                    line->Pointer->Visible = true;
+                if (c.Setup)
+                    c.Setup(s, k);
+                FillDense(s, random);
+            }
+            const QImage left = PaintHiding(chart, true);
+            const QImage all = PaintHiding(chart, false);
+            int differing = 0;
+            QPoint first(-1, -1);
+            for (int y = 0; y < all.height(); ++y)
+                for (int x = 0; x < all.width(); ++x)
+                    if (left.pixel(x, y) != all.pixel(x, y) && differing++ == 0)
+                        first = QPoint(x, y);
+            EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y();
+        }
+}
+
 }  // namespace
