@@ -30,9 +30,11 @@ public:
     // Draws the whole chart in the layout's logical coordinates (the caller sets up the transform).
     void Paint(QPainter& painter) const;
 
-    // Markers, Gantt boxes, arrow heads and bubbles that lie wholly under the opaque insides of shapes
-    // painted after them, or outside the plot, are left out. Off, every one is painted: the same picture.
-    bool HideCovered = true;
+    // Dense markers, Gantt tasks, arrows and bubbles are reduced to what can show: shapes wholly under
+    // the opaque insides of shapes painted after them, or outside the plot, are left out (the same
+    // picture) and the nearly vertical shafts of arrows of one colour are filled column by column (the
+    // same within a pixel). Off, every shape is painted as it is.
+    bool Reduce = true;
 
     // Draws chart into target on painter's device: lays the chart out at target's size divided by
     // devicePerLogical (device pixels per logical pixel) and scales the picture onto target.
@@ -145,7 +147,13 @@ private:
         bool Triangle = false, Opaque = false;
         QPointF Corners[3];
         double Reach = 0;
+        // A box of the plot from depth Z0 to Z1 whose faces are left out one by one (Shown's bits 1-6).
+        bool Faces = false;
+        QRectF Plane;
+        double Z0 = 0, Z1 = 0;
     };
+    // Shown's value of a shape painted whole: bit 0, and every face of a box.
+    static constexpr char AllFaces = 0x7f;
     // The shapes of a series in the order it paints them; false for a kind that paints none.
     bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
     // Across the series of a repaint, front to back: which shapes of each can show.
@@ -172,8 +180,9 @@ private:
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
+    // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted.
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                  const QPen& pen, bool dark3D) const;
+                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f) const;
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;

@@ -288,6 +288,30 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
     return shown;
 }
 
+// A box's faces as PaintBox paints them, each left out when all it may touch is covered already.
+// The box as a whole is no cover for its own faces: the smoothed edges of the faces at the back show
+// through at the outline.
+unsigned BoxFacesShown(const TChartProjection& P, const TCover& cover, const QRectF& r, double z0, double z1, double reach)
+{
+    const QPointF tl0 = P.Map(r.topLeft(), z0), tr0 = P.Map(r.topRight(), z0), br0 = P.Map(r.bottomRight(), z0), bl0 = P.Map(r.bottomLeft(), z0);
+    const QPointF tl1 = P.Map(r.topLeft(), z1), tr1 = P.Map(r.topRight(), z1), br1 = P.Map(r.bottomRight(), z1), bl1 = P.Map(r.bottomLeft(), z1);
+    const std::array<std::array<QPointF, 4>, 6> faces = {{{tl1, tr1, br1, bl1},
+                                                          {bl0, br0, br1, bl1},
+                                                          {tl0, tl1, bl1, bl0},
+                                                          {tl0, tr0, tr1, tl1},
+                                                          {tr0, tr1, br1, br0},
+                                                          {tl0, tr0, br0, bl0}}};
+    unsigned shown = 0;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const auto& q = faces[f];
+        const QRectF box(QPointF(std::min({q[0].x(), q[1].x(), q[2].x(), q[3].x()}), std::min({q[0].y(), q[1].y(), q[2].y(), q[3].y()})),
+                         QPointF(std::max({q[0].x(), q[1].x(), q[2].x(), q[3].x()}), std::max({q[0].y(), q[1].y(), q[2].y(), q[3].y()})));
+        if (!cover.Hidden(box.adjusted(-reach, -reach, reach, reach)))
+            shown |= 1u << f;
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool TChartPainter::FillsColumns(const QPen& pen)
@@ -472,14 +496,14 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (!ShapeCovers(order[k], shapes))
             continue;
         std::vector<char>& shown = FShown[order[k]];
-        shown.assign(shapes.size(), HideCovered ? 0 : 1);
-        if (!HideCovered)
+        shown.assign(shapes.size(), Reduce ? 0 : AllFaces);
+        if (!Reduce)
             continue;
         for (std::size_t i = shapes.size(); i-- > 0;) {
             const TShapeCover& c = shapes[i];
             if (c.Triangle ? cover.HiddenTriangle(c.Corners, c.Reach) : c.RoundTouch ? cover.HiddenEllipse(c.Touch) : cover.Hidden(c.Touch))
                 continue;
-            shown[i] = 1;
+            shown[i] = c.Faces ? static_cast<char>(1 | BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach) << 1) : 1;
             if (c.Triangle && c.Opaque)
                 cover.AddTriangle(c.Corners);
             if (c.Inside.isEmpty())
@@ -611,6 +635,13 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             const QRectF r = Tame(g.GanttBar(i));
             TShapeCover c;
             c.Touch = BoxBounds(r, sl->Z0, sl->Z1, pen);
+            if (FLayout.Is3D) {
+                c.Faces = true;
+                c.Plane = r;
+                c.Z0 = sl->Z0;
+                c.Z1 = sl->Z1;
+                c.Reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+            }
             if (opaque(Color(s->ValueColor(i))))
                 c.Inside = BoxInside(r, sl->Z0, sl->Z1, pen);
             out.push_back(c);
@@ -773,7 +804,7 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 }
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
-                             Qt::BrushStyle style, const QPen& pen, bool dark3D) const
+                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces) const
 {
     const QRectF r = Tame(rr);
     const auto& P = FLayout.Projection;
@@ -781,10 +812,13 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
         QPolygonF Poly;
         double Dist;
         double Shade;
+        int Index;  // back, bottom, left, top, right, front
     };
+    std::vector<Face> faces;
     const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
     auto face = [&](std::initializer_list<std::array<double, 3>> pts, double shade) {
         Face f;
+        f.Index = static_cast<int>(faces.size());
         double cx = 0, cy = 0, cz = 0;
         for (const auto& q : pts) {
             f.Poly << P.Map(q[0], q[1], q[2]);
@@ -797,7 +831,6 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
         f.Shade = shade;
         return f;
     };
-    std::vector<Face> faces;
     faces.push_back(face({{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}, 0.7));   // back
     faces.push_back(face({{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}, 0.6));   // bottom
     faces.push_back(face({{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}, 0.75));  // left
@@ -808,6 +841,8 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
     std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.Dist > b.Dist; });
     p.setPen(pen);
     for (const Face& f : faces) {
+        if (!(shownFaces & (1u << f.Index)))
+            continue;
         const QColor c = dark3D ? Shade(color, f.Shade) : color;
         p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (f.Shade == 1.0 ? style : Qt::SolidPattern)));
         p.drawPolygon(f.Poly);
@@ -1721,7 +1756,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         const QRectF r = Tame(g.GanttBar(i));
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
-            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D);
+            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D,
+                     static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1);
         } else {
             QLinearGradient lg(r.topLeft(), r.bottomLeft());
             lg.setColorAt(0, Shade(c, 1.25));
@@ -1746,9 +1782,11 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const std::vector<TArrowPiece> pieces = ArrowPieces(s);
     // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
     // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
-    // lowest to highest point, as wide as a shaft, in the plane of the series. That is their union up
-    // to the smoothing of its edges and the shorter shafts' ends beside the longer ones (within a pixel).
-    // All shafts are drawn before the heads.
+    // lowest to highest point, as wide as a shaft, in the plane of the series. Bands of neighbouring
+    // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
+    // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
+    // shafts' ends beside the longer ones and the steps' corners: within a pixel. All shafts are
+    // drawn before the heads.
     const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
     struct TReach {
         double Column, Low, High, Left, Right;
@@ -1756,7 +1794,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     std::vector<TReach> reaches;
     for (const TArrowPiece& piece : pieces) {
         const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
-        if (oneColor && std::abs(a.x() - n.x()) < 0.25) {
+        if (Reduce && oneColor && std::abs(a.x() - n.x()) < 0.25) {
             reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()),
                                std::max(a.x(), n.x())});
             continue;
@@ -1769,29 +1807,39 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (!reaches.empty()) {
         std::sort(reaches.begin(), reaches.end(),
                   [](const TReach& l, const TReach& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
-        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-        const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color(s->SeriesColor));
-        TReach run = reaches.front();
-        auto fill = [&] {
-            const double w = shaftWidth / 2 / ProjectedScale(QPointF((run.Left + run.Right) / 2, (run.Low + run.High) / 2), z);
-            const double l = run.Left - w, r = run.Right + w, t = run.Low - w, b = run.High + w;
-            const auto& P = FLayout.Projection;
-            p.drawPolygon(QPolygonF({P.Map(l, t, z), P.Map(r, t, z), P.Map(r, b, z), P.Map(l, b, z)}));
-        };
+        std::vector<TReach> runs{reaches.front()};
         for (std::size_t k = 1; k < reaches.size(); ++k) {
             const TReach& r = reaches[k];
+            TReach& run = runs.back();
             if (r.Column == run.Column && r.Low <= run.High + 1) {
                 run.High = std::max(run.High, r.High);
                 run.Left = std::min(run.Left, r.Left);
                 run.Right = std::max(run.Right, r.Right);
-                continue;
+            } else {
+                runs.push_back(r);
             }
-            fill();
-            run = r;
         }
-        fill();
+        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+        const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+        const auto& P = FLayout.Projection;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color(s->SeriesColor));
+        for (std::size_t from = 0; from < runs.size();) {
+            const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), z);
+            std::size_t to = from + 1;
+            while (to < runs.size() && runs[to].Column == runs[to - 1].Column + 1 && runs[to].Low <= runs[to - 1].High + 2 * w &&
+                   runs[to].High >= runs[to - 1].Low - 2 * w)
+                ++to;
+            QPolygonF staircase;
+            auto left = [&](std::size_t k) { return k == from ? runs[k].Left - w : runs[k].Column; };
+            auto right = [&](std::size_t k) { return k + 1 == to ? runs[k].Right + w : runs[k].Column + 1; };
+            for (std::size_t k = from; k < to; ++k)
+                staircase << P.Map(left(k), runs[k].Low - w, z) << P.Map(right(k), runs[k].Low - w, z);
+            for (std::size_t k = to; k-- > from;)
+                staircase << P.Map(right(k), runs[k].High + w, z) << P.Map(left(k), runs[k].High + w, z);
+            p.drawPolygon(staircase);
+            from = to;
+        }
     }
     const std::vector<char>& shown = Shown(s);
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -446,7 +446,7 @@ QImage PaintHiding(const TChart& chart, bool hide)
     image.fill(Qt::magenta);
     QPainter painter(&image);
     TChartPainter chartPainter(chart, chart.Layout());
-    chartPainter.HideCovered = hide;
+    chartPainter.Reduce = hide;
     chartPainter.Paint(painter);
     return image;
 }
@@ -503,15 +503,22 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
          }},
         {"Gantt", 9, nullptr},
         {"Gantt tasks without outline", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->Pen->Visible = false; }},
-        {"arrows", 10, nullptr},
+        // Shafts of one colour are filled column by column when reduced (the next test): here each
+        // arrow has its own colour, so only the heads are left out.
+        {"arrows", 10, [](TChartSeries* s, int) { s->ColorEachPoint = true; }},
         {"wide arrow heads", 10,
          [](TChartSeries* s, int) {
              auto* a = static_cast<TArrowSeries*>(s);
+             a->ColorEachPoint = true;
              a->Pointer->HorizSize = 7;
              a->Pointer->VertSize = 6;
              a->Pointer->Pen->Width = 2;
          }},
-        {"hatched arrow heads", 10, [](TChartSeries* s, int) { static_cast<TArrowSeries*>(s)->Pointer->Brush->Style = bsCross; }},
+        {"hatched arrow heads", 10,
+         [](TChartSeries* s, int) {
+             s->ColorEachPoint = true;
+             static_cast<TArrowSeries*>(s)->Pointer->Brush->Style = bsCross;
+         }},
         {"balls", 11, nullptr},
         {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
         {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
@@ -543,6 +550,47 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
                         first = QPoint(x, y);
             EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y();
         }
+}
+
+// Thousands of short, nearly vertical arrows of one colour per series, as a dense measurement draws
+// them: their shafts, filled column by column, cover the pixels the shafts drawn one by one cover. The two differ only in
+// the smoothing of the union's edges and the steps between columns: at most 1% as many pixels as the
+// shafts cover differ by more than 64 levels, and no pixel either drawing covers solidly is left bare.
+TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 500, 360);
+        SetView(chart, view);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> value(-100, 100), length(3, 15);
+        std::bernoulli_distribution up;
+        for (int k = 0; k < 3; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            for (int p = 0; p < 2000; ++p) {
+                const double v = value(random);
+                arrows->AddArrow(p, v, p + 0.5, v + (up(random) ? 1 : -1) * length(random));
+            }
+        }
+        const QImage reduced = PaintHiding(chart, true);
+        const QImage whole = PaintHiding(chart, false);
+        for (TChartSeries* s : chart.SeriesList())
+            s->Active = false;
+        const QImage bare = PaintHiding(chart, false);
+        int shafts = 0, differing = 0, bareInOne = 0;
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x) {
+                const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+                shafts += MaxChannelDifference(w, b) > 64;
+                differing += MaxChannelDifference(w, r) > 64;
+                bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+            }
+        ASSERT_GT(shafts, 10000);
+        EXPECT_LE(differing, shafts / 100) << differing << " pixels differ by more than 64 levels, of " << shafts;
+        EXPECT_EQ(bareInOne, 0) << "of " << shafts;
+    }
 }
 
 }  // namespace
