@@ -20,6 +20,7 @@ class QPainter;
 class TChart;
 class TChartPen;
 class TChartSeries;
+class TSeriesPointer;
 class TChartTitle;
 class TCustomBarSeries;
 
@@ -176,6 +177,7 @@ private:
         int Radius;
     };
     std::vector<TBall> Balls(const TChartSeries* s) const;
+    void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
     void PaintMarks(QPainter& p) const;
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
@@ -198,6 +200,9 @@ private:
     const TChartLayout& FLayout;
     // The shapes that can show, per series, for the repaint under way.
     mutable std::unordered_map<const TChartSeries*, std::vector<char>> FShown;
+    // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
+    // clipped to them.
+    mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

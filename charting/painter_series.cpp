@@ -48,22 +48,30 @@ public:
         : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
           FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
           FTilesAcross((std::max(0, FBounds.width()) + Tile - 1) / Tile),
-          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0)
+          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0),
+          FFull(FTiles.size(), 0)
     {
     }
 
-    // Every pixel box touches inside the bounds is covered (a box outside them is clipped away).
-    bool Hidden(const QRectF& box) const
+    // Every pixel box touches inside the bounds is covered (a box outside them is clipped away). With
+    // uncovered, the bounds of the pixels that are not covered are added to it (an empty one for none).
+    bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const
     {
         const QRect r = box.toAlignedRect().intersected(FBounds);
         if (r.isEmpty())
             return true;
+        if (uncovered) {
+            bool hidden = true;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
+            return hidden;
+        }
         // Tile by tile: a tile wholly covered answers for all its pixels.
         const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
         const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
         for (int ty = ty0; ty <= ty1; ++ty)
             for (int tx = tx0; tx <= tx1; ++tx) {
-                if (FTiles[static_cast<std::size_t>(ty) * FTilesAcross + tx] == TileArea(tx, ty))
+                if (FFull[static_cast<std::size_t>(ty) * FTilesAcross + tx])
                     continue;
                 const QRect tile = QRect(FBounds.left() + tx * Tile, FBounds.top() + ty * Tile, Tile, Tile).intersected(r);
                 for (int y = tile.top(); y <= tile.bottom(); ++y) {
@@ -77,30 +85,40 @@ public:
     }
 
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
-    bool HiddenEllipse(const QRectF& e) const
+    bool HiddenEllipse(const QRectF& e, QRect* uncovered = nullptr) const
     {
         const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
         if (!(a > 0 && b > 0))
-            return Hidden(e);
-        const int y0 = std::max(static_cast<int>(std::floor(e.top())), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::ceil(e.bottom())) - 1, FBounds.bottom());
+            return Hidden(e, uncovered);
+        bool hidden = true;
+        const QRect bounds = e.toAlignedRect().intersected(FBounds);
+        if (bounds.isEmpty() || TilesFull(bounds))
+            return true;
+        const int y0 = bounds.top(), y1 = bounds.bottom();
         for (int y = y0; y <= y1; ++y) {
             const double dy = std::max({0.0, y - cy, cy - (y + 1)});
             if (dy >= b)
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
-            if (!RowCovered(y, static_cast<int>(std::floor(cx - half)), static_cast<int>(std::ceil(cx + half)) - 1))
-                return false;
+            if (!RowCovered(y, static_cast<int>(std::floor(cx - half)), static_cast<int>(std::ceil(cx + half)) - 1, uncovered)) {
+                hidden = false;
+                if (!uncovered)
+                    break;
+            }
         }
-        return true;
+        return hidden;
     }
 
     // The same for the triangle t grown by reach: row by row, its reach across the row's band.
-    bool HiddenTriangle(const QPointF* t, double reach) const
+    bool HiddenTriangle(const QPointF* t, double reach, QRect* uncovered = nullptr) const
     {
+        bool hidden = true;
         const double top = std::min({t[0].y(), t[1].y(), t[2].y()}), bottom = std::max({t[0].y(), t[1].y(), t[2].y()});
-        const int y0 = std::max(static_cast<int>(std::floor(top - reach)), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::ceil(bottom + reach)) - 1, FBounds.bottom());
+        const double leftmost = std::min({t[0].x(), t[1].x(), t[2].x()}), rightmost = std::max({t[0].x(), t[1].x(), t[2].x()});
+        const QRect bounds = QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)).toAlignedRect().intersected(FBounds);
+        if (bounds.isEmpty() || TilesFull(bounds))
+            return true;
+        const int y0 = bounds.top(), y1 = bounds.bottom();
         for (int y = y0; y <= y1; ++y) {
             double left = 1e300, right = -1e300;
             const double lo = y - reach, hi = y + 1 + reach;
@@ -113,10 +131,13 @@ public:
                 }
             if (left > right)
                 continue;
-            if (!RowCovered(y, static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach)) - 1))
-                return false;
+            if (!RowCovered(y, static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach)) - 1, uncovered)) {
+                hidden = false;
+                if (!uncovered)
+                    break;
+            }
         }
-        return true;
+        return hidden;
     }
 
     // The pixels a quarter pixel or more inside the opaque triangle t: within it across the row a
@@ -196,26 +217,47 @@ private:
         }
     }
 
-    bool RowCovered(int y, int x0, int x1) const
+    // Every tile the rectangle (of pixels, within the bounds) meets is wholly covered.
+    bool TilesFull(const QRect& r) const
+    {
+        const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
+        const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            const char* full = &FFull[static_cast<std::size_t>(ty) * FTilesAcross];
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (!full[tx])
+                    return false;
+        }
+        return true;
+    }
+
+    // With uncovered: the first and last pixels of the row that are not covered are added to it.
+    bool RowCovered(int y, int x0, int x1, QRect* uncovered = nullptr) const
     {
         if (y < FBounds.top() || y > FBounds.bottom())
             return true;
         x0 = std::max(x0, FBounds.left());
         x1 = std::min(x1, FBounds.right());
         const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
-        const int ty = (y - FBounds.top()) / Tile;
         for (int x = x0; x <= x1;) {
             const int tx = (x - FBounds.left()) / Tile;
             const int tileEnd = FBounds.left() + (tx + 1) * Tile - 1;
-            if (FTiles[tileRow + static_cast<std::size_t>(tx)] == TileArea(tx, ty)) {
+            if (FFull[tileRow + static_cast<std::size_t>(tx)]) {
                 x = tileEnd + 1;
                 continue;
             }
             const int end = std::min(x1, tileEnd);
             const char* row = &FBits[Index(x, y)];
             for (int k = 0; k <= end - x; ++k)
-                if (!row[k])
+                if (!row[k]) {
+                    if (uncovered) {
+                        int last = x1;
+                        while (FBits[Index(last, y)])
+                            --last;
+                        *uncovered |= QRect(QPoint(x + k, y), QPoint(last, y));
+                    }
                     return false;
+                }
             x = end + 1;
         }
         return true;
@@ -229,19 +271,26 @@ private:
         x1 = std::min(x1, FBounds.right());
         if (x1 < x0)
             return;
-        char* row = &FBits[Index(x0, y)];
         const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
-        for (int x = 0; x <= x1 - x0; ++x)
-            if (!row[x]) {
-                row[x] = 1;
-                ++FTiles[tileRow + static_cast<std::size_t>((x0 + x - FBounds.left()) / Tile)];
-            }
+        // A tile's piece of the row at a time.
+        for (int x = x0; x <= x1;) {
+            const int tx = (x - FBounds.left()) / Tile;
+            const int end = std::min(x1, FBounds.left() + (tx + 1) * Tile - 1);
+            char* row = &FBits[Index(x, y)];
+            const int n = end - x + 1;
+            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
+            FTiles[t] += static_cast<int>(std::count(row, row + n, 0));
+            FFull[t] = FTiles[t] == TileArea(tx, (y - FBounds.top()) / Tile);
+            std::fill(row, row + n, 1);
+            x = end + 1;
+        }
     }
 
     QRect FBounds;
     std::vector<char> FBits;
     std::size_t FTilesAcross;
     std::vector<int> FTiles;  // covered pixels per tile
+    std::vector<char> FFull;  // tiles wholly covered
 };
 
 // The part of the chart a series can draw into (the plot, or the whole box in 3D).
@@ -489,6 +538,7 @@ void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
 void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& order) const
 {
     FShown.clear();
+    FVisible.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
     for (std::size_t k = order.size(); k-- > 0;) {
@@ -499,10 +549,21 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         shown.assign(shapes.size(), Reduce ? 0 : AllFaces);
         if (!Reduce)
             continue;
+        // Balls are costly to fill: each is clipped to the pixels of it that can show.
+        std::vector<QRect>* visible = nullptr;
+        if (qobject_cast<const TBubbleSeries*>(order[k])) {
+            visible = &FVisible[order[k]];
+            visible->assign(shapes.size(), QRect());
+        }
         for (std::size_t i = shapes.size(); i-- > 0;) {
             const TShapeCover& c = shapes[i];
-            if (c.Triangle ? cover.HiddenTriangle(c.Corners, c.Reach) : c.RoundTouch ? cover.HiddenEllipse(c.Touch) : cover.Hidden(c.Touch))
+            QRect open;
+            QRect* uncovered = visible ? &open : nullptr;
+            if (c.Triangle ? cover.HiddenTriangle(c.Corners, c.Reach, uncovered)
+                           : c.RoundTouch ? cover.HiddenEllipse(c.Touch, uncovered) : cover.Hidden(c.Touch, uncovered))
                 continue;
+            if (visible)
+                (*visible)[i] = open;
             shown[i] = c.Faces ? static_cast<char>(1 | BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach) << 1) : 1;
             if (c.Triangle && c.Opaque)
                 cover.AddTriangle(c.Corners);
@@ -1866,25 +1927,38 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
     const std::vector<TBall> balls = Balls(s);
     const std::vector<char>& shown = Shown(s);
+    const auto visible = FVisible.find(s);
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
-        const QPointF c = balls[k].Center;
-        const int radius = balls[k].Radius;
-        const QColor color = colorOf(sl->First + static_cast<int>(k));
-        if (ptr.Style == psCircle && ptr.Draw3D) {
-            // A ball: lit from the top left.
-            QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
-            rg.setColorAt(0, Shade(color, 1.6));
-            rg.setColorAt(0.6, color);
-            rg.setColorAt(1, ptr.Dark3D ? Shade(color, 0.65) : color);
-            p.setPen(pen);
-            p.setBrush(rg);
-            p.drawEllipse(c, radius, radius);
-            continue;
+        // Only the pixels of it that can show: the rest is painted over later by opaque insides.
+        const bool clipped = visible != FVisible.end() && k < visible->second.size();
+        if (clipped) {
+            p.save();
+            p.setClipRect(visible->second[k], Qt::IntersectClip);
         }
-        PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
+        PaintBall(p, balls[k], colorOf(sl->First + static_cast<int>(k)), ptr, pen);
+        if (clipped)
+            p.restore();
     }
+}
+
+void TChartPainter::PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const
+{
+    const QPointF c = ball.Center;
+    const int radius = ball.Radius;
+    if (ptr.Style == psCircle && ptr.Draw3D) {
+        // A ball: lit from the top left.
+        QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
+        rg.setColorAt(0, Shade(color, 1.6));
+        rg.setColorAt(0.6, color);
+        rg.setColorAt(1, ptr.Dark3D ? Shade(color, 0.65) : color);
+        p.setPen(pen);
+        p.setBrush(rg);
+        p.drawEllipse(c, radius, radius);
+        return;
+    }
+    PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
 }
 
 QPolygonF TChartPainter::ProjectedEllipse(const QRectF& r, double z) const
