@@ -152,6 +152,9 @@ private:
         bool Faces = false;
         QRectF Plane;
         double Z0 = 0, Z1 = 0;
+        // What it covers for sure is the convex four-cornered Quad instead of Inside.
+        bool QuadInside = false;
+        QPointF Quad[4];
     };
     // Shown's value of a shape painted whole: bit 0, and every face of a box.
     static constexpr char AllFaces = 0x7f;

@@ -37,6 +37,10 @@ bool IsBar(const TChartSeries* s)
     return qobject_cast<const TCustomBarSeries*>(s) != nullptr;
 }
 
+// How far inside a straight-edged opaque fill a pixel must lie to be wholly covered by it: QPainter
+// rounds the corners of what it fills by far less.
+constexpr double FillMargin = 0.25;
+
 // Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
 // boxes, arrow heads, bubbles, bars) from the last drawn (on top) to the first and leaves out every one
 // whose pixels all lie outside the plot or under the solid insides of those drawn after it. What is left
@@ -145,7 +149,7 @@ public:
     // inside it). Its corners are not rounded by more than a hundredth of a pixel when it is filled.
     void AddTriangle(const QPointF* t)
     {
-        constexpr double margin = 0.25;
+        constexpr double margin = FillMargin;
         const double top = std::min({t[0].y(), t[1].y(), t[2].y()}), bottom = std::max({t[0].y(), t[1].y(), t[2].y()});
         const int y0 = std::max(static_cast<int>(std::ceil(top + margin)), FBounds.top());
         const int y1 = std::min(static_cast<int>(std::floor(bottom - margin)) - 1, FBounds.bottom());
@@ -352,10 +356,10 @@ unsigned BoxFacesShown(const TChartProjection& P, const TCover& cover, const QRe
                                                           {tl0, tr0, br0, bl0}}};
     unsigned shown = 0;
     for (std::size_t f = 0; f < faces.size(); ++f) {
+        // A face is a parallelogram (a four-cornered convex figure in a turned view): two triangles.
         const auto& q = faces[f];
-        const QRectF box(QPointF(std::min({q[0].x(), q[1].x(), q[2].x(), q[3].x()}), std::min({q[0].y(), q[1].y(), q[2].y(), q[3].y()})),
-                         QPointF(std::max({q[0].x(), q[1].x(), q[2].x(), q[3].x()}), std::max({q[0].y(), q[1].y(), q[2].y(), q[3].y()})));
-        if (!cover.Hidden(box.adjusted(-reach, -reach, reach, reach)))
+        const QPointF first[3] = {q[0], q[1], q[2]}, second[3] = {q[0], q[2], q[3]};
+        if (!cover.HiddenTriangle(first, reach) || !cover.HiddenTriangle(second, reach))
             shown |= 1u << f;
     }
     return shown;
@@ -564,9 +568,21 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 continue;
             if (visible)
                 (*visible)[i] = open;
-            shown[i] = c.Faces ? static_cast<char>(1 | BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach) << 1) : 1;
+            if (c.Faces) {
+                const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach);
+                if (!faces)
+                    continue;
+                shown[i] = static_cast<char>(1 | faces << 1);
+            } else {
+                shown[i] = 1;
+            }
             if (c.Triangle && c.Opaque)
                 cover.AddTriangle(c.Corners);
+            if (c.QuadInside) {
+                const QPointF first[3] = {c.Quad[0], c.Quad[1], c.Quad[2]}, second[3] = {c.Quad[0], c.Quad[2], c.Quad[3]};
+                cover.AddTriangle(first);
+                cover.AddTriangle(second);
+            }
             if (c.Inside.isEmpty())
                 continue;
             if (c.RoundInside)
@@ -703,8 +719,23 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
                 c.Z1 = sl->Z1;
                 c.Reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
             }
-            if (opaque(Color(s->ValueColor(i))))
-                c.Inside = BoxInside(r, sl->Z0, sl->Z1, pen);
+            // The task's fill (in 3D its front face, when it is painted after the faces behind it) is
+            // opaque: the outline stroked over it keeps it so.
+            const auto& P = FLayout.Projection;
+            const QPointF mid = r.center();
+            if (opaque(Color(s->ValueColor(i))) && P.Distance(mid.x(), mid.y(), sl->Z0) <= P.Distance(mid.x(), mid.y(), sl->Z1)) {
+                if (!FLayout.Is3D || FLayout.Orthogonal) {
+                    c.Inside = QRectF(P.Map(r.topLeft(), sl->Z0), P.Map(r.bottomRight(), sl->Z0))
+                                   .normalized()
+                                   .adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
+                } else {
+                    c.QuadInside = true;
+                    c.Quad[0] = P.Map(r.topLeft(), sl->Z0);
+                    c.Quad[1] = P.Map(r.topRight(), sl->Z0);
+                    c.Quad[2] = P.Map(r.bottomRight(), sl->Z0);
+                    c.Quad[3] = P.Map(r.bottomLeft(), sl->Z0);
+                }
+            }
             out.push_back(c);
         }
         return true;
