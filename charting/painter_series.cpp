@@ -635,9 +635,21 @@ TChartPainter::TShapeCover TChartPainter::PointerCover(QPointF c, double h, doub
         cover.RoundInside = MovedEllipse(r, -1, cover.Inside);
         return cover;
     }
-    // The largest centred box inside the figure, as a share of the marker's half sizes.
-    const double f = style == psTriangle || style == psDownTriangle ? 1.0 / 3 : style == psDiamond ? 0.5 : 1.0;
-    cover.Inside = QRectF(c.x() - h * f + 1, c.y() - v * f + 1, 2 * h * f - 2, 2 * v * f - 2);
+    // The figure itself (corners as PaintPointer has them; a triangle's last corner twice).
+    const QPointF top(r.center().x(), r.top()), right(r.right(), r.center().y()), bottom(r.center().x(), r.bottom()), left(r.left(), r.center().y());
+    auto quad = [&](QPointF a, QPointF b, QPointF c3, QPointF d) {
+        cover.QuadInside = true;
+        cover.Quad[0] = a;
+        cover.Quad[1] = b;
+        cover.Quad[2] = c3;
+        cover.Quad[3] = d;
+    };
+    switch (style) {
+    case psTriangle: quad(top, r.bottomRight(), r.bottomLeft(), r.bottomLeft()); break;
+    case psDownTriangle: quad(r.topLeft(), r.topRight(), bottom, bottom); break;
+    case psDiamond: quad(top, right, bottom, left); break;
+    default: cover.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin); break;
+    }
     return cover;
 }
 
