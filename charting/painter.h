@@ -148,7 +148,8 @@ private:
         bool Triangle = false, Opaque = false;
         QPointF Corners[3];
         double Reach = 0;
-        // A box of the plot from depth Z0 to Z1 whose faces are left out one by one (Shown's bits 1-6).
+        // A box of the plot from depth Z0 to Z1 whose faces are left out one by one (Shown's bits 1-6)
+        // and cover face by face (when Opaque).
         bool Faces = false;
         QRectF Plane;
         double Z0 = 0, Z1 = 0;

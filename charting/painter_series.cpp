@@ -341,26 +341,50 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
     return shown;
 }
 
-// A box's faces as PaintBox paints them, each left out when all it may touch is covered already.
-// The box as a whole is no cover for its own faces: the smoothed edges of the faces at the back show
-// through at the outline.
-unsigned BoxFacesShown(const TChartProjection& P, const TCover& cover, const QRectF& r, double z0, double z1, double reach)
+// A box's faces as PaintBox paints them (in the same order), walked from the last painted to the
+// first like the shapes: each is left out when all it may touch is covered already, and an opaque
+// face covers its inside for the faces painted before it (those turned away) and the shapes before.
+unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r, double z0, double z1, double reach, bool opaque)
 {
-    const QPointF tl0 = P.Map(r.topLeft(), z0), tr0 = P.Map(r.topRight(), z0), br0 = P.Map(r.bottomRight(), z0), bl0 = P.Map(r.bottomLeft(), z0);
-    const QPointF tl1 = P.Map(r.topLeft(), z1), tr1 = P.Map(r.topRight(), z1), br1 = P.Map(r.bottomRight(), z1), bl1 = P.Map(r.bottomLeft(), z1);
-    const std::array<std::array<QPointF, 4>, 6> faces = {{{tl1, tr1, br1, bl1},
-                                                          {bl0, br0, br1, bl1},
-                                                          {tl0, tl1, bl1, bl0},
-                                                          {tl0, tr0, tr1, tl1},
-                                                          {tr0, tr1, br1, br0},
-                                                          {tl0, tr0, br0, bl0}}};
+    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+    using TCorner = std::array<double, 3>;
+    const std::array<std::array<TCorner, 4>, 6> plane = {{{{{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}},
+                                                          {{{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}},
+                                                          {{{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}},
+                                                          {{{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}},
+                                                          {{{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}},
+                                                          {{{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}}}};
+    struct TFace {
+        QPointF Screen[4];
+        double Distance;
+        int Index;
+    };
+    std::array<TFace, 6> faces;
+    for (int f = 0; f < 6; ++f) {
+        double cx = 0, cy = 0, cz = 0;
+        for (int k = 0; k < 4; ++k) {
+            const TCorner& q = plane[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)];
+            faces[static_cast<std::size_t>(f)].Screen[k] = P.Map(q[0], q[1], q[2]);
+            cx += q[0];
+            cy += q[1];
+            cz += q[2];
+        }
+        faces[static_cast<std::size_t>(f)].Distance = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
+        faces[static_cast<std::size_t>(f)].Index = f;
+    }
+    std::stable_sort(faces.begin(), faces.end(), [](const TFace& a, const TFace& b) { return a.Distance > b.Distance; });
     unsigned shown = 0;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (std::size_t k = faces.size(); k-- > 0;) {
         // A face is a parallelogram (a four-cornered convex figure in a turned view): two triangles.
-        const auto& q = faces[f];
+        const QPointF* q = faces[k].Screen;
         const QPointF first[3] = {q[0], q[1], q[2]}, second[3] = {q[0], q[2], q[3]};
-        if (!cover.HiddenTriangle(first, reach) || !cover.HiddenTriangle(second, reach))
-            shown |= 1u << f;
+        if (cover.HiddenTriangle(first, reach) && cover.HiddenTriangle(second, reach))
+            continue;
+        shown |= 1u << faces[k].Index;
+        if (opaque) {
+            cover.AddTriangle(first);
+            cover.AddTriangle(second);
+        }
     }
     return shown;
 }
@@ -569,7 +593,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             if (visible)
                 (*visible)[i] = open;
             if (c.Faces) {
-                const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach);
+                const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
                 if (!faces)
                     continue;
                 shown[i] = static_cast<char>(1 | faces << 1);
@@ -724,29 +748,18 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             const QRectF r = Tame(g.GanttBar(i));
             TShapeCover c;
             c.Touch = BoxBounds(r, sl->Z0, sl->Z1, pen);
+            // The task's fill (in 3D its faces, face by face) is opaque: the outline stroked over it keeps
+            // it so.
+            const bool solid = opaque(Color(s->ValueColor(i)));
             if (FLayout.Is3D) {
                 c.Faces = true;
+                c.Opaque = solid;
                 c.Plane = r;
                 c.Z0 = sl->Z0;
                 c.Z1 = sl->Z1;
                 c.Reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-            }
-            // The task's fill (in 3D its front face, when it is painted after the faces behind it) is
-            // opaque: the outline stroked over it keeps it so.
-            const auto& P = FLayout.Projection;
-            const QPointF mid = r.center();
-            if (opaque(Color(s->ValueColor(i))) && P.Distance(mid.x(), mid.y(), sl->Z0) <= P.Distance(mid.x(), mid.y(), sl->Z1)) {
-                if (!FLayout.Is3D || FLayout.Orthogonal) {
-                    c.Inside = QRectF(P.Map(r.topLeft(), sl->Z0), P.Map(r.bottomRight(), sl->Z0))
-                                   .normalized()
-                                   .adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
-                } else {
-                    c.QuadInside = true;
-                    c.Quad[0] = P.Map(r.topLeft(), sl->Z0);
-                    c.Quad[1] = P.Map(r.topRight(), sl->Z0);
-                    c.Quad[2] = P.Map(r.bottomRight(), sl->Z0);
-                    c.Quad[3] = P.Map(r.bottomLeft(), sl->Z0);
-                }
+            } else if (solid) {
+                c.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
             }
             out.push_back(c);
         }
