@@ -161,9 +161,9 @@ private:
     static constexpr char AllFaces = 0x7f;
     // The shapes of a series in the order it paints them; false for a kind that paints none.
     bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
-    // Across the series of a repaint, front to back: which shapes of each can show.
-    void FindShownShapes(const std::vector<const TChartSeries*>& order) const;
-    // Which shapes of s can show (from the repaint's pass, or of s alone).
+    // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
+    void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
+    // Which shapes of s can show (from the repaint's pass; all outside one).
     const std::vector<char>& Shown(const TChartSeries* s) const;
     // A marker as PaintPointer paints it (opaque: its colour has no transparency).
     TShapeCover PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen, bool draw3D,

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -487,7 +488,9 @@ void TChartPainter::PaintSeries(QPainter& p) const
     else
         clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
     const std::vector<const TChartSeries*> order = BackToFront(FChart, FLayout);
-    FindShownShapes(order);
+    // What can show is decided on the chart's pixels: only where a device pixel is no larger than one.
+    const QTransform device = p.deviceTransform();
+    FindShownShapes(order, Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -563,7 +566,7 @@ void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
 // as it hides its own. Lines, areas, bars and pies take no part: they are neither left out nor counted
 // as covering (what is painted between a shape and the one covering it is covered as well).
 
-void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& order) const
+void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const
 {
     FShown.clear();
     FVisible.clear();
@@ -574,8 +577,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (!ShapeCovers(order[k], shapes))
             continue;
         std::vector<char>& shown = FShown[order[k]];
-        shown.assign(shapes.size(), Reduce ? 0 : AllFaces);
-        if (!Reduce)
+        shown.assign(shapes.size(), hide ? 0 : AllFaces);
+        if (!hide)
             continue;
         // Balls are costly to fill: each is clipped to the pixels of it that can show.
         std::vector<QRect>* visible = nullptr;
@@ -590,8 +593,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             if (c.Triangle ? cover.HiddenTriangle(c.Corners, c.Reach, uncovered)
                            : c.RoundTouch ? cover.HiddenEllipse(c.Touch, uncovered) : cover.Hidden(c.Touch, uncovered))
                 continue;
+            // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
+            // that can show is wholly within the clip.
             if (visible)
-                (*visible)[i] = open;
+                (*visible)[i] = open.adjusted(-1, -1, 1, 1);
             if (c.Faces) {
                 const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
                 if (!faces)
@@ -621,8 +626,8 @@ const std::vector<char>& TChartPainter::Shown(const TChartSeries* s) const
 {
     auto it = FShown.find(s);
     if (it == FShown.end()) {
-        // Painted outside a repaint's pass: the series alone.
-        FindShownShapes({s});
+        // Painted outside a repaint's pass: every shape.
+        FindShownShapes({s}, false);
         it = FShown.find(s);
         if (it == FShown.end())
             it = FShown.emplace(s, std::vector<char>()).first;

@@ -440,11 +440,12 @@ TEST(Depth, RoundThingsAreProjectedInATurnedView)
 // later series hide most of the earlier ones. Leaving out what lies under the opaque insides of the
 // shapes painted after it changes no pixel: the chart is painted with the shapes left out and with
 // every shape, in each view, and the two pictures are compared pixel for pixel.
-QImage PaintHiding(const TChart& chart, bool hide)
+QImage PaintHiding(const TChart& chart, bool hide, double scale = 1)
 {
-    QImage image(chart.Width, chart.Height, QImage::Format_RGB32);
+    QImage image(static_cast<int>(std::ceil(chart.Width * scale)), static_cast<int>(std::ceil(chart.Height * scale)), QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     TChartPainter chartPainter(chart, chart.Layout());
     chartPainter.Reduce = hide;
     chartPainter.Paint(painter);
@@ -471,6 +472,33 @@ void FillDense(TChartSeries* s, std::mt19937& random)
         else
             s->AddXY(x, y);
     }
+}
+
+// The dense chart of kind code with the case's set-up, in the view.
+void DenseChart(TChart& chart, const TDenseShapes& c, TView view)
+{
+    Bare(chart, 360, 260);
+    SetView(chart, view);
+    std::mt19937 random(11);
+    for (int k = 0; k < 5; ++k) {
+        TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
+        chart.AddSeries(s);
+        if (auto* line = qobject_cast<TLineSeries*>(s))
+            line->Pointer->Visible = true;
+        if (c.Setup)
+            c.Setup(s, k);
+        FillDense(s, random);
+    }
+}
+
+int DifferingPixels(const QImage& a, const QImage& b, QPoint& first)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    return differing;
 }
 
 TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
@@ -528,28 +556,31 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
         for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
             SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
             TChart chart;
-            Bare(chart, 360, 260);
-            SetView(chart, view);
-            std::mt19937 random(11);
-            for (int k = 0; k < 5; ++k) {
-                TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
-                chart.AddSeries(s);
-                if (auto* line = qobject_cast<TLineSeries*>(s))
-                    line->Pointer->Visible = true;
-                if (c.Setup)
-                    c.Setup(s, k);
-                FillDense(s, random);
-            }
-            const QImage left = PaintHiding(chart, true);
-            const QImage all = PaintHiding(chart, false);
-            int differing = 0;
+            DenseChart(chart, c, view);
             QPoint first(-1, -1);
-            for (int y = 0; y < all.height(); ++y)
-                for (int x = 0; x < all.width(); ++x)
-                    if (left.pixel(x, y) != all.pixel(x, y) && differing++ == 0)
-                        first = QPoint(x, y);
-            EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y();
+            EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0) << "first at " << first.x() << ", " << first.y();
         }
+}
+
+// Painted larger (a high-resolution screen, a printer) or smaller than the chart's pixels: the same
+// picture with and without the shapes left out.
+TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
+{
+    const std::vector<TDenseShapes> cases = {
+        {"squares", 5, nullptr},
+        {"balls", 11, nullptr},
+        {"Gantt", 9, nullptr},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Rotated})
+            for (double scale : {2.0, 1.5, 0.75, 0.5}) {
+                SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view) + " at " + std::to_string(scale));
+                TChart chart;
+                DenseChart(chart, c, view);
+                QPoint first(-1, -1);
+                EXPECT_EQ(DifferingPixels(PaintHiding(chart, true, scale), PaintHiding(chart, false, scale), first), 0)
+                    << "first at " << first.x() << ", " << first.y();
+            }
 }
 
 // Thousands of short, nearly vertical arrows of one colour per series, as a dense measurement draws
