@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -41,6 +42,9 @@ bool IsBar(const TChartSeries* s)
 // How far inside a straight-edged opaque fill a pixel must lie to be wholly covered by it: QPainter
 // rounds the corners of what it fills by far less.
 constexpr double FillMargin = 0.25;
+
+// Rows of a ball filled at once (see PaintBubbles).
+constexpr int BallBand = 16;
 
 // Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
 // boxes, arrow heads, bubbles, bars) from the last drawn (on top) to the first and leaves out every one
@@ -1989,18 +1993,28 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const std::vector<TBall> balls = Balls(s);
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
+    const QTransform device = p.deviceTransform();
+    const bool whole = device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    const int band = whole ? BallBand : std::numeric_limits<int>::max() / 2;
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        const bool clipped = visible != FVisible.end() && k < visible->second.size();
-        if (clipped) {
-            p.save();
-            p.setClipRect(visible->second[k], Qt::IntersectClip);
+        const QColor color = colorOf(sl->First + static_cast<int>(k));
+        if (visible == FVisible.end() || k >= visible->second.size()) {
+            PaintBall(p, balls[k], color, ptr, pen);
+            continue;
         }
-        PaintBall(p, balls[k], colorOf(sl->First + static_cast<int>(k)), ptr, pen);
-        if (clipped)
+        // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
+        // and handing a small ball to them costs more than filling it. Bands meet exactly only on
+        // whole device pixels.
+        const QRect open = visible->second[k];
+        for (int top = open.top(); top <= open.bottom(); top += band) {
+            p.save();
+            p.setClipRect(QRect(open.left(), top, open.width(), std::min(band, open.bottom() - top + 1)), Qt::IntersectClip);
+            PaintBall(p, balls[k], color, ptr, pen);
             p.restore();
+        }
     }
 }
 
