@@ -346,6 +346,21 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
     return shown;
 }
 
+// The bounds of the box r from depth z0 to z1 on the screen.
+QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
+{
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (double z : {z0, z1})
+        for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+            const QPointF q = P.Map(c, z);
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 // A box's faces as PaintBox paints them (in the same order), walked from the last painted to the
 // first like the shapes: each is left out when all it may touch is covered already, and an opaque
 // face covers its inside for the faces painted before it (those turned away) and the shapes before.
@@ -753,6 +768,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         if (!g.Valid())
             return false;
         const QPen pen = Pen(*gantt->Pointer->Pen);
+        const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
         for (int i = sl->First; i <= sl->Last; ++i) {
             const QRectF r = Tame(g.GanttBar(i));
             TShapeCover c;
@@ -766,7 +782,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
                 c.Plane = r;
                 c.Z0 = sl->Z0;
                 c.Z1 = sl->Z1;
-                c.Reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+                c.Reach = reach;
             } else if (solid) {
                 c.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
             }
@@ -902,15 +918,7 @@ void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, 
 QRectF TChartPainter::BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const
 {
     const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-    QRectF box = r;
-    if (FLayout.Is3D) {
-        const auto& P = FLayout.Projection;
-        std::vector<QPointF> corners;
-        for (double z : {z0, z1})
-            for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
-                corners.push_back(P.Map(c, z));
-        box = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
-    }
+    const QRectF box = FLayout.Is3D ? ProjectedBox(FLayout.Projection, r, z0, z1) : r;
     return box.adjusted(-reach, -reach, reach, reach);
 }
 
