@@ -118,12 +118,18 @@ public:
         return hidden;
     }
 
-    // The same for the triangle t grown by reach: row by row, its reach across the row's band.
-    bool HiddenTriangle(const QPointF* t, double reach, QRect* uncovered = nullptr) const
+    // The same for the convex figure of n corners t (a triangle or a four-cornered one) grown by
+    // reach: row by row, its reach across the row's band.
+    bool HiddenConvex(const QPointF* t, int n, double reach, QRect* uncovered = nullptr) const
     {
         bool hidden = true;
-        const double top = std::min({t[0].y(), t[1].y(), t[2].y()}), bottom = std::max({t[0].y(), t[1].y(), t[2].y()});
-        const double leftmost = std::min({t[0].x(), t[1].x(), t[2].x()}), rightmost = std::max({t[0].x(), t[1].x(), t[2].x()});
+        double top = t[0].y(), bottom = top, leftmost = t[0].x(), rightmost = leftmost;
+        for (int k = 1; k < n; ++k) {
+            top = std::min(top, t[k].y());
+            bottom = std::max(bottom, t[k].y());
+            leftmost = std::min(leftmost, t[k].x());
+            rightmost = std::max(rightmost, t[k].x());
+        }
         const QRect bounds = QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)).toAlignedRect().intersected(FBounds);
         if (bounds.isEmpty() || TilesFull(bounds))
             return true;
@@ -131,9 +137,9 @@ public:
         for (int y = y0; y <= y1; ++y) {
             double left = 1e300, right = -1e300;
             const double lo = y - reach, hi = y + 1 + reach;
-            Across(t, lo, left, right);
-            Across(t, hi, left, right);
-            for (int k = 0; k < 3; ++k)
+            Across(t, n, lo, left, right);
+            Across(t, n, hi, left, right);
+            for (int k = 0; k < n; ++k)
                 if (t[k].y() >= lo && t[k].y() <= hi) {
                     left = std::min(left, t[k].x());
                     right = std::max(right, t[k].x());
@@ -149,19 +155,24 @@ public:
         return hidden;
     }
 
-    // The pixels a quarter pixel or more inside the opaque triangle t: within it across the row a
-    // quarter pixel above and below (a triangle is convex: what lies between two of its sections is
-    // inside it). Its corners are not rounded by more than a hundredth of a pixel when it is filled.
-    void AddTriangle(const QPointF* t)
+    // The pixels a quarter pixel or more inside the opaque convex figure of n corners t: within it
+    // across the row a quarter pixel above and below (what lies between two sections of a convex
+    // figure is inside it). Its corners are not moved by more than a hundredth of a pixel when it is
+    // filled.
+    void AddConvex(const QPointF* t, int n)
     {
         constexpr double margin = FillMargin;
-        const double top = std::min({t[0].y(), t[1].y(), t[2].y()}), bottom = std::max({t[0].y(), t[1].y(), t[2].y()});
+        double top = t[0].y(), bottom = top;
+        for (int k = 1; k < n; ++k) {
+            top = std::min(top, t[k].y());
+            bottom = std::max(bottom, t[k].y());
+        }
         const int y0 = std::max(static_cast<int>(std::ceil(top + margin)), FBounds.top());
         const int y1 = std::min(static_cast<int>(std::floor(bottom - margin)) - 1, FBounds.bottom());
         for (int y = y0; y <= y1; ++y) {
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
-            Across(t, y - margin, l0, r0);
-            Across(t, y + 1 + margin, l1, r1);
+            Across(t, n, y - margin, l0, r0);
+            Across(t, n, y + 1 + margin, l1, r1);
             if (l0 > r0 || l1 > r1)
                 continue;
             AddRow(y, static_cast<int>(std::ceil(std::max(l0, l1) + margin)), static_cast<int>(std::floor(std::min(r0, r1) - margin)) - 1);
@@ -208,11 +219,11 @@ private:
         return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
     }
 
-    // Widens [left, right] to where the line at height y crosses triangle t.
-    static void Across(const QPointF* t, double y, double& left, double& right)
+    // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
+    static void Across(const QPointF* t, int n, double y, double& left, double& right)
     {
-        for (int k = 0; k < 3; ++k) {
-            const QPointF a = t[k], b = t[(k + 1) % 3];
+        for (int k = 0; k < n; ++k) {
+            const QPointF a = t[k], b = t[(k + 1) % n];
             if ((y < a.y() && y < b.y()) || (y > a.y() && y > b.y()))
                 continue;
             if (a.y() == b.y()) {
@@ -395,16 +406,12 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     std::stable_sort(faces.begin(), faces.end(), [](const TFace& a, const TFace& b) { return a.Distance > b.Distance; });
     unsigned shown = 0;
     for (std::size_t k = faces.size(); k-- > 0;) {
-        // A face is a parallelogram (a four-cornered convex figure in a turned view): two triangles.
-        const QPointF* q = faces[k].Screen;
-        const QPointF first[3] = {q[0], q[1], q[2]}, second[3] = {q[0], q[2], q[3]};
-        if (cover.HiddenTriangle(first, reach) && cover.HiddenTriangle(second, reach))
+        // A face is a parallelogram (a four-cornered convex figure in a turned view).
+        if (cover.HiddenConvex(faces[k].Screen, 4, reach))
             continue;
         shown |= 1u << faces[k].Index;
-        if (opaque) {
-            cover.AddTriangle(first);
-            cover.AddTriangle(second);
-        }
+        if (opaque)
+            cover.AddConvex(faces[k].Screen, 4);
     }
     return shown;
 }
@@ -609,7 +616,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             const TShapeCover& c = shapes[i];
             QRect open;
             QRect* uncovered = visible ? &open : nullptr;
-            if (c.Triangle ? cover.HiddenTriangle(c.Corners, c.Reach, uncovered)
+            if (c.Triangle ? cover.HiddenConvex(c.Corners, 3, c.Reach, uncovered)
                            : c.RoundTouch ? cover.HiddenEllipse(c.Touch, uncovered) : cover.Hidden(c.Touch, uncovered))
                 continue;
             // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
@@ -625,12 +632,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 shown[i] = 1;
             }
             if (c.Triangle && c.Opaque)
-                cover.AddTriangle(c.Corners);
-            if (c.QuadInside) {
-                const QPointF first[3] = {c.Quad[0], c.Quad[1], c.Quad[2]}, second[3] = {c.Quad[0], c.Quad[2], c.Quad[3]};
-                cover.AddTriangle(first);
-                cover.AddTriangle(second);
-            }
+                cover.AddConvex(c.Corners, 3);
+            if (c.QuadInside)
+                cover.AddConvex(c.Quad, 4);
             if (c.Inside.isEmpty())
                 continue;
             if (c.RoundInside)
