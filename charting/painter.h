@@ -20,6 +20,7 @@ class QPainter;
 class TChart;
 class TChartPen;
 class TChartSeries;
+class TSeriesPointer;
 class TChartTitle;
 class TCustomBarSeries;
 
@@ -30,10 +31,12 @@ public:
     // Draws the whole chart in the layout's logical coordinates (the caller sets up the transform).
     void Paint(QPainter& painter) const;
 
-    // Dense series leave out what later series cover for sure: lines, fast lines and area outlines
-    // under later lines (TColumnCover), bars under later bars. Off, everything is drawn: the same
-    // picture, slower.
-    bool HideCovered = true;
+    // What cannot show is left out: dense lines, fast lines and area outlines under later lines
+    // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
+    // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
+    // vertical shafts of arrows of one colour are filled column by column (the same within a pixel).
+    // Off, everything is painted as it is: the same picture, slower.
+    bool Reduce = true;
 
     // Draws chart into target on painter's device: lays the chart out at target's size divided by
     // devicePerLogical (device pixels per logical pixel) and scales the picture onto target.
@@ -158,12 +161,58 @@ private:
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
+
+    // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
+    // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when
+    // round, the ellipse inscribed in it.
+    struct TShapeCover {
+        QRectF Touch, Inside;
+        bool RoundTouch = false, RoundInside = false;
+        // A triangle instead: all it touches within Reach of it, opaque or not.
+        bool Triangle = false, Opaque = false;
+        QPointF Corners[3];
+        double Reach = 0;
+        // A box of the plot from depth Z0 to Z1 whose faces are left out one by one (Shown's bits 1-6)
+        // and cover face by face (when Opaque).
+        bool Faces = false;
+        QRectF Plane;
+        double Z0 = 0, Z1 = 0;
+        // What it covers for sure is the convex four-cornered Quad instead of Inside.
+        bool QuadInside = false;
+        QPointF Quad[4];
+    };
+    // Shown's value of a shape painted whole: bit 0, and every face of a box.
+    static constexpr char AllFaces = 0x7f;
+    // The shapes of a series in the order it paints them; false for a kind that paints none.
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
+    // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
+    void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
+    // Which shapes of s can show (from the repaint's pass; all outside one).
+    const std::vector<char>& Shown(const TChartSeries* s) const;
+    // A marker as PaintPointer paints it (opaque: its colour has no transparency).
+    TShapeCover PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen, bool draw3D,
+                             bool opaque) const;
+    // A marker's centre on the screen, per point of the page.
+    std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
+    struct TArrowPiece {
+        QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
+        QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
+        int Index;
+    };
+    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
+    struct TBall {
+        QPointF Center;
+        int Radius;
+    };
+    std::vector<TBall> Balls(const TChartSeries* s) const;
+    void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
     void PaintMarks(QPainter& p) const;
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
+    // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted.
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                  const QPen& pen, bool dark3D) const;
+                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f) const;
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;
@@ -186,6 +235,11 @@ private:
     };
     mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
     mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
+    // The shapes that can show, per series, for the repaint under way.
+    mutable std::unordered_map<const TChartSeries*, std::vector<char>> FShown;
+    // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
+    // clipped to them.
+    mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -39,32 +40,48 @@ bool IsBar(const TChartSeries* s)
     return qobject_cast<const TCustomBarSeries*>(s) != nullptr;
 }
 
-// Dense series hide most of their own shapes: the painter walks a series' markers, bubbles, boxes
-// or arrow heads from the last drawn (on top) to the first and leaves out every one whose whole box
-// lies outside the plot or under the solid insides of those drawn after it. What is left out could
-// not have changed a pixel.
+// How far inside a straight-edged opaque fill a pixel must lie to be wholly covered by it: QPainter
+// rounds the corners of what it fills by far less.
+constexpr double FillMargin = 0.25;
+
+// Rows of a ball filled at once (see PaintBubbles).
+constexpr int BallBand = 16;
+
+// Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
+// boxes, arrow heads, bubbles, bars) from the last drawn (on top) to the first and leaves out every one
+// whose pixels all lie outside the plot or under the solid insides of those drawn after it. What is left
+// out could not have changed a pixel: a pixel wholly inside an opaque fill is that fill's colour
+// whatever lay below, and whatever is stroked over it later keeps it opaque.
 class TCover {
 public:
     explicit TCover(const QRectF& bounds)
         : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
           FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
           FTilesAcross((std::max(0, FBounds.width()) + Tile - 1) / Tile),
-          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0)
+          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0),
+          FFull(FTiles.size(), 0)
     {
     }
 
-    // Every pixel box touches inside the bounds is covered (a box outside them is clipped away).
-    bool Hidden(const QRectF& box) const
+    // Every pixel box touches inside the bounds is covered (a box outside them is clipped away). With
+    // uncovered, the bounds of the pixels that are not covered are added to it (an empty one for none).
+    bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const
     {
         const QRect r = box.toAlignedRect().intersected(FBounds);
         if (r.isEmpty())
             return true;
+        if (uncovered) {
+            bool hidden = true;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
+            return hidden;
+        }
         // Tile by tile: a tile wholly covered answers for all its pixels.
         const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
         const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
         for (int ty = ty0; ty <= ty1; ++ty)
             for (int tx = tx0; tx <= tx1; ++tx) {
-                if (FTiles[static_cast<std::size_t>(ty) * FTilesAcross + tx] == TileArea(tx, ty))
+                if (FFull[static_cast<std::size_t>(ty) * FTilesAcross + tx])
                     continue;
                 const QRect tile = QRect(FBounds.left() + tx * Tile, FBounds.top() + ty * Tile, Tile, Tile).intersected(r);
                 for (int y = tile.top(); y <= tile.bottom(); ++y) {
@@ -77,20 +94,116 @@ public:
         return true;
     }
 
+    // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
+    bool HiddenEllipse(const QRectF& e, QRect* uncovered = nullptr) const
+    {
+        const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
+        if (!(a > 0 && b > 0))
+            return Hidden(e, uncovered);
+        bool hidden = true;
+        const QRect bounds = e.toAlignedRect().intersected(FBounds);
+        if (bounds.isEmpty() || TilesFull(bounds))
+            return true;
+        const int y0 = bounds.top(), y1 = bounds.bottom();
+        for (int y = y0; y <= y1; ++y) {
+            const double dy = std::max({0.0, y - cy, cy - (y + 1)});
+            if (dy >= b)
+                continue;
+            const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
+            if (!RowCovered(y, static_cast<int>(std::floor(cx - half)), static_cast<int>(std::ceil(cx + half)) - 1, uncovered)) {
+                hidden = false;
+                if (!uncovered)
+                    break;
+            }
+        }
+        return hidden;
+    }
+
+    // The same for the convex figure of n corners t (a triangle or a four-cornered one) grown by
+    // reach: row by row, its reach across the row's band.
+    bool HiddenConvex(const QPointF* t, int n, double reach, QRect* uncovered = nullptr) const
+    {
+        bool hidden = true;
+        double top = t[0].y(), bottom = top, leftmost = t[0].x(), rightmost = leftmost;
+        for (int k = 1; k < n; ++k) {
+            top = std::min(top, t[k].y());
+            bottom = std::max(bottom, t[k].y());
+            leftmost = std::min(leftmost, t[k].x());
+            rightmost = std::max(rightmost, t[k].x());
+        }
+        const QRect bounds = QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)).toAlignedRect().intersected(FBounds);
+        if (bounds.isEmpty() || TilesFull(bounds))
+            return true;
+        const int y0 = bounds.top(), y1 = bounds.bottom();
+        for (int y = y0; y <= y1; ++y) {
+            double left = 1e300, right = -1e300;
+            const double lo = y - reach, hi = y + 1 + reach;
+            Across(t, n, lo, left, right);
+            Across(t, n, hi, left, right);
+            for (int k = 0; k < n; ++k)
+                if (t[k].y() >= lo && t[k].y() <= hi) {
+                    left = std::min(left, t[k].x());
+                    right = std::max(right, t[k].x());
+                }
+            if (left > right)
+                continue;
+            if (!RowCovered(y, static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach)) - 1, uncovered)) {
+                hidden = false;
+                if (!uncovered)
+                    break;
+            }
+        }
+        return hidden;
+    }
+
+    // The pixels a quarter pixel or more inside the opaque convex figure of n corners t: within it
+    // across the row a quarter pixel above and below (what lies between two sections of a convex
+    // figure is inside it). Its corners are not moved by more than a hundredth of a pixel when it is
+    // filled.
+    void AddConvex(const QPointF* t, int n)
+    {
+        constexpr double margin = FillMargin;
+        double top = t[0].y(), bottom = top;
+        for (int k = 1; k < n; ++k) {
+            top = std::min(top, t[k].y());
+            bottom = std::max(bottom, t[k].y());
+        }
+        const int y0 = std::max(static_cast<int>(std::ceil(top + margin)), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::floor(bottom - margin)) - 1, FBounds.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
+            Across(t, n, y - margin, l0, r0);
+            Across(t, n, y + 1 + margin, l1, r1);
+            if (l0 > r0 || l1 > r1)
+                continue;
+            AddRow(y, static_cast<int>(std::ceil(std::max(l0, l1) + margin)), static_cast<int>(std::floor(std::min(r0, r1) - margin)) - 1);
+        }
+    }
+
     // The pixels wholly inside an opaque shape.
     void Add(const QRectF& inside)
     {
-        const QRect r = QRect(QPoint(static_cast<int>(std::ceil(inside.left())), static_cast<int>(std::ceil(inside.top()))),
-                              QPoint(static_cast<int>(std::floor(inside.right())) - 1, static_cast<int>(std::floor(inside.bottom())) - 1))
-                            .intersected(FBounds);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            char* row = &FBits[Index(r.left(), y)];
-            const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
-            for (int x = 0; x < r.width(); ++x)
-                if (!row[x]) {
-                    row[x] = 1;
-                    ++FTiles[tileRow + static_cast<std::size_t>((r.left() + x - FBounds.left()) / Tile)];
-                }
+        const int y0 = std::max(static_cast<int>(std::ceil(inside.top())), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::floor(inside.bottom())) - 1, FBounds.bottom());
+        const int x0 = static_cast<int>(std::ceil(inside.left())), x1 = static_cast<int>(std::floor(inside.right())) - 1;
+        for (int y = y0; y <= y1; ++y)
+            AddRow(y, x0, x1);
+    }
+
+    // The pixels wholly inside the opaque ellipse inscribed in e: row by row, within its narrowest part.
+    void AddEllipse(const QRectF& e)
+    {
+        const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
+        if (!(a > 0 && b > 0))
+            return;
+        const int y0 = std::max(static_cast<int>(std::ceil(e.top())), FBounds.top());
+        const int y1 = std::min(static_cast<int>(std::floor(e.bottom())) - 1, FBounds.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
+            if (dy >= b)
+                continue;
+            const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
+            AddRow(y, static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::floor(cx + half)) - 1);
         }
     }
 
@@ -107,16 +220,124 @@ private:
         return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
     }
 
+    // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
+    static void Across(const QPointF* t, int n, double y, double& left, double& right)
+    {
+        for (int k = 0; k < n; ++k) {
+            const QPointF a = t[k], b = t[(k + 1) % n];
+            if ((y < a.y() && y < b.y()) || (y > a.y() && y > b.y()))
+                continue;
+            if (a.y() == b.y()) {
+                left = std::min({left, a.x(), b.x()});
+                right = std::max({right, a.x(), b.x()});
+                continue;
+            }
+            const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+
+    // Every tile the rectangle (of pixels, within the bounds) meets is wholly covered.
+    bool TilesFull(const QRect& r) const
+    {
+        const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
+        const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            const char* full = &FFull[static_cast<std::size_t>(ty) * FTilesAcross];
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (!full[tx])
+                    return false;
+        }
+        return true;
+    }
+
+    // With uncovered: the first and last pixels of the row that are not covered are added to it.
+    bool RowCovered(int y, int x0, int x1, QRect* uncovered = nullptr) const
+    {
+        if (y < FBounds.top() || y > FBounds.bottom())
+            return true;
+        x0 = std::max(x0, FBounds.left());
+        x1 = std::min(x1, FBounds.right());
+        const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
+        for (int x = x0; x <= x1;) {
+            const int tx = (x - FBounds.left()) / Tile;
+            const int tileEnd = FBounds.left() + (tx + 1) * Tile - 1;
+            if (FFull[tileRow + static_cast<std::size_t>(tx)]) {
+                x = tileEnd + 1;
+                continue;
+            }
+            const int end = std::min(x1, tileEnd);
+            const char* row = &FBits[Index(x, y)];
+            for (int k = 0; k <= end - x; ++k)
+                if (!row[k]) {
+                    if (uncovered) {
+                        int last = x1;
+                        while (FBits[Index(last, y)])
+                            --last;
+                        *uncovered |= QRect(QPoint(x + k, y), QPoint(last, y));
+                    }
+                    return false;
+                }
+            x = end + 1;
+        }
+        return true;
+    }
+
+    void AddRow(int y, int x0, int x1)
+    {
+        if (y < FBounds.top() || y > FBounds.bottom())
+            return;
+        x0 = std::max(x0, FBounds.left());
+        x1 = std::min(x1, FBounds.right());
+        if (x1 < x0)
+            return;
+        const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
+        // A tile's piece of the row at a time.
+        for (int x = x0; x <= x1;) {
+            const int tx = (x - FBounds.left()) / Tile;
+            const int end = std::min(x1, FBounds.left() + (tx + 1) * Tile - 1);
+            char* row = &FBits[Index(x, y)];
+            const int n = end - x + 1;
+            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
+            FTiles[t] += static_cast<int>(std::count(row, row + n, 0));
+            FFull[t] = FTiles[t] == TileArea(tx, (y - FBounds.top()) / Tile);
+            std::fill(row, row + n, 1);
+            x = end + 1;
+        }
+    }
+
     QRect FBounds;
     std::vector<char> FBits;
     std::size_t FTilesAcross;
     std::vector<int> FTiles;  // covered pixels per tile
+    std::vector<char> FFull;  // tiles wholly covered
 };
 
 // The part of the chart a series can draw into (the plot, or the whole box in 3D).
 QRectF PlotBounds(const TChartLayout& layout)
 {
     return layout.Is3D ? layout.BoxHull().boundingRect() : QRectF(layout.ChartRect).adjusted(0, 0, 1, 1);
+}
+
+// The ellipse inscribed in r with every side moved out by d (in by -d) lies inside (holds) the
+// ellipse inscribed in r scaled about its centre by 1 + d / m, m half the smaller side of r: the
+// scaled ellipse's support reaches d h / m >= d further than r's in every direction, h >= m being
+// r's. A thousandth more (less) for the curves QPainter approximates an ellipse with. False when r
+// has no area.
+bool MovedEllipse(const QRectF& r, double d, QRectF& out)
+{
+    const double m = std::min(r.width(), r.height()) / 2;
+    if (!(m > 0))
+        return false;
+    const double f = 1 + d / m + (d > 0 ? 1e-3 : -1e-3);
+    if (!(f > 0)) {
+        out = QRectF();
+        return true;
+    }
+    const QPointF c = r.center();
+    out = QRectF(c.x() - r.width() / 2 * f, c.y() - r.height() / 2 * f, r.width() * f, r.height() * f);
+    return true;
 }
 
 // Which of count shapes drawn in order can show: box(i) is all a shape may touch, inside(i) what it
@@ -133,6 +354,65 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
         const QRectF in = inside(i);
         if (!in.isEmpty())
             cover.Add(in);
+    }
+    return shown;
+}
+
+// The bounds of the box r from depth z0 to z1 on the screen.
+QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
+{
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (double z : {z0, z1})
+        for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+            const QPointF q = P.Map(c, z);
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// A box's faces as PaintBox paints them (in the same order), walked from the last painted to the
+// first like the shapes: each is left out when all it may touch is covered already, and an opaque
+// face covers its inside for the faces painted before it (those turned away) and the shapes before.
+unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r, double z0, double z1, double reach, bool opaque)
+{
+    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+    using TCorner = std::array<double, 3>;
+    const std::array<std::array<TCorner, 4>, 6> plane = {{{{{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}},
+                                                          {{{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}},
+                                                          {{{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}},
+                                                          {{{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}},
+                                                          {{{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}},
+                                                          {{{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}}}};
+    struct TFace {
+        QPointF Screen[4];
+        double Distance;
+        int Index;
+    };
+    std::array<TFace, 6> faces;
+    for (int f = 0; f < 6; ++f) {
+        double cx = 0, cy = 0, cz = 0;
+        for (int k = 0; k < 4; ++k) {
+            const TCorner& q = plane[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)];
+            faces[static_cast<std::size_t>(f)].Screen[k] = P.Map(q[0], q[1], q[2]);
+            cx += q[0];
+            cy += q[1];
+            cz += q[2];
+        }
+        faces[static_cast<std::size_t>(f)].Distance = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
+        faces[static_cast<std::size_t>(f)].Index = f;
+    }
+    std::stable_sort(faces.begin(), faces.end(), [](const TFace& a, const TFace& b) { return a.Distance > b.Distance; });
+    unsigned shown = 0;
+    for (std::size_t k = faces.size(); k-- > 0;) {
+        // A face is a parallelogram (a four-cornered convex figure in a turned view).
+        if (cover.HiddenConvex(faces[k].Screen, 4, reach))
+            continue;
+        shown |= 1u << faces[k].Index;
+        if (opaque)
+            cover.AddConvex(faces[k].Screen, 4);
     }
     return shown;
 }
@@ -284,7 +564,7 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
     // Pixels are only known on a raster drawn one to one (a print or a scaled copy draws each series
     // whole).
     const QTransform device = p.deviceTransform();
-    if (!HideCovered || FLayout.Is3D || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+    if (!Reduce || FLayout.Is3D || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
         device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy()))
         return;
     auto solidLine = [&](const TChartSeries* s, QPen& pen) {
@@ -411,6 +691,9 @@ void TChartPainter::PaintSeries(QPainter& p) const
         clip.addRect(QRectF(FLayout.ChartRect).adjusted(0, 0, 1, 1));
     const std::vector<const TChartSeries*> order = BackToFront(FChart, FLayout);
     CoverColumns(p, order);
+    // What can show is decided on the chart's pixels: only where a device pixel is no larger than one.
+    const QTransform device = p.deviceTransform();
+    FindShownShapes(order, Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -476,6 +759,267 @@ void TChartPainter::PaintOneSeries(QPainter& p, const TChartSeries* s) const
         PaintBars(p, {s});
     else if (qobject_cast<const TChartShape*>(s))
         PaintShape(p, s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shapes that cannot show
+//
+// A repaint of dense series paints only the shapes that can change a pixel. The pass runs over all
+// series of the repaint at once, from the front (the last painted) to the back, keeping a bitmap of the
+// pixels already covered by an opaque inside: a series in front hides the shapes of those behind it
+// as it hides its own. Lines, areas, bars and pies take no part: they are neither left out nor counted
+// as covering (what is painted between a shape and the one covering it is covered as well).
+
+void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const
+{
+    FShown.clear();
+    FVisible.clear();
+    TCover cover(PlotBounds(FLayout));
+    std::vector<TShapeCover> shapes;
+    for (std::size_t k = order.size(); k-- > 0;) {
+        shapes.clear();
+        if (!ShapeCovers(order[k], shapes))
+            continue;
+        std::vector<char>& shown = FShown[order[k]];
+        shown.assign(shapes.size(), hide ? 0 : AllFaces);
+        if (!hide)
+            continue;
+        // Balls are costly to fill: each is clipped to the pixels of it that can show.
+        std::vector<QRect>* visible = nullptr;
+        if (qobject_cast<const TBubbleSeries*>(order[k])) {
+            visible = &FVisible[order[k]];
+            visible->assign(shapes.size(), QRect());
+        }
+        for (std::size_t i = shapes.size(); i-- > 0;) {
+            const TShapeCover& c = shapes[i];
+            QRect open;
+            QRect* uncovered = visible ? &open : nullptr;
+            if (c.Triangle ? cover.HiddenConvex(c.Corners, 3, c.Reach, uncovered)
+                           : c.RoundTouch ? cover.HiddenEllipse(c.Touch, uncovered) : cover.Hidden(c.Touch, uncovered))
+                continue;
+            // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
+            // that can show is wholly within the clip.
+            if (visible)
+                (*visible)[i] = open.adjusted(-1, -1, 1, 1);
+            if (c.Faces) {
+                const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
+                if (!faces)
+                    continue;
+                shown[i] = static_cast<char>(1 | faces << 1);
+            } else {
+                shown[i] = 1;
+            }
+            if (c.Triangle && c.Opaque)
+                cover.AddConvex(c.Corners, 3);
+            if (c.QuadInside)
+                cover.AddConvex(c.Quad, 4);
+            if (c.Inside.isEmpty())
+                continue;
+            if (c.RoundInside)
+                cover.AddEllipse(c.Inside);
+            else
+                cover.Add(c.Inside);
+        }
+    }
+}
+
+const std::vector<char>& TChartPainter::Shown(const TChartSeries* s) const
+{
+    auto it = FShown.find(s);
+    if (it == FShown.end()) {
+        // Painted outside a repaint's pass: every shape.
+        FindShownShapes({s}, false);
+        it = FShown.find(s);
+        if (it == FShown.end())
+            it = FShown.emplace(s, std::vector<char>()).first;
+    }
+    return it->second;
+}
+
+TChartPainter::TShapeCover TChartPainter::PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen,
+                                                       bool draw3D, bool opaque) const
+{
+    TShapeCover cover;
+    const QRectF r(c.x() - h, c.y() - v, 2 * h, 2 * v);
+    const double width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
+    if (style == psCross || style == psDiagCross || style == psStar) {
+        // Strokes of at least a pixel with square caps: a cap's corner stands out up to 0.71 of the width.
+        cover.Touch = r.adjusted(-std::max(1.0, width) - 1, -std::max(1.0, width) - 1, std::max(1.0, width) + 1, std::max(1.0, width) + 1);
+        return cover;
+    }
+    // The outline's round joins reach half its width out; a pixel more for the smoothed edge.
+    const double reach = width / 2 + 1;
+    if (draw3D && FLayout.Is3D) {
+        const double depth = std::max(2.0, std::min(h, v));
+        const QPointF back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
+        cover.Touch = r.united(r.translated(back)).adjusted(-reach, -reach, reach, reach);
+    } else if (style == psCircle && MovedEllipse(r, reach, cover.Touch)) {
+        cover.RoundTouch = true;
+    } else {
+        cover.Touch = r.adjusted(-reach, -reach, reach, reach);
+    }
+    if (!opaque)
+        return cover;
+    // The front, painted last, is filled: a pixel wholly inside it is its colour whatever the outline does.
+    if (style == psCircle) {
+        cover.RoundInside = MovedEllipse(r, -1, cover.Inside);
+        return cover;
+    }
+    // The figure itself (corners as PaintPointer has them; a triangle's last corner twice).
+    const QPointF top(r.center().x(), r.top()), right(r.right(), r.center().y()), bottom(r.center().x(), r.bottom()), left(r.left(), r.center().y());
+    auto quad = [&](QPointF a, QPointF b, QPointF c3, QPointF d) {
+        cover.QuadInside = true;
+        cover.Quad[0] = a;
+        cover.Quad[1] = b;
+        cover.Quad[2] = c3;
+        cover.Quad[3] = d;
+    };
+    switch (style) {
+    case psTriangle: quad(top, r.bottomRight(), r.bottomLeft(), r.bottomLeft()); break;
+    case psDownTriangle: quad(r.topLeft(), r.topRight(), bottom, bottom); break;
+    case psDiamond: quad(top, right, bottom, left); break;
+    default: cover.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin); break;
+    }
+    return cover;
+}
+
+std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
+{
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    std::vector<QPointF> at;
+    if (!g.Valid() || !sl)
+        return at;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    at.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
+    for (int i = sl->First; i <= sl->Last; ++i)
+        at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+    return at;
+}
+
+std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    std::vector<TArrowPiece> pieces;
+    if (!arrow || !g.Valid() || !sl)
+        return pieces;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QLineF plane = g.Arrow(i);
+        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (len < 1e-9)
+            continue;
+        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+        // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
+        // a head's length in a turned view).
+        const double along = 1 - std::min(headL, len) / len;
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), Tame(plane.p1()), Tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
+    }
+    return pieces;
+}
+
+std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) const
+{
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    std::vector<TBall> balls;
+    if (!g.Valid() || !sl)
+        return balls;
+    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const QRectF r = Tame(g.Bubble(i));
+        const QPointF plane = r.center();
+        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
+    }
+    return balls;
+}
+
+bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const
+{
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!sl)
+        return false;
+    auto opaque = [](const QColor& c) { return c.alpha() == 255; };
+    if (auto* gantt = qobject_cast<const TGanttSeries*>(s)) {
+        const TSeriesGeometry g(FLayout, s);
+        if (!g.Valid())
+            return false;
+        const QPen pen = Pen(*gantt->Pointer->Pen);
+        const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+        for (int i = sl->First; i <= sl->Last; ++i) {
+            const QRectF r = Tame(g.GanttBar(i));
+            TShapeCover c;
+            c.Touch = BoxBounds(r, sl->Z0, sl->Z1, pen);
+            // The task's fill (in 3D its faces, face by face) is opaque: the outline stroked over it keeps
+            // it so.
+            const bool solid = opaque(Color(s->ValueColor(i)));
+            if (FLayout.Is3D) {
+                c.Faces = true;
+                c.Opaque = solid;
+                c.Plane = r;
+                c.Z0 = sl->Z0;
+                c.Z1 = sl->Z1;
+                c.Reach = reach;
+            } else if (solid) {
+                c.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
+            }
+            out.push_back(c);
+        }
+        return true;
+    }
+    if (auto* arrow = qobject_cast<const TArrowSeries*>(s)) {
+        const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
+        const QPen outline = Pen(*arrow->Pointer->Pen);
+        const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
+        const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
+        for (const TArrowPiece& h : ArrowPieces(s)) {
+            const QPointF tip = h.B, left = h.Neck + h.Normal * headW, right = h.Neck - h.Normal * headW;
+            TShapeCover c;
+            c.Triangle = true;
+            c.Corners[0] = tip;
+            c.Corners[1] = left;
+            c.Corners[2] = right;
+            c.Reach = reach;
+            c.Opaque = solid && opaque(Color(s->ValueColor(h.Index)));
+            out.push_back(c);
+        }
+        return true;
+    }
+    if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
+        const TSeriesPointer& ptr = *bubble->Pointer;
+        const QPen pen = Pen(*ptr.Pen);
+        const TColor own = ptr.Brush->Color;
+        const std::vector<TBall> balls = Balls(s);
+        for (std::size_t k = 0; k < balls.size(); ++k) {
+            const TBall& b = balls[k];
+            const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
+            // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
+            out.push_back(PointerCover(b.Center, std::min(b.Radius, 10000), std::min(b.Radius, 10000), ptr.Style, pen,
+                                       ptr.Draw3D && ptr.Style != psCircle, opaque(color)));
+        }
+        return true;
+    }
+    if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
+        const TSeriesPointer& ptr = *custom->Pointer;
+        if (!ptr.Visible)
+            return false;
+        const QPen pen = Pen(*ptr.Pen);
+        const TColor own = ptr.Brush->Color;
+        const bool perPoint = s->ColorEachPoint || s->HasPointColors();
+        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
+        const std::vector<QPointF> at = MarkerCentres(s);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const QColor color = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
+            out.push_back(PointerCover(at[k], h, v, ptr.Style, pen, ptr.Draw3D, opaque(color)));
+        }
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -556,15 +1100,7 @@ void TChartPainter::PaintPointer(QPainter& p, const QPointF& c, int hs, int vs, 
 QRectF TChartPainter::BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const
 {
     const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-    QRectF box = r;
-    if (FLayout.Is3D) {
-        const auto& P = FLayout.Projection;
-        std::vector<QPointF> corners;
-        for (double z : {z0, z1})
-            for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
-                corners.push_back(P.Map(c, z));
-        box = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
-    }
+    const QRectF box = FLayout.Is3D ? ProjectedBox(FLayout.Projection, r, z0, z1) : r;
     return box.adjusted(-reach, -reach, reach, reach);
 }
 
@@ -584,7 +1120,7 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 }
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
-                             Qt::BrushStyle style, const QPen& pen, bool dark3D) const
+                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces) const
 {
     const QRectF r = Tame(rr);
     const auto& P = FLayout.Projection;
@@ -592,10 +1128,13 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
         QPolygonF Poly;
         double Dist;
         double Shade;
+        int Index;  // back, bottom, left, top, right, front
     };
+    std::vector<Face> faces;
     const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
     auto face = [&](std::initializer_list<std::array<double, 3>> pts, double shade) {
         Face f;
+        f.Index = static_cast<int>(faces.size());
         double cx = 0, cy = 0, cz = 0;
         for (const auto& q : pts) {
             f.Poly << P.Map(q[0], q[1], q[2]);
@@ -608,7 +1147,6 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
         f.Shade = shade;
         return f;
     };
-    std::vector<Face> faces;
     faces.push_back(face({{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}, 0.7));   // back
     faces.push_back(face({{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}, 0.6));   // bottom
     faces.push_back(face({{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}, 0.75));  // left
@@ -619,6 +1157,8 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
     std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.Dist > b.Dist; });
     p.setPen(pen);
     for (const Face& f : faces) {
+        if (!(shownFaces & (1u << f.Index)))
+            continue;
         const QColor c = dark3D ? Shade(color, f.Shade) : color;
         p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (f.Shade == 1.0 ? style : Qt::SolidPattern)));
         p.drawPolygon(f.Poly);
@@ -788,34 +1328,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (!ptr.Visible)
             return;
         const QPen pen = Pen(*ptr.Pen);
-        const double z = is3D ? (z0 + z1) / 2 : 0;
-        std::vector<QPointF> at;
-        at.reserve(static_cast<std::size_t>(last - first + 1));
-        for (int i = first; i <= last; ++i)
-            at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+        const std::vector<QPointF> at = MarkerCentres(s);
         const TColor own = ptr.Brush->Color;
         auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
-        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
-        const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-        QPointF back;
-        if (is3D && ptr.Draw3D) {
-            const double depth = std::max(2.0, std::min(h, v));
-            back = FLayout.Projection.Map(0, 0, depth) - FLayout.Projection.Map(0, 0, 0);
-        }
-        const bool lines = ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar;
-        const std::vector<char> shown = ShownShapes(
-            at.size(), PlotBounds(FLayout),
-            [&](std::size_t k) {
-                const QRectF r(at[k].x() - h, at[k].y() - v, 2 * h, 2 * v);
-                return r.united(r.translated(back)).adjusted(-reach, -reach, reach, reach);
-            },
-            [&](std::size_t k) {
-                if (lines || colorOf(first + static_cast<int>(k)).alpha() < 255)
-                    return QRectF();
-                // The solid middle of the front: the whole box for squares, the inscribed one otherwise.
-                const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
-                return QRectF(at[k].x() - h * f + 1, at[k].y() - v * f + 1, 2 * h * f - 2, 2 * v * f - 2);
-            });
+        const std::vector<char>& shown = Shown(s);
         for (int i = first; i <= last; ++i)
             if (shown[static_cast<std::size_t>(i - first)])
                 PaintPointer(p, at[static_cast<std::size_t>(i - first)], ptr.HorizSize, ptr.VertSize, ptr.Style, colorOf(i), pen,
@@ -1076,7 +1592,7 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         return true;
     };
     std::vector<char> shown(items.size(), 1);
-    if (HideCovered)
+    if (Reduce)
         shown = ShownShapes(
             items.size(), PlotBounds(FLayout),
             [&](std::size_t k) {
@@ -1591,20 +2107,15 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         }
     }
     const QPen pen = Pen(*gantt->Pointer->Pen);
-    const std::size_t count = static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1));
-    const std::vector<char> shown = ShownShapes(
-        count, PlotBounds(FLayout), [&](std::size_t k) { return BoxBounds(Tame(g.GanttBar(sl->First + static_cast<int>(k))), sl->Z0, sl->Z1, pen); },
-        [&](std::size_t k) {
-            const int i = sl->First + static_cast<int>(k);
-            return Color(s->ValueColor(i)).alpha() < 255 ? QRectF() : BoxInside(Tame(g.GanttBar(i)), sl->Z0, sl->Z1, pen);
-        });
+    const std::vector<char>& shown = Shown(s);
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
         const QRectF r = Tame(g.GanttBar(i));
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
-            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D);
+            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D,
+                     static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1);
         } else {
             QLinearGradient lg(r.topLeft(), r.bottomLeft());
             lg.setColorAt(0, Shade(c, 1.25));
@@ -1623,40 +2134,30 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!g.Valid() || !sl)
         return;
-    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
-    const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
     const QPen outline = Pen(*arrow->Pointer->Pen);
     const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
-    struct TPiece {
-        QPointF A, Neck, B, Normal;
-        int Index;
-    };
-    std::vector<TPiece> pieces;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QLineF plane = g.Arrow(i);
-        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
-        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (len < 1e-9)
-            continue;
-        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), i});
-    }
-    // Shafts of one colour that stay within a pixel column are drawn as that column's reach (their
-    // union, as wide as a shaft); all shafts are drawn before the heads.
+    const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+    // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
+    // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
+    // lowest to highest point, as wide as a shaft, in the plane of the series. Bands of neighbouring
+    // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
+    // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
+    // shafts' ends beside the longer ones and the steps' corners: within a pixel. All shafts are
+    // drawn before the heads.
     const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
     struct TReach {
-        double Column, Low, High, X;
+        double Column, Low, High, Left, Right;
     };
     std::vector<TReach> reaches;
-    for (const TPiece& piece : pieces) {
-        const QColor c = Color(s->ValueColor(piece.Index));
-        if (oneColor && std::floor(piece.A.x()) == std::floor(piece.Neck.x())) {
-            reaches.push_back({std::floor(piece.A.x()), std::min(piece.A.y(), piece.Neck.y()), std::max(piece.A.y(), piece.Neck.y()),
-                               (piece.A.x() + piece.Neck.x()) / 2});
+    for (const TArrowPiece& piece : pieces) {
+        const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
+        if (Reduce && oneColor && std::abs(a.x() - n.x()) < 0.25) {
+            reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()),
+                               std::max(a.x(), n.x())});
             continue;
         }
-        QPen shaft(c, shaftWidth);
+        QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);
         p.setPen(shaft);
         p.drawLine(piece.A, piece.Neck);
@@ -1664,38 +2165,45 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (!reaches.empty()) {
         std::sort(reaches.begin(), reaches.end(),
                   [](const TReach& l, const TReach& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
-        const QColor c = Color(s->SeriesColor);
-        const double w = shaftWidth / 2;
-        TReach run = reaches.front();
-        auto fill = [&] { p.fillRect(QRectF(QPointF(run.X - w, run.Low - w), QPointF(run.X + w, run.High + w)), c); };
+        std::vector<TReach> runs{reaches.front()};
         for (std::size_t k = 1; k < reaches.size(); ++k) {
             const TReach& r = reaches[k];
+            TReach& run = runs.back();
             if (r.Column == run.Column && r.Low <= run.High + 1) {
                 run.High = std::max(run.High, r.High);
-                continue;
+                run.Left = std::min(run.Left, r.Left);
+                run.Right = std::max(run.Right, r.Right);
+            } else {
+                runs.push_back(r);
             }
-            fill();
-            run = r;
         }
-        fill();
+        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+        const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+        const auto& P = FLayout.Projection;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color(s->SeriesColor));
+        for (std::size_t from = 0; from < runs.size();) {
+            const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), z);
+            std::size_t to = from + 1;
+            while (to < runs.size() && runs[to].Column == runs[to - 1].Column + 1 && runs[to].Low <= runs[to - 1].High + 2 * w &&
+                   runs[to].High >= runs[to - 1].Low - 2 * w)
+                ++to;
+            QPolygonF staircase;
+            auto left = [&](std::size_t k) { return k == from ? runs[k].Left - w : runs[k].Column; };
+            auto right = [&](std::size_t k) { return k + 1 == to ? runs[k].Right + w : runs[k].Column + 1; };
+            for (std::size_t k = from; k < to; ++k)
+                staircase << P.Map(left(k), runs[k].Low - w, z) << P.Map(right(k), runs[k].Low - w, z);
+            for (std::size_t k = to; k-- > from;)
+                staircase << P.Map(right(k), runs[k].High + w, z) << P.Map(left(k), runs[k].High + w, z);
+            p.drawPolygon(staircase);
+            from = to;
+        }
     }
-    const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
-    const std::vector<char> shown = ShownShapes(
-        pieces.size(), PlotBounds(FLayout),
-        [&](std::size_t k) {
-            const TPiece& h = pieces[k];
-            return QPolygonF({h.B, h.Neck + h.Normal * headW, h.Neck - h.Normal * headW}).boundingRect().adjusted(-reach, -reach, reach, reach);
-        },
-        [&](std::size_t k) {
-            const TPiece& h = pieces[k];
-            const QPointF mid = (h.B + 2 * h.Neck) / 3;
-            const double half = std::min(headW, std::hypot(h.B.x() - h.Neck.x(), h.B.y() - h.Neck.y())) / 4;
-            return QRectF(mid.x() - half, mid.y() - half, 2 * half, 2 * half);
-        });
+    const std::vector<char>& shown = Shown(s);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!shown[k])
             continue;
-        const TPiece& piece = pieces[k];
+        const TArrowPiece& piece = pieces[k];
         const QColor c = Color(s->ValueColor(piece.Index));
         p.setPen(outline);
         p.setBrush(QBrush(c, BrushStyle(arrow->Pointer->Brush->Style)));
@@ -1712,57 +2220,52 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         return;
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
-    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const TColor own = ptr.Brush->Color;
     auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
-    struct TBall {
-        QPointF Center;
-        int Radius;
-    };
-    std::vector<TBall> balls;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QRectF r = Tame(g.Bubble(i));
-        const QPointF plane = r.center();
-        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
-        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
-    }
-    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
-    QPointF back;
-    if (FLayout.Is3D && ptr.Draw3D && ptr.Style != psCircle)
-        back = FLayout.Projection.Map(0, 0, 1) - FLayout.Projection.Map(0, 0, 0);
-    const std::vector<char> shown = ShownShapes(
-        balls.size(), PlotBounds(FLayout),
-        [&](std::size_t k) {
-            const TBall& b = balls[k];
-            const QRectF r(b.Center.x() - b.Radius, b.Center.y() - b.Radius, 2 * b.Radius, 2 * b.Radius);
-            return r.united(r.translated(back * std::max(2, b.Radius))).adjusted(-reach, -reach, reach, reach);
-        },
-        [&](std::size_t k) {
-            const TBall& b = balls[k];
-            if (colorOf(sl->First + static_cast<int>(k)).alpha() < 255 || ptr.Style == psCross || ptr.Style == psDiagCross || ptr.Style == psStar)
-                return QRectF();
-            const double f = ptr.Style == psRectangle ? 1.0 : ptr.Style == psCircle ? 0.7 : 0.45;
-            return QRectF(b.Center.x() - b.Radius * f + 1, b.Center.y() - b.Radius * f + 1, 2 * b.Radius * f - 2, 2 * b.Radius * f - 2);
-        });
+    const std::vector<TBall> balls = Balls(s);
+    const std::vector<char>& shown = Shown(s);
+    const auto visible = FVisible.find(s);
+    const QTransform device = p.deviceTransform();
+    const bool whole = device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    const int band = whole ? BallBand : std::numeric_limits<int>::max() / 2;
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
-        const QPointF c = balls[k].Center;
-        const int radius = balls[k].Radius;
+        // Only the pixels of it that can show: the rest is painted over later by opaque insides.
         const QColor color = colorOf(sl->First + static_cast<int>(k));
-        if (ptr.Style == psCircle && ptr.Draw3D) {
-            // A ball: lit from the top left.
-            QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
-            rg.setColorAt(0, Shade(color, 1.6));
-            rg.setColorAt(0.6, color);
-            rg.setColorAt(1, ptr.Dark3D ? Shade(color, 0.65) : color);
-            p.setPen(pen);
-            p.setBrush(rg);
-            p.drawEllipse(c, radius, radius);
+        if (visible == FVisible.end() || k >= visible->second.size()) {
+            PaintBall(p, balls[k], color, ptr, pen);
             continue;
         }
-        PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
+        // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
+        // and handing a small ball to them costs more than filling it. Bands meet exactly only on
+        // whole device pixels.
+        const QRect open = visible->second[k];
+        for (int top = open.top(); top <= open.bottom(); top += band) {
+            p.save();
+            p.setClipRect(QRect(open.left(), top, open.width(), std::min(band, open.bottom() - top + 1)), Qt::IntersectClip);
+            PaintBall(p, balls[k], color, ptr, pen);
+            p.restore();
+        }
     }
+}
+
+void TChartPainter::PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const
+{
+    const QPointF c = ball.Center;
+    const int radius = ball.Radius;
+    if (ptr.Style == psCircle && ptr.Draw3D) {
+        // A ball: lit from the top left.
+        QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
+        rg.setColorAt(0, Shade(color, 1.6));
+        rg.setColorAt(0.6, color);
+        rg.setColorAt(1, ptr.Dark3D ? Shade(color, 0.65) : color);
+        p.setPen(pen);
+        p.setBrush(rg);
+        p.drawEllipse(c, radius, radius);
+        return;
+    }
+    PaintPointer(p, c, radius, radius, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
 }
 
 QPolygonF TChartPainter::ProjectedEllipse(const QRectF& r, double z) const

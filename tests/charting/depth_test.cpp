@@ -91,18 +91,23 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
     }
 }
 
+// The chart painted at scale, leaving out what cannot show or painting everything.
+QImage PaintHiding(const TChart& chart, bool hide, double scale = 1)
+{
+    QImage image(static_cast<int>(std::ceil(chart.Width * scale)), static_cast<int>(std::ceil(chart.Height * scale)), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    TChartPainter chartPainter(chart, chart.Layout());
+    chartPainter.Reduce = hide;
+    chartPainter.Paint(painter);
+    return image;
+}
+
 // A picture painted with and without leaving out what later series cover, and how many pixels differ.
 int HiddenPartsDiffer(const TChart& chart)
 {
-    QImage drawn[2];
-    for (bool hide : {false, true}) {
-        drawn[hide] = QImage(int(chart.Width), int(chart.Height), QImage::Format_RGB32);
-        drawn[hide].fill(Qt::magenta);
-        QPainter painter(&drawn[hide]);
-        TChartPainter chartPainter(chart, chart.Layout());
-        chartPainter.HideCovered = hide;
-        chartPainter.Paint(painter);
-    }
+    const QImage drawn[2] = {PaintHiding(chart, false), PaintHiding(chart, true)};
     int differing = 0;
     for (int y = 0; y < drawn[0].height(); ++y)
         for (int x = 0; x < drawn[0].width(); ++x)
@@ -556,6 +561,182 @@ TEST(Depth, RoundThingsAreProjectedInATurnedView)
         ++right;
     const double radius = (right - left + 1) / 2.0;
     EXPECT_NEAR(radius, widest, 2) << "plot radius " << plane;
+}
+
+// Dense shapes: five series of 900 markers, Gantt tasks, arrows or bubbles over one small plot, so the
+// later series hide most of the earlier ones. Leaving out what lies under the opaque insides of the
+// shapes painted after it changes no pixel: the chart is painted with the shapes left out and with
+// every shape, in each view, and the two pictures are compared pixel for pixel.
+struct TDenseShapes {
+    const char* Name;
+    int Code;
+    std::function<void(TChartSeries*, int)> Setup;  // the series and its place in the chart
+};
+
+void FillDense(TChartSeries* s, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> at(0, 100), value(-10, 10), size(0.1, 1.6), step(-6, 6);
+    for (int p = 0; p < 900; ++p) {
+        const double x = at(random), y = value(random);
+        if (auto* gantt = qobject_cast<TGanttSeries*>(s))
+            gantt->AddGantt(x, x + std::abs(step(random)), y);
+        else if (auto* arrow = qobject_cast<TArrowSeries*>(s))
+            arrow->AddArrow(x, y, x + step(random) / 3, y + step(random));
+        else if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
+            bubble->AddBubble(x, y, size(random));
+        else
+            s->AddXY(x, y);
+    }
+}
+
+// The dense chart of kind code with the case's set-up, in the view.
+void DenseChart(TChart& chart, const TDenseShapes& c, TView view)
+{
+    Bare(chart, 360, 260);
+    SetView(chart, view);
+    std::mt19937 random(11);
+    for (int k = 0; k < 5; ++k) {
+        TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
+        chart.AddSeries(s);
+        if (auto* line = qobject_cast<TLineSeries*>(s))
+            line->Pointer->Visible = true;
+        if (c.Setup)
+            c.Setup(s, k);
+        FillDense(s, random);
+    }
+}
+
+int DifferingPixels(const QImage& a, const QImage& b, QPoint& first)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    return differing;
+}
+
+TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
+{
+    auto pointer = [](TSeriesPointerStyle style, int width, bool draw3D) {
+        return [=](TChartSeries* s, int) {
+            TSeriesPointer& ptr = *static_cast<TCustomSeries*>(s)->Pointer;
+            ptr.Style = style;
+            ptr.Pen->Width = width;
+            ptr.Draw3D = draw3D;
+            ptr.HorizSize = 6;
+            ptr.VertSize = 5;
+        };
+    };
+    const std::vector<TDenseShapes> cases = {
+        {"squares", 5, pointer(psRectangle, 1, true)},
+        {"circles with a wide outline", 5, pointer(psCircle, 3, true)},
+        {"flat circles", 5, pointer(psCircle, 1, false)},
+        {"triangles", 5, pointer(psTriangle, 1, true)},
+        {"down triangles", 5, pointer(psDownTriangle, 2, false)},
+        {"diamonds", 5, pointer(psDiamond, 1, true)},
+        {"stars", 5, pointer(psStar, 2, true)},
+        {"markers on lines", 1, pointer(psRectangle, 1, true)},
+        // A see-through series hides nothing; the one in front still hides it.
+        {"see-through squares", 5,
+         [&](TChartSeries* s, int k) {
+             pointer(psRectangle, 1, true)(s, k);
+             if (k == 3)
+                 static_cast<TCustomSeries*>(s)->Pointer->Brush->Color = 0x40000000 | RGB(250, 200, 0);
+         }},
+        {"Gantt", 9, nullptr},
+        {"Gantt tasks without outline", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->Pen->Visible = false; }},
+        // Shafts of one colour are filled column by column when reduced (the next test): here each
+        // arrow has its own colour, so only the heads are left out.
+        {"arrows", 10, [](TChartSeries* s, int) { s->ColorEachPoint = true; }},
+        {"wide arrow heads", 10,
+         [](TChartSeries* s, int) {
+             auto* a = static_cast<TArrowSeries*>(s);
+             a->ColorEachPoint = true;
+             a->Pointer->HorizSize = 7;
+             a->Pointer->VertSize = 6;
+             a->Pointer->Pen->Width = 2;
+         }},
+        {"hatched arrow heads", 10,
+         [](TChartSeries* s, int) {
+             s->ColorEachPoint = true;
+             static_cast<TArrowSeries*>(s)->Pointer->Brush->Style = bsCross;
+         }},
+        {"balls", 11, nullptr},
+        {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
+        {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
+        {"diamond bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psDiamond; }},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
+            TChart chart;
+            DenseChart(chart, c, view);
+            QPoint first(-1, -1);
+            EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0) << "first at " << first.x() << ", " << first.y();
+        }
+}
+
+// Painted larger (a high-resolution screen, a printer) or smaller than the chart's pixels: the same
+// picture with and without the shapes left out.
+TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
+{
+    const std::vector<TDenseShapes> cases = {
+        {"squares", 5, nullptr},
+        {"balls", 11, nullptr},
+        {"Gantt", 9, nullptr},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Rotated})
+            for (double scale : {2.0, 1.5, 0.75, 0.5}) {
+                SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view) + " at " + std::to_string(scale));
+                TChart chart;
+                DenseChart(chart, c, view);
+                QPoint first(-1, -1);
+                EXPECT_EQ(DifferingPixels(PaintHiding(chart, true, scale), PaintHiding(chart, false, scale), first), 0)
+                    << "first at " << first.x() << ", " << first.y();
+            }
+}
+
+// Thousands of short, nearly vertical arrows of one colour per series, as a dense measurement draws
+// them: their shafts, filled column by column, cover the pixels the shafts drawn one by one cover. The two differ only in
+// the smoothing of the union's edges and the steps between columns: at most 1% as many pixels as the
+// shafts cover differ by more than 64 levels, and no pixel either drawing covers solidly is left bare.
+TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 500, 360);
+        SetView(chart, view);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> value(-100, 100), length(3, 15);
+        std::bernoulli_distribution up;
+        for (int k = 0; k < 3; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            for (int p = 0; p < 2000; ++p) {
+                const double v = value(random);
+                arrows->AddArrow(p, v, p + 0.5, v + (up(random) ? 1 : -1) * length(random));
+            }
+        }
+        const QImage reduced = PaintHiding(chart, true);
+        const QImage whole = PaintHiding(chart, false);
+        for (TChartSeries* s : chart.SeriesList())
+            s->Active = false;
+        const QImage bare = PaintHiding(chart, false);
+        int shafts = 0, differing = 0, bareInOne = 0;
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x) {
+                const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+                shafts += MaxChannelDifference(w, b) > 64;
+                differing += MaxChannelDifference(w, r) > 64;
+                bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+            }
+        ASSERT_GT(shafts, 10000);
+        EXPECT_LE(differing, shafts / 100) << differing << " pixels differ by more than 64 levels, of " << shafts;
+        EXPECT_EQ(bareInOne, 0) << "of " << shafts;
+    }
 }
 
 }  // namespace
