@@ -693,7 +693,8 @@ void TChartPainter::PaintSeries(QPainter& p) const
     CoverColumns(p, order);
     // What can show is decided on the chart's pixels: only where a device pixel is no larger than one.
     const QTransform device = p.deviceTransform();
-    FindShownShapes(order, Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1);
+    FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
+    FindShownShapes(order, FHideShapes);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -1592,7 +1593,7 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         return true;
     };
     std::vector<char> shown(items.size(), 1);
-    if (Reduce)
+    if (FHideShapes)
         shown = ShownShapes(
             items.size(), PlotBounds(FLayout),
             [&](std::size_t k) {

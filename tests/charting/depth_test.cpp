@@ -104,15 +104,22 @@ QImage PaintHiding(const TChart& chart, bool hide, double scale = 1)
     return image;
 }
 
+// How many pixels of a and b differ, and the first of them.
+int DifferingPixels(const QImage& a, const QImage& b, QPoint& first)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    return differing;
+}
+
 // A picture painted with and without leaving out what later series cover, and how many pixels differ.
 int HiddenPartsDiffer(const TChart& chart)
 {
-    const QImage drawn[2] = {PaintHiding(chart, false), PaintHiding(chart, true)};
-    int differing = 0;
-    for (int y = 0; y < drawn[0].height(); ++y)
-        for (int x = 0; x < drawn[0].width(); ++x)
-            differing += drawn[0].pixel(x, y) != drawn[1].pixel(x, y);
-    return differing;
+    QPoint first;
+    return DifferingPixels(PaintHiding(chart, false), PaintHiding(chart, true), first);
 }
 
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
@@ -606,16 +613,6 @@ void DenseChart(TChart& chart, const TDenseShapes& c, TView view)
     }
 }
 
-int DifferingPixels(const QImage& a, const QImage& b, QPoint& first)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
-                first = QPoint(x, y);
-    return differing;
-}
-
 TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
 {
     auto pointer = [](TSeriesPointerStyle style, int width, bool draw3D) {
@@ -685,6 +682,8 @@ TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
         {"squares", 5, nullptr},
         {"balls", 11, nullptr},
         {"Gantt", 9, nullptr},
+        {"bars", 2, nullptr},
+        {"horizontal bars", 3, nullptr},
     };
     for (const TDenseShapes& c : cases)
         for (TView view : {TView::Flat, TView::Rotated})
