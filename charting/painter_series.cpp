@@ -1437,32 +1437,66 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
         p.setBrush(QBrush(c, style));
         p.drawPolygon(QPolygonF({P.Map(a, z0), P.Map(b, z0), P.Map(b, z1), P.Map(a, z1)}));
     };
-    // Neighbouring dense columns: their bands make one solid through the depth, the staircase of the
-    // columns' lowest and highest points swept from z0 to z1 (its front, its back and the two bands
-    // its top and bottom edges sweep), filled at once in the colour between the bright and dark pieces.
+    // Neighbouring dense columns make one solid through the depth: the staircase outline of the
+    // columns' lowest and highest points swept from z0 to z1, filled at once in the colour between
+    // the bright and dark pieces. Every ray of sight through the solid enters it through a face turned
+    // towards the eye, so the faces turned one way show the whole solid: its front and the side faces
+    // that turn the way the front turns on the screen (or, seen from behind, the back ones). They
+    // overlap but never cancel in a winding fill, as faces turned opposite ways would.
     auto block = [&](std::size_t from, std::size_t to) {
-        QPolygonF top0, top1, bottom0, bottom1;
-        for (std::size_t k = from; k < to; ++k) {
-            const TDenseColumn& c = line.Columns[k];
-            for (double x : {c.X, c.X + 1}) {
-                top0 << P.Map(x, c.Low, z0);
-                top1 << P.Map(x, c.Low, z1);
-                bottom0 << P.Map(x, c.High, z0);
-                bottom1 << P.Map(x, c.High, z1);
-            }
-        }
-        auto loop = [](const QPolygonF& forth, const QPolygonF& back) {
-            QPolygonF poly = forth;
-            for (auto it = back.rbegin(); it != back.rend(); ++it)
-                poly << *it;
-            return poly;
+        // The outline, the low edge forth and the high edge back, at both depths.
+        QPolygonF front, back;
+        front.reserve(static_cast<int>(4 * (to - from)));
+        back.reserve(static_cast<int>(4 * (to - from)));
+        QPointF last(std::numeric_limits<double>::quiet_NaN(), 0);
+        auto corner = [&](double x, double y) {
+            if (QPointF(x, y) == last)
+                return;
+            last = QPointF(x, y);
+            front << P.Map(last, z0);
+            back << P.Map(last, z1);
         };
+        for (std::size_t k = from; k < to; ++k)
+            for (double x : {line.Columns[k].X, line.Columns[k].X + 1})
+                corner(x, line.Columns[k].Low);
+        for (std::size_t k = to; k-- > from;)
+            for (double x : {line.Columns[k].X + 1, line.Columns[k].X})
+                corner(x, line.Columns[k].High);
+        const int n = static_cast<int>(front.size());
+        auto turn = [](QPointF a, QPointF b, QPointF c) {
+            return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+        };
+        double frontTurn = 0;
+        for (int i = 1; i + 1 < n; ++i)
+            frontTurn += turn(front[0], front[i], front[i + 1]);
         QPainterPath solid;
         solid.setFillRule(Qt::WindingFill);
-        solid.addPolygon(loop(top1, bottom1));
-        solid.addPolygon(loop(top0, top1));
-        solid.addPolygon(loop(bottom0, bottom1));
-        solid.addPolygon(loop(top0, bottom0));
+        solid.addPolygon(front);
+        // Side faces from edge i to j - 1 of the outline: the edges at z1 forth, at z0 back, which
+        // turns them as the front turns when they face the same way.
+        QPolygonF chain;
+        auto addChain = [&](int i, int j) {
+            chain.clear();
+            for (int k = i; k <= j; ++k)
+                chain << back[k % n];
+            for (int k = j; k >= i; --k)
+                chain << front[k % n];
+            solid.addPolygon(chain);
+        };
+        int start = -1;  // of the chain of faces turned like the front, when in one
+        for (int i = 0; i < n; ++i) {
+            const QPointF a0 = front[i], b0 = front[(i + 1) % n], a1 = back[i], b1 = back[(i + 1) % n];
+            const double t = turn(a1, b1, b0) + turn(a1, b0, a0);
+            const bool shown = t != 0 && (t > 0) == (frontTurn > 0);
+            if (shown && start < 0)
+                start = i;
+            else if (!shown && start >= 0) {
+                addChain(start, i);
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            addChain(start, n);
         p.setPen(Qt::NoPen);
         p.setBrush(QBrush(color, style));
         p.drawPath(solid);

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -163,6 +164,115 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
     }
 }
 
+// A dense line, and a dense area's top, in front of another line in both 3D views: a run of dense
+// pixel columns is one solid through the depth. Between the lowest and highest point a column
+// shares with its neighbours, every pixel of its front face shows the series' colour or a shade of
+// it, and of the pixels the same series drawn from its points covers (every piece of the top a band
+// through the depth, and the area's front face), at most 1% show neither: the antialiased rims where
+// the two drawings round differently. The area's outline and lines are hidden: they stroke its
+// front face black.
+TEST(Depth, DenseRibbonInFrontIsSolid)
+{
+    for (int code : {1, 4})
+        for (TView view : {TView::Orthogonal, TView::Rotated}) {
+            SCOPED_TRACE(testing::Message() << code << " " << ViewName(view));
+            TChart chart;
+            Bare(chart, 360, 240);
+            SetView(chart, view);
+            chart.LeftAxis->Automatic = false;
+            chart.LeftAxis->SetMinMax(-100, 100);
+            std::mt19937 random(3);
+            auto* front = static_cast<TCustomSeries*>(AddNoise(chart, code, 8000, random));
+            TChartSeries* behind = AddNoise(chart, 1, 8000, random);
+            front->SeriesColor = RGB(0, 0, 220);
+            behind->SeriesColor = RGB(220, 0, 0);
+            if (auto* area = qobject_cast<TAreaSeries*>(front)) {
+                area->LinePen->Visible = false;
+                area->AreaLinesPen->Visible = false;
+            }
+            const QImage image = Render(chart);
+            auto shows = [](const QImage& picture, QPoint at) {
+                const QColor c = picture.pixelColor(at);
+                return c.blue() > c.red() + 60 && c.blue() > c.green() + 60;
+            };
+            const TChartLayout& layout = chart.Layout();
+            const auto& P = layout.Projection;
+            const TSeriesGeometry g(layout, front);
+            const double z0 = layout.SeriesLayout(front)->Z0, z1 = layout.SeriesLayout(front)->Z1;
+            std::vector<QPointF> pts;
+            QPolygonF face;  // the area's front face
+            for (int i = 0; i < front->Count(); ++i) {
+                pts.push_back(g.Point(i));
+                face << P.Map(g.Point(i), z0);
+            }
+            for (int i = front->Count(); i-- > 0;)
+                face << P.Map(g.Point(i).x(), g.AreaBase(i), z0);
+
+            struct Reach {
+                double Low = 1e300, High = -1e300;
+                int Points = 0;
+            };
+            std::map<int, Reach> columns;
+            for (const QPointF& q : pts) {
+                Reach& r = columns[static_cast<int>(std::floor(q.x()))];
+                r.Low = std::min(r.Low, q.y());
+                r.High = std::max(r.High, q.y());
+                ++r.Points;
+            }
+            // Columns with two dense ones on each side: the pieces between sparse points are edged,
+            // and a front face pixel may be shared with the next column.
+            auto dense = [&](int x) {
+                const auto it = columns.find(x);
+                return it != columns.end() && it->second.Points >= 10;
+            };
+            int probed = 0, holes = 0;
+            for (const auto& [x, r] : columns) {
+                double low = r.Low, high = r.High;
+                bool run = true;
+                for (int near = x - 2; near <= x + 2; ++near) {
+                    run = run && dense(near);
+                    if (run) {
+                        low = std::max(low, columns[near].Low);
+                        high = std::min(high, columns[near].High);
+                    }
+                }
+                if (!run)
+                    continue;
+                for (int y = static_cast<int>(std::ceil(low)) + 1; y + 1 < high; ++y) {
+                    const QPointF m = P.Map(QPointF(x + 0.5, y + 0.5), z0);
+                    const QPoint at(static_cast<int>(std::floor(m.x())), static_cast<int>(std::floor(m.y())));
+                    ++probed;
+                    holes += !shows(image, at);
+                }
+            }
+            EXPECT_GT(probed, 10000);
+            EXPECT_EQ(holes, 0) << holes << " of " << probed << " front face pixels do not show the series";
+
+            QImage unreduced = image;
+            {
+                QPainter painter(&unreduced);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setClipRegion(QRegion(layout.BoxHull().toPolygon()));
+                painter.fillRect(unreduced.rect(), Qt::white);  // the series is drawn over nothing
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 220));
+                for (std::size_t k = 0; k + 1 < pts.size(); ++k)
+                    painter.drawPolygon(QPolygonF({P.Map(pts[k], z0), P.Map(pts[k + 1], z0), P.Map(pts[k + 1], z1), P.Map(pts[k], z1)}));
+                if (code == 4)
+                    painter.drawPolygon(face, Qt::WindingFill);
+            }
+            int covered = 0, missing = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (shows(unreduced, {x, y})) {
+                        ++covered;
+                        missing += !shows(image, {x, y});
+                    }
+            EXPECT_GT(covered, 10000);
+            EXPECT_LE(missing, covered / 100) << missing << " of " << covered << " pixels of the series drawn from its points do not show it";
+        }
+}
+
 // Bars and horizontal bars of several series, dense and wide, side by side, stacked and over each
 // other, with a pen of a pixel, none, a wide one and a hatched brush between them, in every view:
 // leaving out the bars that later ones cover must not change one pixel.
@@ -293,8 +403,9 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
         const char* what;
         TView view;
         int rotation;
-        int scene;       // 0: a line before an area, 1: bars side by side
-        double across;   // scene 0: the fraction of the ribbon's depth (below 0: the area); scene 1: the bar
+        int scene;       // 0: a line before an area, 1: bars side by side, 2: a dense line before another
+        double across;   // scene 0: the fraction of the ribbon's depth (below 0: the area); scene 1: the bar;
+                         // scene 2: the fraction of the plot's width
         bool onFirst;    // the first series (red) is expected, else the second (blue)
     };
     const std::vector<Click> clicks = {
@@ -306,6 +417,7 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
         {"rotated line ribbon at 75% of its depth", TView::Rotated, 345, 0, 0.75, true},
         {"the area below the line", TView::Orthogonal, 345, 0, -1, false},
         {"a bar's front where the bar before it meets it", TView::Orthogonal, 345, 1, 6, true},
+        {"a dense line ribbon's front between its reduced columns' slabs", TView::Orthogonal, 345, 2, 0.5, true},
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.what);
@@ -342,6 +454,22 @@ TEST(Depth, ClicksFindWhatIsPaintedAtThePixel)
                 plane = QPointF((g.Point(1).x() + g.Point(2).x()) / 2, (g.Point(1).y() + g.AreaBase(1)) / 2 + 20);
                 z = sl->Z0;
             }
+        } else if (c.scene == 2) {
+            std::mt19937 random(3);
+            for (TChartSeries*& s : series)
+                s = AddNoise(chart, 1, 8000, random);
+            // The middle of the pixel column's reach, on the ribbon's front.
+            const TSeriesGeometry g(chart.Layout(), series[0]);
+            const double x = std::floor(chart.Layout().ChartRect.left() + chart.Layout().ChartRect.width() * c.across);
+            double low = 1e300, high = -1e300;
+            for (int i = 0; i < series[0]->Count(); ++i)
+                if (std::floor(g.Point(i).x()) == x) {
+                    low = std::min(low, g.Point(i).y());
+                    high = std::max(high, g.Point(i).y());
+                }
+            ASSERT_LT(low, high);
+            plane = QPointF(x + 0.5, (low + high) / 2);
+            z = chart.Layout().SeriesLayout(series[0])->Z0;
         } else {
             for (int k = 0; k < 2; ++k) {
                 series[k] = new TBarSeries(&chart);
