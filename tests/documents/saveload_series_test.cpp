@@ -256,10 +256,12 @@ TEST(SeriesRecords, TrailingFieldsKeepWhatTheDialogEdits)
         TStringList earlierAgain;
         s.WriteSeries(&earlierAgain, target.Series, 1, false);
         EXPECT_EQ(earlierAgain, earlier);
-        if (auto* custom = qobject_cast<TCustomSeries*>(target.Series))
+        if (auto* custom = qobject_cast<TCustomSeries*>(target.Series)) {
             EXPECT_EQ(custom->Pointer->Brush->Color(), clTeeColor);
-        if (auto* area = qobject_cast<TAreaSeries*>(target.Series))
+        }
+        if (auto* area = qobject_cast<TAreaSeries*>(target.Series)) {
             EXPECT_EQ(TSaveLoad::PenTexts(area->LinePen), TSaveLoad::PenTexts(area->AreaLinesPen));
+        }
         if (auto* pie = qobject_cast<TPieSeries*>(target.Series)) {
             EXPECT_FALSE(pie->UsePatterns());
             EXPECT_EQ(pie->CircleBackColor(), clTeeColor);
@@ -267,8 +269,9 @@ TEST(SeriesRecords, TrailingFieldsKeepWhatTheDialogEdits)
 
         // Trailing fields cut short are a damaged record.
         TStringList cut({CutLine(written[0], c.Fields + c.Trailing - 1)});
-        if (c.Trailing > 1)
+        if (c.Trailing > 1) {
             EXPECT_THROW(s.ReadSeries(&cut, target.Series, 1, false), EConvertError);
+        }
     }
 }
 
