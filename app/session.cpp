@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/unit.h"
 #include "charting/series.h"
 
 namespace {
@@ -11,6 +12,11 @@ TSession* Active = nullptr;
 TSession* ActiveSession()
 {
     return Active;
+}
+
+int SessionUnit()
+{
+    return Active ? int{Active->SelUnit} : int{ukPixels};
 }
 
 TSession::TSession()

@@ -42,3 +42,5 @@ protected:
 
 // The running program's session; null while there is none.
 TSession* ActiveSession();
+// The measuring unit the windows show sizes in (a TUnitKind): the session's, pixels while there is none.
+int SessionUnit();

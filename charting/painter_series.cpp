@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -373,10 +374,16 @@ QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, doubl
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-// A box's faces as PaintBox paints them (in the same order), walked from the last painted to the
-// first like the shapes: each is left out when all it may touch is covered already, and an opaque
-// face covers its inside for the faces painted before it (those turned away) and the shapes before.
-unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r, double z0, double z1, double reach, bool opaque)
+// A face of the box r from depth z0 to z1 on the screen, Index telling which: back, bottom, left, top,
+// right, front.
+struct TBoxFace {
+    QPointF Screen[4];
+    int Index;
+};
+
+// The six faces in the order PaintBox paints them: back to front (the three turned away are hidden
+// behind the others, so that is enough).
+std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
     const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
     using TCorner = std::array<double, 3>;
@@ -386,25 +393,32 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
                                                           {{{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}},
                                                           {{{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}},
                                                           {{{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}}}};
-    struct TFace {
-        QPointF Screen[4];
-        double Distance;
-        int Index;
-    };
-    std::array<TFace, 6> faces;
-    for (int f = 0; f < 6; ++f) {
+    std::array<TBoxFace, 6> faces;
+    std::array<double, 6> distance;
+    for (std::size_t f = 0; f < 6; ++f) {
         double cx = 0, cy = 0, cz = 0;
-        for (int k = 0; k < 4; ++k) {
-            const TCorner& q = plane[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)];
-            faces[static_cast<std::size_t>(f)].Screen[k] = P.Map(q[0], q[1], q[2]);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const TCorner& q = plane[f][k];
+            faces[f].Screen[k] = P.Map(q[0], q[1], q[2]);
             cx += q[0];
             cy += q[1];
             cz += q[2];
         }
-        faces[static_cast<std::size_t>(f)].Distance = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
-        faces[static_cast<std::size_t>(f)].Index = f;
+        faces[f].Index = static_cast<int>(f);
+        distance[f] = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
     }
-    std::stable_sort(faces.begin(), faces.end(), [](const TFace& a, const TFace& b) { return a.Distance > b.Distance; });
+    std::stable_sort(faces.begin(), faces.end(), [&](const TBoxFace& a, const TBoxFace& b) {
+        return distance[static_cast<std::size_t>(a.Index)] > distance[static_cast<std::size_t>(b.Index)];
+    });
+    return faces;
+}
+
+// A box's faces as PaintBox paints them, walked from the last painted to the first like the shapes:
+// each is left out when all it may touch is covered already, and an opaque face covers its inside for
+// the faces painted before it (those turned away) and the shapes before.
+unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r, double z0, double z1, double reach, bool opaque)
+{
+    const std::array<TBoxFace, 6> faces = BoxFaces(P, r, z0, z1);
     unsigned shown = 0;
     for (std::size_t k = faces.size(); k-- > 0;) {
         // A face is a parallelogram (a four-cornered convex figure in a turned view).
@@ -829,10 +843,9 @@ const std::vector<char>& TChartPainter::Shown(const TChartSeries* s) const
     auto it = FShown.find(s);
     if (it == FShown.end()) {
         // Painted outside a repaint's pass: every shape.
-        FindShownShapes({s}, false);
-        it = FShown.find(s);
-        if (it == FShown.end())
-            it = FShown.emplace(s, std::vector<char>()).first;
+        std::vector<TShapeCover> shapes;
+        ShapeCovers(s, shapes);
+        it = FShown.emplace(s, std::vector<char>(shapes.size(), AllFaces)).first;
     }
     return it->second;
 }
@@ -1123,46 +1136,16 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
                              Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces) const
 {
-    const QRectF r = Tame(rr);
-    const auto& P = FLayout.Projection;
-    struct Face {
-        QPolygonF Poly;
-        double Dist;
-        double Shade;
-        int Index;  // back, bottom, left, top, right, front
-    };
-    std::vector<Face> faces;
-    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
-    auto face = [&](std::initializer_list<std::array<double, 3>> pts, double shade) {
-        Face f;
-        f.Index = static_cast<int>(faces.size());
-        double cx = 0, cy = 0, cz = 0;
-        for (const auto& q : pts) {
-            f.Poly << P.Map(q[0], q[1], q[2]);
-            cx += q[0];
-            cy += q[1];
-            cz += q[2];
-        }
-        const double n = static_cast<double>(pts.size());
-        f.Dist = P.Distance(cx / n, cy / n, cz / n);
-        f.Shade = shade;
-        return f;
-    };
-    faces.push_back(face({{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}, 0.7));   // back
-    faces.push_back(face({{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}, 0.6));   // bottom
-    faces.push_back(face({{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}, 0.75));  // left
-    faces.push_back(face({{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}, 1.15));  // top
-    faces.push_back(face({{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}, 0.78));  // right
-    faces.push_back(face({{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}, 1.0));   // front
-    // The three faces turned away are hidden behind the others; drawing back to front is enough.
-    std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.Dist > b.Dist; });
+    // The shade of each face, lit from the top left front: back, bottom, left, top, right, front.
+    static constexpr double shades[6] = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
     p.setPen(pen);
-    for (const Face& f : faces) {
+    for (const TBoxFace& f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
         if (!(shownFaces & (1u << f.Index)))
             continue;
-        const QColor c = dark3D ? Shade(color, f.Shade) : color;
-        p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (f.Shade == 1.0 ? style : Qt::SolidPattern)));
-        p.drawPolygon(f.Poly);
+        const double shade = shades[f.Index];
+        const QColor c = dark3D ? Shade(color, shade) : color;
+        p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
+        p.drawPolygon(f.Screen, 4);
     }
 }
 
@@ -1376,7 +1359,7 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         run.clear();
         for (const QPointF& q : r)
             run.push_back(P.Map(q, z));
-        if (!hidden(QPolygonF(QList<QPointF>(run.begin(), run.end())).boundingRect()))
+        if (!cover || !hidden(QPolygonF(QList<QPointF>(run.begin(), run.end())).boundingRect()))
             p.drawPolyline(run.data(), static_cast<int>(run.size()));
     }
     if (reduced.Columns.empty())
@@ -2212,7 +2195,6 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 runs.push_back(r);
             }
         }
-        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
         const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
         const auto& P = FLayout.Projection;
         p.setPen(Qt::NoPen);

@@ -86,8 +86,7 @@ TfmCanvas::TfmCanvas(TfmChild* owner) : TPropertyDialog(owner, CanvasForm)
     ImageFileName = Child->BackImageFile;
     setProperty("BackImageFile", ImageFileName);
     // The unit the sizes are shown in, before the size edits that show it.
-    const TSession* session = ActiveSession();
-    const int kind = session ? int(session->SelUnit) : int(ukPixels);
+    const int kind = SessionUnit();
     UnitSize.SetUnit(UnitName(kind));
     UnitsPerPixel(TUnitScale(Screen().PixelsPerInch, static_cast<TUnitKind>(kind)), PixelSize);
     Scale = {PixelSize, kind == ukInches || kind == ukCentimetres};

@@ -221,10 +221,10 @@ void TfmChild::SetState(std::uint8_t state)
 
 void TfmChild::ShowStateWord()
 {
-    if (!Host || State > dsOpened)
+    if (State > dsOpened)
         return;
     const QString words[] = {ModifiedText, SavedText, OpenedText};
-    Host->SetStatusText(1, words[State]);
+    ShowStatusText(1, words[State]);
 }
 
 bool TfmChild::CrossHairOn() const
@@ -240,8 +240,7 @@ void TfmChild::ShowStatusText(int panel, const QString& text)
 
 QString TfmChild::ChartSizeText() const
 {
-    const TSession* session = ActiveSession();
-    const int kind = session ? static_cast<int>(session->SelUnit) : static_cast<int>(ukPixels);
+    const int kind = SessionUnit();
     double sizeX = 1, sizeY = 1;
     UnitsPerPixelXY(TUnitScale(Screen().PixelsPerInch, static_cast<TUnitKind>(kind)), sizeX, sizeY);
     // Inches and centimetres to one decimal (a half to the even tenth), the other units whole.

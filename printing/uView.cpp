@@ -124,7 +124,7 @@ TfmPreview::TfmPreview(TPreviewHost* host)
                 if (session)
                     Margins = {session->Margins.left(), session->Margins.top(), session->Margins.right(),
                                session->Margins.bottom()};
-                UnitText.SetUnit(UnitName(session ? int{session->SelUnit} : int{ukPixels}));
+                UnitText.SetUnit(UnitName(SessionUnit()));
                 ChartSizes.assign(static_cast<size_t>(Children.size()), QSize());
             });
     FormCreate();
@@ -396,8 +396,7 @@ void TfmPreview::UpdateNavigation()
 
 void TfmPreview::ShowPageSize()
 {
-    const TSession* session = ActiveSession();
-    const int kind = session ? int{session->SelUnit} : int{ukPixels};
+    const int kind = SessionUnit();
     TUnitScale unitScale;
     unitScale.HorzRes = static_cast<int>(PrinterDpiX);
     unitScale.VertRes = static_cast<int>(PrinterDpiY);
@@ -465,8 +464,7 @@ void TfmPreview::bbtnPrintClick(QPushButton* sender)
                 }
                 case 5: {  // Margins
                     TfmMargins margins(this);
-                    const TSession* session = ActiveSession();
-                    margins.SetUnitKind(session ? int{session->SelUnit} : int{ukPixels});
+                    margins.SetUnitKind(SessionUnit());
                     ShowModal(&margins);
                     break;
                 }
