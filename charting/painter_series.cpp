@@ -2022,14 +2022,68 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
             p.drawPolygon(side.Poly);
         }
     }
-    for (const TWedge& w : wedges) {
-        p.setPen(pen);
-        p.setBrush(brushOf(pie.Slices[w.Pattern], w.Pattern, w.Color));
+    // A wedge is drawn from and over whole sixteenths of a degree.
+    auto from16 = [](const TWedge& w) { return static_cast<int>(std::lround(w.Start * 16)); };
+    auto span16 = [](const TWedge& w) { return std::max(1, static_cast<int>(std::lround(w.Span * 16))); };
+    // Where the slices are denser than the pixels, a wedge is hardly wider at the rim than the pen, and
+    // its outline (a solid, opaque pen: the two cuts and the arc) covers it: of its fill, at most a
+    // sliver a quarter of a pixel wide by the rim lies outside the outline. A run of such wedges side
+    // by side is then covered by their cuts and arcs together, which are the run's own sector,
+    // stroked: the run is painted as that sector filled in the pen's colour and stroked once, and its
+    // rim as the wedges' outlines meet it, each wedge's arc and the last two pixels of its cuts (the
+    // many strokes ending there smooth the rim darker than one stroke would). Only the smoothing
+    // differs from the wedges painted one by one: their many overlapping, partly covering strokes
+    // leave the inside a few levels short of the pen's colour, with a trace of the slices' colours and
+    // of the quarter-pixel slivers, where the sector is the pen's colour throughout. Tens of thousands
+    // of wedges, each hundreds of pixels long, become a few shapes and short lines. A short run costs
+    // little and is painted wedge by wedge, exactly as before.
+    const double penWidth = pen.widthF();
+    const bool outlinesCover = FHideShapes && pen.style() == Qt::SolidLine && pen.color().alpha() == 255;
+    auto rimAt = [&](int at16) { return rim(at16 / 16.0); };
+    auto coveredByOutline = [&](const TWedge& w) {
+        const QPointF a = rimAt(from16(w)), b = rimAt(from16(w) + span16(w)), mid = a + b;
+        const double across = std::max(std::abs(mid.x()), std::abs(mid.y())) / std::hypot(mid.x(), mid.y());
+        return w.Span < 359.999 && std::hypot(b.x() - a.x(), b.y() - a.y()) <= penWidth * across + 0.25;
+    };
+    constexpr std::size_t shortRun = 16;
+    for (std::size_t k = 0; k < wedges.size(); ++k) {
+        const TWedge& w = wedges[k];
         const QRectF r = base.translated(w.Offset);
+        std::size_t end = k;
+        if (outlinesCover)
+            while (end < wedges.size() && wedges[end].Offset == w.Offset && coveredByOutline(wedges[end]) &&
+                   (end == k || std::abs(wedges[end - 1].Start + wedges[end - 1].Span - wedges[end].Start) < 1e-9))
+                ++end;
+        p.setPen(pen);
+        if (end - k >= shortRun) {
+            const TWedge& last = wedges[end - 1];
+            QPainterPath sector(r.center());
+            sector.arcTo(r, from16(w) / 16.0, (from16(last) + span16(last) - from16(w)) / 16.0);
+            sector.closeSubpath();
+            p.setBrush(pen.color());
+            p.drawPath(sector);
+            const QPointF o = r.center();
+            auto cutEnd = [&](const QPointF& q) {
+                const double length = std::hypot(q.x(), q.y());
+                return o + q * std::max(0.0, 1 - 2 / length);
+            };
+            std::vector<QLineF> rimStrokes;
+            rimStrokes.reserve(3 * (end - k));
+            for (std::size_t j = k; j < end; ++j) {
+                const QPointF a = rimAt(from16(wedges[j])), b = rimAt(from16(wedges[j]) + span16(wedges[j]));
+                rimStrokes.emplace_back(cutEnd(a), o + a);
+                rimStrokes.emplace_back(o + a, o + b);
+                rimStrokes.emplace_back(o + b, cutEnd(b));
+            }
+            p.drawLines(rimStrokes.data(), static_cast<int>(rimStrokes.size()));
+            k = end - 1;
+            continue;
+        }
+        p.setBrush(brushOf(pie.Slices[w.Pattern], w.Pattern, w.Color));
         if (w.Span >= 359.999)
             p.drawEllipse(r);
         else
-            p.drawPie(r, static_cast<int>(std::lround(w.Start * 16)), std::max(1, static_cast<int>(std::lround(w.Span * 16))));
+            p.drawPie(r, from16(w), span16(w));
     }
 }
 

@@ -563,6 +563,103 @@ TEST(Depth, DenseOvalPieMergesOnlySlicesNarrowerThanAPixelAtTheRim)
     EXPECT_GT(seen.red(), 150) << seen.name().toStdString();
 }
 
+// A pie of the count of slices of random sizes alike (every WideEvery-th, when set, 150 times as
+// wide), in a room of width x height in the view, painted at the scale.
+struct TDensePie {
+    const char* Name;
+    int Width, Height;
+    TView View;
+    int Slices;
+    std::function<void(TPieSeries*)> Setup;
+    int WideEvery = 0;
+    double Scale = 1;
+};
+
+TPieSeries* AddDensePie(TChart& chart, const TDensePie& c)
+{
+    TPieSeries* pie = AddPie(chart, c.Width, c.Height, false);
+    SetView(chart, c.View);
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> value(0.2, 1);
+    for (int i = 0; i < c.Slices; ++i)
+        pie->Add(c.WideEvery > 0 && i % c.WideEvery == c.WideEvery / 2 ? 150 : value(random));
+    if (c.Setup)
+        c.Setup(pie);
+    return pie;
+}
+
+// Where a dense pie's slices are no wider at the rim than its pen, their outlines cover them, and
+// the pie is painted as the sectors they cover: it shows what the slices painted one by one show.
+// At most 1% as many pixels as the pie covers differ by more than 64 levels, and no pixel either
+// drawing covers solidly is left bare: in a thin oval room (many pies side by side) and a round one,
+// with wide slices among the narrow ones, exploded, hatched, with a wide pen, in 3D and on a screen
+// of twice the pixels.
+TEST(Depth, DensePieOutlinedSlicesShowAsPaintedOneByOne)
+{
+    const std::vector<TDensePie> cases = {
+        {"thin oval", 60, 700, TView::Flat, 16000, nullptr},
+        {"round, wide slices among them", 400, 400, TView::Flat, 9000, nullptr, 1500},
+        {"exploded", 400, 400, TView::Flat, 9000, [](TPieSeries* pie) { pie->ExplodeBiggest = 30; }, 4500},
+        {"hatched", 400, 400, TView::Flat, 9000, [](TPieSeries* pie) { pie->UsePatterns = true; }},
+        {"wide pen", 400, 400, TView::Flat, 5000, [](TPieSeries* pie) { pie->PiePen->Width = 2; }},
+        {"3D", 400, 400, TView::Orthogonal, 9000, nullptr},
+        {"rotated 3D", 400, 400, TView::Rotated, 9000, nullptr},
+        {"twice the pixels", 80, 700, TView::Flat, 8000, nullptr, 0, 2},
+    };
+    for (const TDensePie& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        TPieSeries* pie = AddDensePie(chart, c);
+        const QImage reduced = PaintHiding(chart, true, c.Scale);
+        const QImage whole = PaintHiding(chart, false, c.Scale);
+        pie->Active = false;
+        const QImage bare = PaintHiding(chart, false, c.Scale);
+        int covered = 0, differing = 0, bareInOne = 0;
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x) {
+                const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+                covered += MaxChannelDifference(w, b) > 64;
+                differing += MaxChannelDifference(w, r) > 64;
+                bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+            }
+        ASSERT_GT(covered, 20000);
+        EXPECT_LE(differing, covered / 100) << differing << " pixels differ by more than 64 levels, of " << covered;
+        EXPECT_EQ(bareInOne, 0) << "of " << covered;
+    }
+}
+
+// A pie whose outlines do not cover its slices is painted slice by slice, exactly as before: a
+// small pie with a few narrow slices in a row, a pie of slices a pen and a half wide, dense pies with
+// a dashed pen, a pen of no colour or none, and a dense pie painted on fewer pixels than the chart's.
+TEST(Depth, PieSlicesTheOutlinesDoNotCoverPaintAsBefore)
+{
+    const std::vector<TDensePie> cases = {
+        {"small, narrow slices in a row", 300, 300, TView::Flat, 12,
+         [](TPieSeries* pie) {
+             for (int i = 0; i < 10; ++i)
+                 pie->Add(0.002);
+         }},
+        {"slices a pen and a half wide", 400, 400, TView::Flat, 0,
+         [](TPieSeries* pie) {
+             for (int i = 0; i < 700; ++i)
+                 pie->Add(1);
+         }},
+        {"dashed pen", 400, 400, TView::Flat, 9000, [](TPieSeries* pie) { pie->PiePen->Style = psDash; }},
+        {"pen of no colour", 400, 400, TView::Flat, 9000, [](TPieSeries* pie) { pie->PiePen->Color = clNone; }},
+        {"no pen", 400, 400, TView::Flat, 9000, [](TPieSeries* pie) { pie->PiePen->Visible = false; }},
+        {"3D without a pen", 400, 400, TView::Rotated, 9000, [](TPieSeries* pie) { pie->PiePen->Visible = false; }},
+        {"half the pixels", 400, 400, TView::Flat, 9000, nullptr, 0, 0.5},
+    };
+    for (const TDensePie& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        AddDensePie(chart, c);
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(PaintHiding(chart, true, c.Scale), PaintHiding(chart, false, c.Scale), first), 0)
+            << "first at " << first.x() << ", " << first.y();
+    }
+}
+
 // Each bar style keeps its shape in 3D: it differs from the plain box in the bar's region, and it
 // reaches into the depth (its top, half way back, is painted in the bar's colour).
 TEST(Depth, BarStylesShowTheirShapeIn3D)
