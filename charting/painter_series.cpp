@@ -1964,6 +1964,14 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
                 if (!wedgeFromKnown)
                     wedgeFrom = rim(w.Start);
                 wedgeFromKnown = true;
+                // Nor does the rim run faster anywhere on the wedge than at its start, plus what its
+                // squared speed, xr*xr sin*sin + yr*yr cos*cos per radian, can gain over the wedge's
+                // angle (at most |xr*xr - yr*yr| per radian): a wedge short enough for that is narrow too.
+                const double angle = (w.Span + slice.Span) * Pi / 180;
+                const double startSpeed2 = std::pow(yr * wedgeFrom.x() / xr, 2) + std::pow(xr * wedgeFrom.y() / yr, 2);
+                merge = angle * angle * (startSpeed2 + std::abs(xr * xr - yr * yr) * angle) < 0.98;
+            }
+            if (!merge) {
                 const QPointF from = lastToAt == slice.Start ? lastTo : rim(slice.Start);
                 lastTo = rim(slice.Start + slice.Span);
                 lastToAt = slice.Start + slice.Span;
