@@ -2033,26 +2033,31 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
     // A wedge is drawn from and over whole sixteenths of a degree.
     auto from16 = [](const TWedge& w) { return static_cast<int>(std::lround(w.Start * 16)); };
     auto span16 = [](const TWedge& w) { return std::max(1, static_cast<int>(std::lround(w.Span * 16))); };
-    // Where the slices are denser than the pixels, a wedge is hardly wider at the rim than the pen, and its
-    // outline (a solid, opaque pen: the two cuts and the arc) covers it: of its fill, at most a sliver a
-    // quarter of a pixel wide by the rim lies outside the outline. The pen is measured as it is smoothed: a
-    // one-pixel stroke shares each row (or column) between two pixels, so across a cut at 45 degrees it is
-    // only 0.7 pixels wide, and a wedge there must be narrower. A run of such wedges side by side is then
-    // covered by their cuts and arcs together, which are the run's own sector, stroked: the run is painted
-    // as that sector filled in the pen's colour and stroked once, and its rim as the wedges' outlines meet
-    // it, each wedge's arc and the last two pixels of its cuts (the many strokes ending there smooth the
-    // rim darker than one stroke would). Only the smoothing differs from the wedges painted one by one:
-    // their many overlapping, partly covering strokes leave the inside a few levels short of the pen's
-    // colour, with a trace of the slices' colours and of the quarter-pixel slivers, where the sector is the
-    // pen's colour throughout. Tens of thousands of wedges, each hundreds of pixels long, become a few
-    // shapes and short lines. A short run costs little and is painted wedge by wedge, exactly as before.
+    // Where the slices are denser than the pixels, a wedge is hardly wider across its cuts than the pen,
+    // and its outline (a solid, opaque pen: the two cuts and the arc) covers it: of its fill, at most a
+    // sliver a quarter of a pixel wide by the rim lies outside the outline. The width is measured at the
+    // rim across the wedge's middle, and the pen as it is smoothed: a one-pixel stroke shares each row (or
+    // column) between two pixels, so across a cut at 45 degrees it is only 0.7 pixels wide. A run of such
+    // wedges side by side is then covered by their cuts and arcs together, which are the run's own sector,
+    // stroked: the run is painted as that sector filled in the pen's colour and stroked once, and its rim
+    // as the wedges' outlines meet it, each wedge's arc and the last two pixels of its cuts (the many
+    // strokes ending there smooth the rim darker than one stroke would). Only the smoothing differs from
+    // the wedges painted one by one: their many overlapping, partly covering strokes leave the inside a few
+    // levels short of the pen's colour, with a trace of the slices' colours and of the quarter-pixel
+    // slivers, where the sector is the pen's colour throughout. Tens of thousands of wedges, each hundreds
+    // of pixels long, become a few shapes and short lines. A short run costs little and is painted wedge by
+    // wedge, exactly as before.
     const double penWidth = pen.widthF();
     const bool outlinesCover = FHideShapes && pen.style() == Qt::SolidLine && pen.color().alpha() == 255;
     auto rimAt = [&](int at16) { return rim(at16 / 16.0); };
     auto coveredByOutline = [&](const TWedge& w) {
         const QPointF a = rimAt(from16(w)), b = rimAt(from16(w) + span16(w)), mid = a + b;
-        const double across = std::max(std::abs(mid.x()), std::abs(mid.y())) / std::hypot(mid.x(), mid.y());
-        return w.Span < 359.999 && std::hypot(b.x() - a.x(), b.y() - a.y()) <= penWidth * across + 0.25;
+        const double length = std::hypot(mid.x(), mid.y());
+        if (w.Span >= 359.999 || length <= 0)
+            return false;
+        const double across = std::max(std::abs(mid.x()), std::abs(mid.y())) / length;
+        const double width = std::abs((b.x() - a.x()) * mid.y() - (b.y() - a.y()) * mid.x()) / length;
+        return width <= penWidth * across + 0.25;
     };
     constexpr std::size_t shortRun = 16;
     for (std::size_t k = 0; k < wedges.size(); ++k) {
