@@ -1994,42 +1994,6 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         const double a = degrees * Pi / 180;
         return QPointF(o.x() + xr * std::cos(a), o.y() - yr * std::sin(a) + down);
     };
-    const double t = pie.Thickness;
-    if (t > 0) {
-        // The sides of each slice: its rim (its arc extruded downwards) and, for a slice that does not
-        // go all round, the two cuts from the centre to the rim, so an exploded slice is solid. All
-        // sides back to front (the higher on the screen, the further), then the tops.
-        struct TSide {
-            QPolygonF Poly;
-            QColor Color;
-            double Y;
-        };
-        std::vector<TSide> sides;
-        for (const TWedge& w : wedges) {
-            const QColor c = s->Dark3D ? Shade(w.Color, 0.7) : w.Color;
-            const int steps = std::clamp(static_cast<int>(w.Span / 4) + 2, 2, 100);
-            const QPointF o = pie.Center + w.Offset;
-            QPolygonF rim;
-            for (int j = 0; j <= steps; ++j)
-                rim << edge(o, w.Start + w.Span * j / steps, 0);
-            for (int j = steps; j >= 0; --j)
-                rim << edge(o, w.Start + w.Span * j / steps, t);
-            sides.push_back({rim, c, edge(o, w.Start + w.Span / 2, 0).y()});
-            if (w.Span < 359.999) {
-                const QColor cut = s->Dark3D ? Shade(w.Color, 0.85) : w.Color;
-                for (double at : {w.Start, w.Start + w.Span}) {
-                    const QPointF rimAt = edge(o, at, 0);
-                    sides.push_back({QPolygonF({o, rimAt, rimAt + QPointF(0, t), o + QPointF(0, t)}), cut, (o.y() + rimAt.y()) / 2});
-                }
-            }
-        }
-        std::stable_sort(sides.begin(), sides.end(), [](const TSide& l, const TSide& r) { return l.Y < r.Y; });
-        for (const TSide& side : sides) {
-            p.setPen(QPen(Shade(side.Color, 0.8), 0));
-            p.setBrush(side.Color);
-            p.drawPolygon(side.Poly);
-        }
-    }
     // A wedge is drawn from and over whole sixteenths of a degree.
     auto from16 = [](const TWedge& w) { return static_cast<int>(std::lround(w.Start * 16)); };
     auto span16 = [](const TWedge& w) { return std::max(1, static_cast<int>(std::lround(w.Span * 16))); };
@@ -2060,16 +2024,70 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         return width <= penWidth * across + 0.25;
     };
     constexpr std::size_t shortRun = 16;
+    // runEnd[k]: past the last wedge of the run painted as one sector from wedge k on, or k + 1.
+    std::vector<std::size_t> runEnd(wedges.size());
+    for (std::size_t k = 0; k < wedges.size();) {
+        std::size_t end = k;
+        if (outlinesCover)
+            while (end < wedges.size() && wedges[end].Offset == wedges[k].Offset && coveredByOutline(wedges[end]) &&
+                   (end == k || std::abs(wedges[end - 1].Start + wedges[end - 1].Span - wedges[end].Start) < 1e-9))
+                ++end;
+        const bool run = end - k >= shortRun;
+        // A run from a wedge inside this one ends where this one does: no longer.
+        for (const std::size_t stop = std::max(end, k + 1); k < stop; ++k)
+            runEnd[k] = run ? end : k + 1;
+    }
+    const double t = pie.Thickness;
+    if (t > 0) {
+        // The sides of each slice: its rim (its arc extruded downwards) and, for a slice that does not
+        // go all round, the two cuts from the centre to the rim, so an exploded slice is solid. All
+        // sides back to front (the higher on the screen, the further), then the tops.
+        struct TSide {
+            QPolygonF Poly;
+            QColor Color;
+            double Y;
+        };
+        // Inside a run painted as one sector (below), the cuts between its wedges lie under that sector
+        // and under the rims in front of them, which are painted later: they are left out. Painted,
+        // they showed only as a trace through the smoothed edges where those rims meet. The cuts at the
+        // run's ends stay: an exploded slice beside the run shows them.
+        std::vector<TSide> sides;
+        for (std::size_t k = 0; k < wedges.size(); ++k) {
+            const TWedge& w = wedges[k];
+            const bool runBefore = k > 0 && runEnd[k - 1] == runEnd[k] && runEnd[k] > k;
+            const bool runAfter = runEnd[k] > k + 1;
+            const QColor c = s->Dark3D ? Shade(w.Color, 0.7) : w.Color;
+            const int steps = std::clamp(static_cast<int>(w.Span / 4) + 2, 2, 100);
+            const QPointF o = pie.Center + w.Offset;
+            QPolygonF rim;
+            for (int j = 0; j <= steps; ++j)
+                rim << edge(o, w.Start + w.Span * j / steps, 0);
+            for (int j = steps; j >= 0; --j)
+                rim << edge(o, w.Start + w.Span * j / steps, t);
+            sides.push_back({rim, c, edge(o, w.Start + w.Span / 2, 0).y()});
+            if (w.Span < 359.999) {
+                const QColor cut = s->Dark3D ? Shade(w.Color, 0.85) : w.Color;
+                for (double at : {w.Start, w.Start + w.Span}) {
+                    if (at == w.Start ? runBefore : runAfter)
+                        continue;
+                    const QPointF rimAt = edge(o, at, 0);
+                    sides.push_back({QPolygonF({o, rimAt, rimAt + QPointF(0, t), o + QPointF(0, t)}), cut, (o.y() + rimAt.y()) / 2});
+                }
+            }
+        }
+        std::stable_sort(sides.begin(), sides.end(), [](const TSide& l, const TSide& r) { return l.Y < r.Y; });
+        for (const TSide& side : sides) {
+            p.setPen(QPen(Shade(side.Color, 0.8), 0));
+            p.setBrush(side.Color);
+            p.drawPolygon(side.Poly);
+        }
+    }
     for (std::size_t k = 0; k < wedges.size(); ++k) {
         const TWedge& w = wedges[k];
         const QRectF r = base.translated(w.Offset);
-        std::size_t end = k;
-        if (outlinesCover)
-            while (end < wedges.size() && wedges[end].Offset == w.Offset && coveredByOutline(wedges[end]) &&
-                   (end == k || std::abs(wedges[end - 1].Start + wedges[end - 1].Span - wedges[end].Start) < 1e-9))
-                ++end;
+        const std::size_t end = runEnd[k];
         p.setPen(pen);
-        if (end - k >= shortRun) {
+        if (end > k + 1) {
             const TWedge& last = wedges[end - 1];
             QPainterPath sector(r.center());
             sector.arcTo(r, from16(w) / 16.0, (from16(last) + span16(last) - from16(w)) / 16.0);

@@ -592,8 +592,8 @@ TPieSeries* AddDensePie(TChart& chart, const TDensePie& c)
 // the pie is painted as the sectors they cover: it shows what the slices painted one by one show.
 // At most 1% as many pixels as the pie covers differ by more than 64 levels, and no pixel either
 // drawing covers solidly is left bare: in a thin oval room (many pies side by side) and a round one,
-// with wide slices among the narrow ones, exploded, hatched, with a wide pen, in 3D and on a screen
-// of twice the pixels.
+// with wide slices among the narrow ones, exploded, hatched, with a wide pen, in 3D (where the cuts
+// inside a run are left out) and on a screen of twice the pixels.
 TEST(Depth, DensePieOutlinedSlicesShowAsPaintedOneByOne)
 {
     const std::vector<TDensePie> cases = {
@@ -604,6 +604,12 @@ TEST(Depth, DensePieOutlinedSlicesShowAsPaintedOneByOne)
         {"wide pen", 400, 400, TView::Flat, 5000, [](TPieSeries* pie) { pie->PiePen->Width = 2; }},
         {"3D", 400, 400, TView::Orthogonal, 9000, nullptr},
         {"rotated 3D", 400, 400, TView::Rotated, 9000, nullptr},
+        {"exploded to the front in 3D", 400, 400, TView::Orthogonal, 9000,
+         [](TPieSeries* pie) {
+             pie->ExplodeBiggest = 30;
+             pie->RotationAngle = 180;
+         },
+         4500},
         {"twice the pixels", 80, 700, TView::Flat, 8000, nullptr, 0, 2},
     };
     for (const TDensePie& c : cases) {
@@ -622,10 +628,41 @@ TEST(Depth, DensePieOutlinedSlicesShowAsPaintedOneByOne)
                 differing += MaxChannelDifference(w, r) > 64;
                 bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
             }
+        printf("%s: covered %d differing %d bareInOne %d\n", c.Name, covered, differing, bareInOne);
         ASSERT_GT(covered, 20000);
         EXPECT_LE(differing, covered / 100) << differing << " pixels differ by more than 64 levels, of " << covered;
         EXPECT_EQ(bareInOne, 0) << "of " << covered;
     }
+}
+
+// An exploded slice of a dense 3D pie leaves a gap in front: the cut faces of the slices beside it
+// show in the gap, as in a pie of a few slices, though the cuts between the dense slices are left out.
+TEST(Depth, DensePieExplodedInFrontShowsTheCutsBesideTheGap)
+{
+    TChart chart;
+    TPieSeries* pie = AddPie(chart, 500, 400, true);
+    // A quarter of the pie, from 225 to 315 degrees: in front, its cuts well off the upright.
+    pie->Add(1800, {}, RGB(220, 0, 0));
+    for (int i = 0; i < 5400; ++i)
+        pie->Add(1, {}, RGB(0, 0, 220));
+    pie->RotationAngle = 225;
+    pie->ExplodeBiggest = 40;
+    pie->Dark3D = false;
+    const TPieLayout& layout = chart.Layout().Pies.front();
+    ASSERT_GT(layout.Thickness, 4);
+    const TPieLayout::TSlice& moved = layout.Slices.front();
+    ASSERT_FALSE(moved.Offset.isNull());
+    const QImage image = Render(chart);
+    // Both cuts beside the gap face the front.
+    int cutsSeen = 0;
+    for (double degrees : {moved.Start, moved.Start + moved.Span}) {
+        const double a = degrees * 3.14159265358979 / 180;
+        const QPointF rim(layout.Center.x() + layout.XRadius * std::cos(a), layout.Center.y() - layout.YRadius * std::sin(a));
+        const QPoint probe = ((layout.Center + rim) / 2 + QPointF(0, layout.Thickness / 2)).toPoint();
+        const QColor seen = image.pixelColor(probe);
+        cutsSeen += seen.blue() > 150 && seen.red() < 60;
+    }
+    EXPECT_EQ(cutsSeen, 2);
 }
 
 // A pie whose outlines do not cover its slices is painted slice by slice, exactly as before: a
