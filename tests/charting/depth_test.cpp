@@ -506,6 +506,20 @@ TPieSeries* AddPie(TChart& chart, int w, int h, bool view3D)
     return pie;
 }
 
+// Of the cuts of the pie at the two edges of the slice, how many show a blue face in the image: the
+// pixel half the pie's thickness below the middle of the cut, as the pie stands (not exploded).
+int BlueCutFaces(const QImage& image, const TPieLayout& layout, const TPieLayout::TSlice& slice)
+{
+    int seen = 0;
+    for (double degrees : {slice.Start, slice.Start + slice.Span}) {
+        const double a = degrees * 3.14159265358979 / 180;
+        const QPointF rim(layout.Center.x() + layout.XRadius * std::cos(a), layout.Center.y() - layout.YRadius * std::sin(a));
+        const QColor c = image.pixelColor(((layout.Center + rim) / 2 + QPointF(0, layout.Thickness / 2)).toPoint());
+        seen += c.blue() > 150 && c.red() < 60;
+    }
+    return seen;
+}
+
 // An exploded slice of a 3D pie leaves a gap: the slices' cut faces show in it, not the panel behind.
 TEST(Depth, ExplodedPieSlicesHaveCutFaces)
 {
@@ -524,17 +538,8 @@ TEST(Depth, ExplodedPieSlicesHaveCutFaces)
         if (slice.Offset.isNull())
             still = &slice;
     ASSERT_NE(still, nullptr);
-    const QImage image = Render(chart);
     // Of the two cuts of the slice that stays, the one whose face hangs outside its own top.
-    int cutsSeen = 0;
-    for (double degrees : {still->Start, still->Start + still->Span}) {
-        const double a = degrees * 3.14159265358979 / 180;
-        const QPointF rim(layout.Center.x() + layout.XRadius * std::cos(a), layout.Center.y() - layout.YRadius * std::sin(a));
-        const QPoint probe = ((layout.Center + rim) / 2 + QPointF(0, layout.Thickness / 2)).toPoint();
-        const QColor seen = image.pixelColor(probe);
-        cutsSeen += seen.blue() > 150 && seen.red() < 60;
-    }
-    EXPECT_GE(cutsSeen, 1);
+    EXPECT_GE(BlueCutFaces(Render(chart), layout, *still), 1);
 }
 
 // A dense pie in a tall narrow room is a tall oval. Its slices narrower than a pixel where they meet
@@ -652,17 +657,8 @@ TEST(Depth, DensePieExplodedInFrontShowsTheCutsBesideTheGap)
     ASSERT_GT(layout.Thickness, 4);
     const TPieLayout::TSlice& moved = layout.Slices.front();
     ASSERT_FALSE(moved.Offset.isNull());
-    const QImage image = Render(chart);
     // Both cuts beside the gap face the front.
-    int cutsSeen = 0;
-    for (double degrees : {moved.Start, moved.Start + moved.Span}) {
-        const double a = degrees * 3.14159265358979 / 180;
-        const QPointF rim(layout.Center.x() + layout.XRadius * std::cos(a), layout.Center.y() - layout.YRadius * std::sin(a));
-        const QPoint probe = ((layout.Center + rim) / 2 + QPointF(0, layout.Thickness / 2)).toPoint();
-        const QColor seen = image.pixelColor(probe);
-        cutsSeen += seen.blue() > 150 && seen.red() < 60;
-    }
-    EXPECT_EQ(cutsSeen, 2);
+    EXPECT_EQ(BlueCutFaces(Render(chart), layout, moved), 2);
 }
 
 // A pie whose outlines do not cover its slices is painted slice by slice, exactly as before: a
