@@ -2054,7 +2054,7 @@ void TChartPainter::PaintPie(QPainter& p, const TPieLayout& pie) const
         std::vector<TSide> sides;
         for (std::size_t k = 0; k < wedges.size(); ++k) {
             const TWedge& w = wedges[k];
-            const bool runBefore = k > 0 && runEnd[k - 1] == runEnd[k] && runEnd[k] > k;
+            const bool runBefore = k > 0 && runEnd[k - 1] == runEnd[k];
             const bool runAfter = runEnd[k] > k + 1;
             const QColor c = s->Dark3D ? Shade(w.Color, 0.7) : w.Color;
             const int steps = std::clamp(static_cast<int>(w.Span / 4) + 2, 2, 100);
