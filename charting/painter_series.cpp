@@ -2,6 +2,7 @@
 #include "charting/chart.h"
 #include "charting/painter.h"
 #include "charting/seriestypes.h"
+#include "charting/spanlayer.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -47,6 +48,18 @@ constexpr double FillMargin = 0.25;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
+
+// Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
+constexpr std::size_t RibbonPiece = 32;
+
+// Whether the painter draws onto raster pixels one to one (at most shifted by whole pixels): then
+// what it would fill can be worked out pixel by pixel here.
+bool OnOwnPixels(const QPainter& p)
+{
+    const QTransform device = p.deviceTransform();
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && device.type() <= QTransform::TxTranslate &&
+           device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+}
 
 // Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
 // boxes, arrow heads, bubbles, bars) from the last drawn (on top) to the first and leaves out every one
@@ -1393,6 +1406,22 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
+    if (FLayout.Is3D && FLayout.Orthogonal && spans.size() > 64 && OnOwnPixels(p)) {
+        // Shifted into the depth by a part of a pixel, each span is spread over two pixel columns and
+        // the rasteriser would work out every row of each: the spans are blended at once instead
+        // (TSpanLayer: the same pixels within a few levels).
+        QRectF bounds;
+        for (const QRectF& r : spans)
+            bounds |= r.translated(shift);
+        bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+        if (p.hasClipping())
+            bounds &= p.clipBoundingRect();
+        TSpanLayer layer(bounds, color);
+        for (const QRectF& r : spans)
+            layer.Fill(r.translated(shift));
+        layer.Paint(p);
+        return;
+    }
     if (!FLayout.Is3D || FLayout.Orthogonal) {
         for (const QRectF& r : spans)
             p.fillRect(r.translated(shift), color);
@@ -1426,6 +1455,10 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     // towards the eye, so the faces turned one way show the whole solid: its front and the side faces
     // that turn the way the front turns on the screen (or, seen from behind, the back ones). They
     // overlap but never cancel in a winding fill, as faces turned opposite ways would.
+    // A long run is filled in pieces of RibbonPiece columns: the rasteriser keeps a bounded store of
+    // the pixels an outline crosses and, past it, walks every edge of the path again for each band of
+    // rows, so one path of thousands of columns costs many times its pieces. Where two pieces meet,
+    // the cut faces lie inside the solid and only add to the coverage of the rim pixels they reach.
     auto block = [&](std::size_t from, std::size_t to) {
         // The outline, the low edge forth and the high edge back, at both depths.
         QPolygonF front, back;
@@ -1490,7 +1523,8 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
             std::size_t end = column + 1;
             while (end < line.Columns.size() && line.Columns[end].RunsBefore == r && line.Columns[end].X == line.Columns[end - 1].X + 1)
                 ++end;
-            block(column, end);
+            for (std::size_t piece = column; piece < end; piece += RibbonPiece)
+                block(piece, std::min(end, piece + RibbonPiece));
             column = end;
         }
         if (r < line.Runs.size())

@@ -3,6 +3,7 @@
 // view, and a click finds what is painted at the pixel.
 #include "draw_fixture.h"
 #include "charting/hittest.h"
+#include "charting/spanlayer.h"
 
 #include <QPainterPath>
 #include <QSignalSpy>
@@ -35,35 +36,41 @@ struct TLineComparison {
 };
 
 // A noisy measured line of 100,000 points on a 1000-pixel plot, drawn by the chart (reduced) and
-// point by point with the same pen, clip and smoothing (unreduced), each over the chart without it.
-TLineComparison CompareNoisyLine(double sigma)
+// point by point with the same pen, clip and smoothing (unreduced), each over the chart without it:
+// a line flat, or a fast line (a line at the front of its depth) in a view.
+TLineComparison CompareNoisyLine(double sigma, int code = 1, TView view = TView::Flat)
 {
     TChart chart;
     Bare(chart, 1000, 700);
-    chart.View3D = false;
+    SetView(chart, view);
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, sigma);
-    std::vector<double> ys;
+    TChartSeries* line = CreateSeriesOfCode(code, &chart);
+    chart.AddSeries(line);
     for (int i = 0; i < 100000; ++i)
-        ys.push_back(100 * std::sin(i * 6.0 / 100000) + 20 * std::sin(i * 0.003) + noise(random));
-    TLineSeries* line = AddLine(&chart, ys);
+        line->AddXY(i, 100 * std::sin(i * 6.0 / 100000) + 20 * std::sin(i * 0.003) + noise(random));
+    TChartPen& pen = code == 7 ? *static_cast<TFastLineSeries*>(line)->LinePen : *static_cast<TCustomSeries*>(line)->LinePen;
     chart.LeftAxis->Automatic = false;
     chart.LeftAxis->SetMinMax(-400, 400);
     const QImage reduced = Render(chart);
-    line->LinePen->Visible = false;
+    pen.Visible = false;
     const QImage bare = Render(chart);
     QImage unreduced = bare;
     {
         const TChartLayout& layout = chart.Layout();
         const TSeriesGeometry g(layout, line);
+        const double z = layout.Is3D ? layout.SeriesLayout(line)->Z0 : 0;
         std::vector<QPointF> pts;
         for (int i = 0; i < line->Count(); ++i)
-            pts.push_back(g.Point(i));
-        line->LinePen->Visible = true;
+            pts.push_back(layout.Projection.Map(g.Point(i), z));
+        pen.Visible = true;
         QPainter painter(&unreduced);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setClipRect(QRectF(layout.ChartRect).adjusted(0, 0, 1, 1));
-        painter.setPen(TChartPainter::Pen(*line->LinePen, line->SeriesColor));
+        if (layout.Is3D)
+            painter.setClipRegion(QRegion(layout.BoxHull().toPolygon()));
+        else
+            painter.setClipRect(QRectF(layout.ChartRect).adjusted(0, 0, 1, 1));
+        painter.setPen(TChartPainter::Pen(pen, line->SeriesColor));
         painter.drawPolyline(pts.data(), static_cast<int>(pts.size()));
     }
     TLineComparison c;
@@ -81,14 +88,71 @@ TLineComparison CompareNoisyLine(double sigma)
 // Noise of a few pixels and noise of a tenth of the plot: at most 2% of the line's pixels are missing
 // and at most 4% as many pixels as the line has differ by more than 64 levels (the edges of a zigzag
 // within a pixel's width). Drawing each column's first, lowest, highest and last point misses 11%.
+// In the orthogonal view a fast line lies a part of a pixel off the pixel columns: a filled column is
+// spread over two, and where it has no filled neighbour the row shows a part of its colour where
+// the strokes would show more: at most 3% of the line's pixels are missing.
 TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
 {
-    for (double sigma : {3.0, 40.0}) {
-        SCOPED_TRACE(sigma);
-        const TLineComparison c = CompareNoisyLine(sigma);
+    const struct {
+        int Code;
+        TView View;
+        double Sigma;
+        int MissingPercent;
+    } cases[] = {{1, TView::Flat, 3, 2}, {1, TView::Flat, 40, 2}, {7, TView::Orthogonal, 3, 3}, {7, TView::Orthogonal, 40, 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Code << " " << ViewName(k.View) << " " << k.Sigma);
+        const TLineComparison c = CompareNoisyLine(k.Sigma, k.Code, k.View);
         ASSERT_GT(c.LinePixels, 10000);
-        EXPECT_LE(c.Missing, c.LinePixels / 50) << c.Missing << " of " << c.LinePixels << " line pixels missing";
+        EXPECT_LE(c.Missing, c.LinePixels * k.MissingPercent / 100) << c.Missing << " of " << c.LinePixels << " line pixels missing";
         EXPECT_LE(c.Differing, c.LinePixels / 25) << c.Differing << " pixels differ by more than 64 levels, of " << c.LinePixels;
+    }
+}
+
+// Dense columns blended at once give the pixels the rasteriser gives them filled one by one, within
+// a few levels: tall spans a part of a pixel off the pixel grid, overlapping their neighbours, single
+// rows, spans running out of the layer's bounds, in an opaque and a translucent colour, over a
+// background of every level.
+TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
+{
+    std::vector<QRectF> spans;
+    for (int k = 0; k < 40; ++k) {
+        const double x = 10 + k + 0.37, low = 20 + (k * 7) % 23 + 0.61, high = 120 - (k * 5) % 31 - 0.27;
+        spans.emplace_back(x, low, 1, high - low);
+        spans.emplace_back(x - 0.4, low + 3.2, 0.4, 11.5);  // a column's strokes reaching into the next
+        spans.emplace_back(x + 1, high - 0.8, 0.4, 0.5);      // within one row
+    }
+    spans.emplace_back(5.5, -10.25, 1, 40);      // above the bounds
+    spans.emplace_back(54.75, 100.5, 0.5, 80);   // below them
+    const QRectF bounds(0, 0, 64, 140);
+    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+        SCOPED_TRACE(color.alpha());
+        QImage background(64, 140, QImage::Format_RGB32);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 4) % 256, (y * 2) % 256, (x * y) % 256));
+        QImage filled = background, blended = background;
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            for (const QRectF& r : spans)
+                painter.fillRect(r, color);
+        }
+        {
+            QPainter painter(&blended);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            TSpanLayer layer(bounds, color);
+            for (const QRectF& r : spans)
+                layer.Fill(r);
+            layer.Paint(painter);
+        }
+        int changed = 0, worst = 0;
+        for (int y = 0; y < filled.height(); ++y)
+            for (int x = 0; x < filled.width(); ++x) {
+                changed += filled.pixel(x, y) != background.pixel(x, y);
+                worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
+            }
+        EXPECT_GT(changed, 2000);
+        EXPECT_LE(worst, 3);
     }
 }
 
@@ -867,3 +931,4 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
 }
 
 }  // namespace
+
