@@ -52,6 +52,25 @@ constexpr int BallBand = 16;
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
 
+// The convex hull of a few points, turning one way.
+QPolygonF ConvexHull(std::array<QPointF, 8> pts)
+{
+    std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    auto turn = [](QPointF o, QPointF a, QPointF b) { return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()); };
+    QPolygonF hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const QPointF q = pass == 0 ? pts[i] : pts[pts.size() - 1 - i];
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), q) <= 0)
+                hull.removeLast();
+            hull << q;
+        }
+        hull.removeLast();
+    }
+    return hull;
+}
+
 // Whether the painter draws onto raster pixels one to one (at most shifted by whole pixels): then
 // what it would fill can be worked out pixel by pixel here.
 bool OnOwnPixels(const QPainter& p)
@@ -1517,13 +1536,40 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
         p.setBrush(QBrush(color, style));
         p.drawPath(solid);
     };
+    // On the raster's own pixels, many dense columns in one colour are one union of convex solids
+    // (each column's box through the depth), filled at once by a layer (TSpanLayer::FillUnion: each
+    // pixel's share of the union within an eighth of a pixel across, where the path's fill adds up
+    // the faces that overlap at the rims). It is painted before the sparse pieces, which lie over it
+    // where they join it.
+    const bool layered = style == Qt::SolidPattern && line.Columns.size() >= RibbonPiece && OnOwnPixels(p);
+    if (layered) {
+        std::vector<QPolygonF> solids;
+        solids.reserve(line.Columns.size());
+        QRectF bounds;
+        for (const TDenseColumn& c : line.Columns) {
+            std::array<QPointF, 8> corners;
+            std::size_t k = 0;
+            for (double z : {z0, z1})
+                for (double x : {c.X, c.X + 1})
+                    for (double y : {c.Low, c.High})
+                        corners[k++] = P.Map(x, y, z);
+            solids.push_back(ConvexHull(corners));
+            bounds |= solids.back().boundingRect();
+        }
+        bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+        if (p.hasClipping())
+            bounds &= p.clipBoundingRect();
+        TSpanLayer layer(bounds, color);
+        layer.FillUnion(solids);
+        layer.Paint(p);
+    }
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
         while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {
             std::size_t end = column + 1;
             while (end < line.Columns.size() && line.Columns[end].RunsBefore == r && line.Columns[end].X == line.Columns[end - 1].X + 1)
                 ++end;
-            for (std::size_t piece = column; piece < end; piece += RibbonPiece)
+            for (std::size_t piece = column; piece < end && !layered; piece += RibbonPiece)
                 block(piece, std::min(end, piece + RibbonPiece));
             column = end;
         }

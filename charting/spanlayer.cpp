@@ -39,6 +39,95 @@ void TSpanLayer::Fill(const QRectF& r)
     }
 }
 
+void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
+{
+    if (FBounds.isEmpty())
+        return;
+    // Where each polygon crosses each sampling line: (line, top, bottom), lines counted from the
+    // layer's left edge.
+    struct TReach {
+        int Line;
+        double Top, Bottom;
+    };
+    std::vector<TReach> reach;
+    const int lines = FBounds.width() * Samples;
+    for (const QPolygonF& poly : convex) {
+        const int n = static_cast<int>(poly.size());
+        if (n < 3)
+            continue;
+        double left = poly[0].x(), right = left;
+        for (const QPointF& q : poly) {
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+        }
+        const int first = std::max(0, static_cast<int>(std::ceil((left - FBounds.left()) * Samples - 0.5)));
+        const int last = std::min(lines - 1, static_cast<int>(std::floor((right - FBounds.left()) * Samples - 0.5)));
+        for (int line = first; line <= last; ++line) {
+            const double x = FBounds.left() + (line + 0.5) / Samples;
+            double top = 1e300, bottom = -1e300;
+            for (int i = 0; i < n; ++i) {
+                const QPointF a = poly[i], b = poly[(i + 1) % n];
+                if ((a.x() < x) == (b.x() < x) && a.x() != x)
+                    continue;
+                const double y = a.x() == b.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+                const double y2 = a.x() == b.x() ? b.y() : y;
+                top = std::min({top, y, y2});
+                bottom = std::max({bottom, y, y2});
+            }
+            if (bottom > top)
+                reach.push_back({line, top, bottom});
+        }
+    }
+    std::sort(reach.begin(), reach.end(), [](const TReach& a, const TReach& b) { return a.Line != b.Line ? a.Line < b.Line : a.Top < b.Top; });
+    // Per pixel column: the union's share of each row, added up over the column's lines.
+    const int h = FBounds.height();
+    std::vector<float> whole(static_cast<std::size_t>(h) + 1), part(static_cast<std::size_t>(h));
+    const double alpha = FColor.alphaF(), share = 1.0 / Samples;
+    auto add = [&](double top, double bottom) {
+        top = std::clamp(top - FBounds.top(), 0.0, double(h));
+        bottom = std::clamp(bottom - FBounds.top(), 0.0, double(h));
+        if (bottom <= top)
+            return;
+        const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
+        if (t == b) {
+            part[static_cast<std::size_t>(t)] += static_cast<float>(share * (bottom - top));
+            return;
+        }
+        part[static_cast<std::size_t>(t)] += static_cast<float>(share * (t + 1 - top));
+        whole[static_cast<std::size_t>(t) + 1] += static_cast<float>(share);
+        whole[static_cast<std::size_t>(b)] -= static_cast<float>(share);
+        if (b < h)
+            part[static_cast<std::size_t>(b)] += static_cast<float>(share * (bottom - b));
+    };
+    std::size_t k = 0;
+    while (k < reach.size()) {
+        const int column = reach[k].Line / Samples;
+        std::fill(whole.begin(), whole.end(), 0.0f);
+        std::fill(part.begin(), part.end(), 0.0f);
+        for (; k < reach.size() && reach[k].Line / Samples == column;) {
+            // The line's reaches, merged where they meet.
+            const int line = reach[k].Line;
+            double top = reach[k].Top, bottom = reach[k].Bottom;
+            for (++k; k < reach.size() && reach[k].Line == line; ++k) {
+                if (reach[k].Top > bottom) {
+                    add(top, bottom);
+                    top = reach[k].Top;
+                }
+                bottom = std::max(bottom, reach[k].Bottom);
+            }
+            add(top, bottom);
+        }
+        float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
+        float running = 0;
+        for (int y = 0; y < h; ++y) {
+            running += whole[static_cast<std::size_t>(y)];
+            const double cover = std::min(1.0, double(running + part[static_cast<std::size_t>(y)]));
+            if (cover > 1e-6)
+                clear[y] *= static_cast<float>(1 - alpha * cover);
+        }
+    }
+}
+
 void TSpanLayer::Paint(QPainter& p) const
 {
     if (FBounds.isEmpty())

@@ -1,9 +1,10 @@
-// Tall narrow rectangles of one colour, filled antialiased one after the other, worked out pixel by
-// pixel and blended onto a raster at once (the dense columns of lines seen in the depth).
+// Tall narrow shapes of one colour, filled antialiased, worked out pixel by pixel and blended onto a
+// raster at once: the dense columns of lines seen in the depth, and the solids of dense 3D ribbons.
 // Uses Qt Gui.
 #pragma once
 
 #include <QColor>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 #include <vector>
@@ -20,6 +21,13 @@ public:
     // bounds: all the rectangles may touch, in the painter's pixels.
     TSpanLayer(const QRectF& bounds, const QColor& color);
     void Fill(const QRectF& r);
+    // The union of convex polygons, filled once: each pixel column is looked at along Samples
+    // vertical lines spread across it, and along each the polygons' reach is exact, so a pixel's
+    // coverage is its share of the union within 1 / (2 Samples) across and exactly along. (The
+    // rasteriser fills a path of thousands of such pieces at many times the cost, and where they
+    // overlap it adds their coverage at the rims instead of taking the union's.)
+    static constexpr int Samples = 4;
+    void FillUnion(const std::vector<QPolygonF>& convex);
     // The painter must draw onto its raster's pixels one to one.
     void Paint(QPainter& p) const;
 

@@ -156,6 +156,66 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
     }
 }
 
+// Dense ribbon columns through the depth filled at once give the pixels of their union, within an
+// eighth of a pixel's coverage where an edge runs down a pixel column: boxes of noisy reach swept
+// up and right by a part of a pixel, with a gap between two of them, and one running out of the
+// layer's bounds, in an opaque and a translucent colour.
+TEST(Depth, SolidsFilledAtOnceGiveTheirUnionsPixels)
+{
+    std::vector<QPolygonF> solids;
+    QPainterPath whole;
+    const QPointF depth(3.3, -2.7);
+    for (int k = 0; k < 30; ++k) {
+        // From the 14th on a gap below the four before: no reach in common.
+        const double x = 6.37 + k, top = k == 13 ? 60.2 : 20.4 + (k * 7) % 23, high = k >= 9 && k <= 12 ? 45.5 : 110.6 - (k * 5) % 31;
+        const QRectF front(x, top, 1, high - top), back = front.translated(depth);
+        solids.push_back(QPolygonF({front.topLeft(), back.topLeft(), back.topRight(), back.bottomRight(), front.bottomRight(), front.bottomLeft()}));
+        QPainterPath piece;
+        piece.addPolygon(solids.back());
+        piece.closeSubpath();
+        whole = whole.united(piece);
+    }
+    solids.push_back(QPolygonF({QPointF(40.5, 100), QPointF(44.5, 100), QPointF(44.5, 160), QPointF(40.5, 160)}));
+    QPainterPath below;
+    below.addRect(QRectF(40.5, 100, 4, 60));
+    whole = whole.united(below);
+    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+        SCOPED_TRACE(color.alpha());
+        QImage background(48, 130, QImage::Format_RGB32);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 5) % 256, (y * 2) % 256, (x * y) % 256));
+        QImage filled = background, layered = background, full = background;
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.fillPath(whole, color);
+        }
+        QPainter(&full).fillRect(full.rect(), color);
+        {
+            QPainter painter(&layered);
+            TSpanLayer layer(QRectF(background.rect()), color);
+            layer.FillUnion(solids);
+            layer.Paint(painter);
+        }
+        // Inside and outside the union the same to a level or so; at its rims (the pixels the path
+        // covers in part) within an eighth of the colour.
+        int inside = 0, worst = 0, worstOffRim = 0;
+        for (int y = 0; y < filled.height(); ++y)
+            for (int x = 0; x < filled.width(); ++x) {
+                const QRgb f = filled.pixel(x, y);
+                inside += f == full.pixel(x, y);
+                const int d = MaxChannelDifference(f, layered.pixel(x, y));
+                worst = std::max(worst, d);
+                if (f == full.pixel(x, y) || f == background.pixel(x, y))
+                    worstOffRim = std::max(worstOffRim, d);
+            }
+        EXPECT_GT(inside, 2000);
+        EXPECT_LE(worst, 40);
+        EXPECT_LE(worstOffRim, 3);
+    }
+}
+
 // The chart painted at scale, leaving out what cannot show or painting everything.
 QImage PaintHiding(const TChart& chart, bool hide, double scale = 1)
 {
