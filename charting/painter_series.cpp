@@ -52,6 +52,9 @@ constexpr int BallBand = 16;
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
 
+// Dense columns of a flat area's face filled as one path (see PaintLineLike).
+constexpr std::size_t FacePiece = 48;
+
 // The convex hull of a few points, turning one way.
 QPolygonF ConvexHull(std::array<QPointF, 8> pts)
 {
@@ -1239,24 +1242,44 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             partly.emplace_back(QRectF(QPointF(c.X, c.Low), QPointF(c.X + 1, c.High)));
             return n;
         };
+        // Flat on a level base, the face is filled in pieces of FacePiece dense columns, cut down the
+        // edge between two dense columns: the edge of a pixel column, so no pixel lies on both sides
+        // of a cut and the pieces give every pixel the whole face's coverage, at a fraction of the
+        // rasteriser's cost for one outline with thousands of corners on a row.
+        const bool level = Reduce && !is3D && !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+        double cutAt = pts.empty() ? 0 : pts[0].x();  // where the piece under way begins
+        std::size_t inPiece = 0;
         std::size_t column = 0;
         for (std::size_t r = 0; r <= top.Runs.size(); ++r) {
             for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
                 const TDenseColumn& c = top.Columns[column];
                 const double n = near(c);
                 poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
+                const bool nextTouches = column + 1 < top.Columns.size() && top.Columns[column + 1].RunsBefore == r &&
+                                         top.Columns[column + 1].X == c.X + 1;
+                if (level && ++inPiece >= FacePiece && nextTouches) {
+                    poly << QPointF(c.X + 1, bases[0]) << QPointF(cutAt, bases[0]);
+                    p.drawPolygon(poly, Qt::WindingFill);
+                    poly.clear();
+                    cutAt = c.X + 1;
+                    inPiece = 0;
+                }
             }
             if (r < top.Runs.size())
                 for (const QPointF& q : top.Runs[r])
                     poly << FLayout.Projection.Map(q, z0);
         }
-        for (std::size_t k = pts.size(); k-- > 0;) {
-            poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
-            if (pts.size() > 4096 && k > 0)
-                k = k > pts.size() / 64 ? k - pts.size() / 64 + 1 : 1;  // a straight base needs few corners
+        if (level && !pts.empty()) {
+            poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
+        } else {
+            for (std::size_t k = pts.size(); k-- > 0;) {
+                poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
+                if (pts.size() > 4096 && k > 0)
+                    k = k > pts.size() / 64 ? k - pts.size() / 64 + 1 : 1;  // a straight base needs few corners
+            }
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(brush);
         p.drawPolygon(poly, Qt::WindingFill);
         if (outline.style() == Qt::NoPen && brush.style() == Qt::SolidPattern) {
             QColor half = seriesColor;

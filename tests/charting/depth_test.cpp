@@ -288,6 +288,35 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
     }
 }
 
+// A flat dense area's face filled in pieces gives the pixels of the face filled whole: alone with
+// no outline (all of its face shows), with random values and with values in steps (long level
+// stretches of its top), to an axis' minimum on and off a pixel's edge.
+TEST(Depth, DenseAreaFaceInPiecesChangesNoPixel)
+{
+    const struct {
+        double Step;     // values rounded to it (0: not rounded)
+        double Minimum;  // of the vertical axis: the face's base
+    } cases[] = {{0, -120}, {10, -117.3}, {0, -100.45}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Step << " " << k.Minimum);
+        TChart chart;
+        Bare(chart, 420, 260);
+        SetView(chart, TView::Flat);
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(k.Minimum, 120);
+        auto* area = static_cast<TAreaSeries*>(CreateSeriesOfCode(4, &chart));
+        chart.AddSeries(area);
+        area->LinePen->Visible = false;
+        area->AreaLinesPen->Visible = false;
+        std::mt19937 random(13);
+        std::uniform_real_distribution<double> value(-100, 100);
+        for (int i = 0; i < 9000; ++i)
+            area->AddXY(i, k.Step > 0 ? std::round(value(random) / k.Step) * k.Step : value(random));
+        QPoint first;
+        EXPECT_EQ(DifferingPixels(PaintHiding(chart, false), PaintHiding(chart, true), first), 0) << first.x() << "," << first.y();
+    }
+}
+
 // A dense line, and a dense area's top, in front of another line in both 3D views: a run of dense
 // pixel columns is one solid through the depth. Between the lowest and highest point a column
 // shares with its neighbours, every pixel of its front face shows the series' colour or a shade of
