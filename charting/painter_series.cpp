@@ -1246,7 +1246,14 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         // edge between two dense columns: the edge of a pixel column, so no pixel lies on both sides
         // of a cut and the pieces give every pixel the whole face's coverage, at a fraction of the
         // rasteriser's cost for one outline with thousands of corners on a row.
-        const bool level = Reduce && !is3D && !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
+        // In 3D on the raster's own pixels, the face over a level base is the union of the pieces
+        // between its top's corners and the base, filled at once by a layer as the ribbon is
+        // (TSpanLayer::FillUnion: within an eighth of a pixel across; where the top doubles back
+        // inside a pixel column the sliver it folds over is filled).
+        const bool levelBase = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
+        const bool level = Reduce && !is3D && levelBase;
+        const bool layered = is3D && levelBase && brush.style() == Qt::SolidPattern && top.Columns.size() >= RibbonPiece && OnOwnPixels(p);
+        std::vector<QPointF> chain;  // the top's corners in the plane, when layered
         p.setPen(Qt::NoPen);
         p.setBrush(brush);
         double cutAt = pts.empty() ? 0 : pts[0].x();  // where the piece under way begins
@@ -1257,6 +1264,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                 const TDenseColumn& c = top.Columns[column];
                 const double n = near(c);
                 poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
+                if (layered) {
+                    chain.emplace_back(c.X, n);
+                    chain.emplace_back(c.X + 1, n);
+                }
                 const bool nextTouches = column + 1 < top.Columns.size() && top.Columns[column + 1].RunsBefore == r &&
                                          top.Columns[column + 1].X == c.X + 1;
                 if (level && ++inPiece >= FacePiece && nextTouches) {
@@ -1268,10 +1279,43 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                 }
             }
             if (r < top.Runs.size())
-                for (const QPointF& q : top.Runs[r])
+                for (const QPointF& q : top.Runs[r]) {
                     poly << FLayout.Projection.Map(q, z0);
+                    if (layered)
+                        chain.push_back(q);
+                }
         }
-        if (level && !pts.empty()) {
+        if (layered) {
+            const double base = bases[0];
+            std::vector<QPolygonF> pieces;
+            pieces.reserve(chain.size());
+            QRectF bounds;
+            auto piece = [&](std::initializer_list<QPointF> corners) {
+                QPolygonF q;
+                for (const QPointF& c : corners)
+                    q << FLayout.Projection.Map(c, z0);
+                bounds |= q.boundingRect();
+                pieces.push_back(q);
+            };
+            for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+                const QPointF a = chain[k], b = chain[k + 1];
+                if ((a.y() - base) * (b.y() - base) < 0) {
+                    // Across the base: a piece on each side, meeting where the top crosses it.
+                    const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
+                    piece({a, cross, QPointF(a.x(), base)});
+                    piece({cross, b, QPointF(b.x(), base)});
+                } else {
+                    piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
+                }
+            }
+            bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+            if (p.hasClipping())
+                bounds &= p.clipBoundingRect();
+            TSpanLayer layer(bounds, brush.color());
+            layer.FillUnion(pieces);
+            layer.Paint(p);
+            poly.clear();
+        } else if (level && !pts.empty()) {
             poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
         } else {
             for (std::size_t k = pts.size(); k-- > 0;) {
@@ -1280,7 +1324,8 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     k = k > pts.size() / 64 ? k - pts.size() / 64 + 1 : 1;  // a straight base needs few corners
             }
         }
-        p.drawPolygon(poly, Qt::WindingFill);
+        if (!poly.isEmpty())
+            p.drawPolygon(poly, Qt::WindingFill);
         if (outline.style() == Qt::NoPen && brush.style() == Qt::SolidPattern) {
             QColor half = seriesColor;
             half.setAlphaF(half.alphaF() / 2);
