@@ -1519,6 +1519,30 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     columns.reserve(reduced.Columns.size());
     for (const TDenseColumn& c : reduced.Columns)
         columns.emplace_back(P.Map(c.X + 0.5, c.Low, z), P.Map(c.X + 0.5, c.High, z));
+    if (columns.size() >= RibbonPiece && pen.capStyle() == Qt::FlatCap && OnOwnPixels(p)) {
+        // On the raster's own pixels the strokes (each the band of the pen's width along its line)
+        // are filled at once as their union (TSpanLayer::FillUnion): where two neighbours share a
+        // pixel it gets the part both cover together, where the strokes one by one would leave it
+        // a little lighter; elsewhere the same within an eighth of a pixel across.
+        const double half = std::max(1.0, pen.widthF()) / 2;
+        std::vector<QPolygonF> bands;
+        bands.reserve(columns.size());
+        QRectF bounds;
+        for (const QLineF& l : columns) {
+            if (l.length() <= 0)
+                continue;
+            const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
+            bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
+            bounds |= bands.back().boundingRect();
+        }
+        bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+        if (p.hasClipping())
+            bounds &= p.clipBoundingRect();
+        TSpanLayer layer(bounds, color);
+        layer.FillUnion(bands);
+        layer.Paint(p);
+        return;
+    }
     p.drawLines(columns.data(), static_cast<int>(columns.size()));
 }
 

@@ -90,21 +90,25 @@ TLineComparison CompareNoisyLine(double sigma, int code = 1, TView view = TView:
 // within a pixel's width). Drawing each column's first, lowest, highest and last point misses 11%.
 // In the orthogonal view a fast line lies a part of a pixel off the pixel columns: a filled column is
 // spread over two, and where it has no filled neighbour the row shows a part of its colour where
-// the strokes would show more: at most 3% of the line's pixels are missing.
+// the strokes would show more: at most 3% of the line's pixels are missing. In the turned view a
+// filled column is a stroke a pixel wide down the middle of a column the view turns and narrows:
+// of a thin noisy line at most 8% are missing and 12% differ.
 TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
 {
     const struct {
         int Code;
         TView View;
         double Sigma;
-        int MissingPercent;
-    } cases[] = {{1, TView::Flat, 3, 2}, {1, TView::Flat, 40, 2}, {7, TView::Orthogonal, 3, 3}, {7, TView::Orthogonal, 40, 3}};
+        int MissingPercent, DifferingPercent;
+    } cases[] = {{1, TView::Flat, 3, 2, 4},       {1, TView::Flat, 40, 2, 4},     {7, TView::Orthogonal, 3, 3, 4},
+                 {7, TView::Orthogonal, 40, 3, 4}, {7, TView::Rotated, 3, 8, 12}, {7, TView::Rotated, 40, 8, 12}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.Code << " " << ViewName(k.View) << " " << k.Sigma);
         const TLineComparison c = CompareNoisyLine(k.Sigma, k.Code, k.View);
         ASSERT_GT(c.LinePixels, 10000);
         EXPECT_LE(c.Missing, c.LinePixels * k.MissingPercent / 100) << c.Missing << " of " << c.LinePixels << " line pixels missing";
-        EXPECT_LE(c.Differing, c.LinePixels / 25) << c.Differing << " pixels differ by more than 64 levels, of " << c.LinePixels;
+        EXPECT_LE(c.Differing, c.LinePixels * k.DifferingPercent / 100)
+            << c.Differing << " pixels differ by more than 64 levels, of " << c.LinePixels;
     }
 }
 
