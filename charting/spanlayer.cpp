@@ -6,11 +6,28 @@
 #include <array>
 #include <cmath>
 
+namespace {
+
+// Layers of a repaint come and go one after the other: their stores are kept for the next, so
+// each does not ask the system for its megabytes again.
+thread_local std::vector<std::vector<float>> Spare;
+
+}  // namespace
+
 TSpanLayer::TSpanLayer(const QRectF& bounds, const QColor& color)
-    : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
-      FClear(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 1.0f),
-      FColor(color)
+    : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))), FColor(color)
 {
+    if (!Spare.empty()) {
+        FClear = std::move(Spare.back());
+        Spare.pop_back();
+    }
+    FClear.assign(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 1.0f);
+}
+
+TSpanLayer::~TSpanLayer()
+{
+    if (Spare.size() < 2)
+        Spare.push_back(std::move(FClear));
 }
 
 void TSpanLayer::Fill(const QRectF& r)
@@ -83,12 +100,15 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
     const int h = FBounds.height();
     std::vector<float> whole(static_cast<std::size_t>(h) + 1), part(static_cast<std::size_t>(h));
     const double alpha = FColor.alphaF(), share = 1.0 / Samples;
+    int used0 = h, used1 = 0;  // the rows add touched in the column under way
     auto add = [&](double top, double bottom) {
         top = std::clamp(top - FBounds.top(), 0.0, double(h));
         bottom = std::clamp(bottom - FBounds.top(), 0.0, double(h));
         if (bottom <= top)
             return;
         const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
+        used0 = std::min(used0, t);
+        used1 = std::max(used1, std::min(h, b + 1));
         if (t == b) {
             part[static_cast<std::size_t>(t)] += static_cast<float>(share * (bottom - top));
             return;
@@ -102,8 +122,8 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
     std::size_t k = 0;
     while (k < reach.size()) {
         const int column = reach[k].Line / Samples;
-        std::fill(whole.begin(), whole.end(), 0.0f);
-        std::fill(part.begin(), part.end(), 0.0f);
+        used0 = h;
+        used1 = 0;
         for (; k < reach.size() && reach[k].Line / Samples == column;) {
             // The line's reaches, merged where they meet.
             const int line = reach[k].Line;
@@ -117,14 +137,17 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
             }
             add(top, bottom);
         }
+        // Applied and cleared for the next column, over the rows touched.
         float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
         float running = 0;
-        for (int y = 0; y < h; ++y) {
+        for (int y = used0; y < used1; ++y) {
             running += whole[static_cast<std::size_t>(y)];
             const double cover = std::min(1.0, double(running + part[static_cast<std::size_t>(y)]));
             if (cover > 1e-6)
                 clear[y] *= static_cast<float>(1 - alpha * cover);
+            whole[static_cast<std::size_t>(y)] = part[static_cast<std::size_t>(y)] = 0;
         }
+        whole[static_cast<std::size_t>(used1)] = 0;
     }
 }
 

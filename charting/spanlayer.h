@@ -20,6 +20,9 @@ class TSpanLayer {
 public:
     // bounds: all the rectangles may touch, in the painter's pixels.
     TSpanLayer(const QRectF& bounds, const QColor& color);
+    ~TSpanLayer();
+    TSpanLayer(const TSpanLayer&) = delete;
+    TSpanLayer& operator=(const TSpanLayer&) = delete;
     void Fill(const QRectF& r);
     // The union of convex polygons, filled once: each pixel column is looked at along Samples
     // vertical lines spread across it, and along each the polygons' reach is exact, so a pixel's
