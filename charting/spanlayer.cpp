@@ -95,10 +95,25 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
                 reach.push_back({line, top, bottom});
         }
     }
-    std::sort(reach.begin(), reach.end(), [](const TReach& a, const TReach& b) { return a.Line != b.Line ? a.Line < b.Line : a.Top < b.Top; });
+    // In the order of the lines (counted out), and down each line.
+    {
+        std::vector<std::size_t> start(static_cast<std::size_t>(lines) + 1, 0);
+        for (const TReach& r : reach)
+            ++start[static_cast<std::size_t>(r.Line) + 1];
+        for (std::size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<TReach> ordered(reach.size());
+        for (const TReach& r : reach)
+            ordered[start[static_cast<std::size_t>(r.Line)]++] = r;
+        reach = std::move(ordered);
+        for (std::size_t i = 1; i < reach.size(); ++i)
+            for (std::size_t j = i; j > 0 && reach[j - 1].Line == reach[j].Line && reach[j - 1].Top > reach[j].Top; --j)
+                std::swap(reach[j - 1], reach[j]);
+    }
     // Per pixel column: the union's share of each row, added up over the column's lines.
     const int h = FBounds.height();
-    std::vector<float> whole(static_cast<std::size_t>(h) + 1), part(static_cast<std::size_t>(h));
+    std::vector<int> whole(static_cast<std::size_t>(h) + 1);  // lines covering each row whole, as steps
+    std::vector<float> part(static_cast<std::size_t>(h));
     const double alpha = FColor.alphaF(), share = 1.0 / Samples;
     int used0 = h, used1 = 0;  // the rows add touched in the column under way
     auto add = [&](double top, double bottom) {
@@ -114,8 +129,8 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
             return;
         }
         part[static_cast<std::size_t>(t)] += static_cast<float>(share * (t + 1 - top));
-        whole[static_cast<std::size_t>(t) + 1] += static_cast<float>(share);
-        whole[static_cast<std::size_t>(b)] -= static_cast<float>(share);
+        ++whole[static_cast<std::size_t>(t) + 1];
+        --whole[static_cast<std::size_t>(b)];
         if (b < h)
             part[static_cast<std::size_t>(b)] += static_cast<float>(share * (bottom - b));
     };
@@ -139,13 +154,14 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         }
         // Applied and cleared for the next column, over the rows touched.
         float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
-        float running = 0;
+        int running = 0;
+        const float opacity = static_cast<float>(alpha), lineShare = static_cast<float>(share);
         for (int y = used0; y < used1; ++y) {
             running += whole[static_cast<std::size_t>(y)];
-            const double cover = std::min(1.0, double(running + part[static_cast<std::size_t>(y)]));
-            if (cover > 1e-6)
-                clear[y] *= static_cast<float>(1 - alpha * cover);
-            whole[static_cast<std::size_t>(y)] = part[static_cast<std::size_t>(y)] = 0;
+            const float cover = std::min(1.0f, static_cast<float>(running) * lineShare + part[static_cast<std::size_t>(y)]);
+            clear[y] *= 1 - opacity * cover;
+            whole[static_cast<std::size_t>(y)] = 0;
+            part[static_cast<std::size_t>(y)] = 0;
         }
         whole[static_cast<std::size_t>(used1)] = 0;
     }
