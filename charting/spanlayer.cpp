@@ -116,12 +116,17 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
     std::vector<float> part(static_cast<std::size_t>(h));
     const double alpha = FColor.alphaF(), share = 1.0 / Samples;
     int used0 = h, used1 = 0;  // the rows add touched in the column under way
+    // The rows every line of the column covers whole when each has one reach: no step lies inside.
+    int solid0 = 0, solid1 = h, reaches = 0;
     auto add = [&](double top, double bottom) {
         top = std::clamp(top - FBounds.top(), 0.0, double(h));
         bottom = std::clamp(bottom - FBounds.top(), 0.0, double(h));
         if (bottom <= top)
             return;
         const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
+        ++reaches;
+        solid0 = std::max(solid0, t + 2);
+        solid1 = std::min(solid1, b);
         used0 = std::min(used0, t);
         used1 = std::max(used1, std::min(h, b + 1));
         if (t == b) {
@@ -139,6 +144,9 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         const int column = reach[k].Line / Samples;
         used0 = h;
         used1 = 0;
+        solid0 = 0;
+        solid1 = h;
+        reaches = 0;
         for (; k < reach.size() && reach[k].Line / Samples == column;) {
             // The line's reaches, merged where they meet.
             const int line = reach[k].Line;
@@ -156,12 +164,24 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
         int running = 0;
         const float opacity = static_cast<float>(alpha), lineShare = static_cast<float>(share);
-        for (int y = used0; y < used1; ++y) {
-            running += whole[static_cast<std::size_t>(y)];
-            const float cover = std::min(1.0f, static_cast<float>(running) * lineShare + part[static_cast<std::size_t>(y)]);
-            clear[y] *= 1 - opacity * cover;
-            whole[static_cast<std::size_t>(y)] = 0;
-            part[static_cast<std::size_t>(y)] = 0;
+        auto rows = [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                running += whole[static_cast<std::size_t>(y)];
+                const float cover = std::min(1.0f, static_cast<float>(running) * lineShare + part[static_cast<std::size_t>(y)]);
+                clear[y] *= 1 - opacity * cover;
+                whole[static_cast<std::size_t>(y)] = 0;
+                part[static_cast<std::size_t>(y)] = 0;
+            }
+        };
+        if (reaches == Samples && solid0 < solid1) {
+            // Between the steps: covered whole by every line.
+            rows(used0, solid0);
+            const float left = 1 - opacity;
+            for (int y = solid0; y < solid1; ++y)
+                clear[y] *= left;
+            rows(solid1, used1);
+        } else {
+            rows(used0, used1);
         }
         whole[static_cast<std::size_t>(used1)] = 0;
     }
