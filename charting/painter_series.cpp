@@ -1289,12 +1289,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             const double base = bases[0];
             std::vector<QPolygonF> pieces;
             pieces.reserve(chain.size());
-            QRectF bounds;
             auto piece = [&](std::initializer_list<QPointF> corners) {
                 QPolygonF q;
                 for (const QPointF& c : corners)
                     q << FLayout.Projection.Map(c, z0);
-                bounds |= q.boundingRect();
                 pieces.push_back(q);
             };
             for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
@@ -1308,12 +1306,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
                 }
             }
-            bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
-            if (p.hasClipping())
-                bounds &= p.clipBoundingRect();
-            TSpanLayer layer(bounds, brush.color());
-            layer.FillUnion(pieces);
-            layer.Paint(p);
+            TSpanLayer::PaintUnion(p, pieces, brush.color());
             poly.clear();
         } else if (level && !pts.empty()) {
             poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
@@ -1500,10 +1493,7 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         QRectF bounds;
         for (const QRectF& r : spans)
             bounds |= r.translated(shift);
-        bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
-        if (p.hasClipping())
-            bounds &= p.clipBoundingRect();
-        TSpanLayer layer(bounds, color);
+        TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
         for (const QRectF& r : spans)
             layer.Fill(r.translated(shift));
         layer.Paint(p);
@@ -1527,20 +1517,13 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         const double half = std::max(1.0, pen.widthF()) / 2;
         std::vector<QPolygonF> bands;
         bands.reserve(columns.size());
-        QRectF bounds;
         for (const QLineF& l : columns) {
             if (l.length() <= 0)
                 continue;
             const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
             bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
-            bounds |= bands.back().boundingRect();
         }
-        bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
-        if (p.hasClipping())
-            bounds &= p.clipBoundingRect();
-        TSpanLayer layer(bounds, color);
-        layer.FillUnion(bands);
-        layer.Paint(p);
+        TSpanLayer::PaintUnion(p, bands, color);
         return;
     }
     p.drawLines(columns.data(), static_cast<int>(columns.size()));
@@ -1637,7 +1620,6 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     if (layered) {
         std::vector<QPolygonF> solids;
         solids.reserve(line.Columns.size());
-        QRectF bounds;
         for (const TDenseColumn& c : line.Columns) {
             std::array<QPointF, 8> corners;
             std::size_t k = 0;
@@ -1646,14 +1628,8 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
                     for (double y : {c.Low, c.High})
                         corners[k++] = P.Map(x, y, z);
             solids.push_back(ConvexHull(corners));
-            bounds |= solids.back().boundingRect();
         }
-        bounds &= p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
-        if (p.hasClipping())
-            bounds &= p.clipBoundingRect();
-        TSpanLayer layer(bounds, color);
-        layer.FillUnion(solids);
-        layer.Paint(p);
+        TSpanLayer::PaintUnion(p, solids, color);
     }
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {

@@ -213,3 +213,21 @@ void TSpanLayer::Paint(QPainter& p) const
     }
     p.drawImage(FBounds.topLeft(), image);
 }
+
+QRectF TSpanLayer::Paintable(const QPainter& p, const QRectF& bounds)
+{
+    QRectF r = bounds & p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+    if (p.hasClipping())
+        r &= p.clipBoundingRect();
+    return r;
+}
+
+void TSpanLayer::PaintUnion(QPainter& p, const std::vector<QPolygonF>& convex, const QColor& color)
+{
+    QRectF bounds;
+    for (const QPolygonF& poly : convex)
+        bounds |= poly.boundingRect();
+    TSpanLayer layer(Paintable(p, bounds), color);
+    layer.FillUnion(convex);
+    layer.Paint(p);
+}

@@ -34,6 +34,11 @@ public:
     // The painter must draw onto its raster's pixels one to one.
     void Paint(QPainter& p) const;
 
+    // Of bounds, what p can paint: its device's pixels within its clip.
+    static QRectF Paintable(const QPainter& p, const QRectF& bounds);
+    // The union of convex polygons filled and painted at once (FillUnion).
+    static void PaintUnion(QPainter& p, const std::vector<QPolygonF>& convex, const QColor& color);
+
 private:
     QRect FBounds;
     std::vector<float> FClear;  // per pixel, column by column: the share of what lies below that still shows

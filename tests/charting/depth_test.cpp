@@ -112,6 +112,16 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
     }
 }
 
+// A background of every level in each channel, for blending over.
+QImage EveryLevel(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 5) % 256, (y * 2) % 256, (x * y) % 256));
+    return image;
+}
+
 // Dense columns blended at once give the pixels the rasteriser gives them filled one by one, within
 // a few levels: tall spans a part of a pixel off the pixel grid, overlapping their neighbours, single
 // rows, spans running out of the layer's bounds, in an opaque and a translucent colour, over a
@@ -130,10 +140,7 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
     const QRectF bounds(0, 0, 64, 140);
     for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
         SCOPED_TRACE(color.alpha());
-        QImage background(64, 140, QImage::Format_RGB32);
-        for (int y = 0; y < background.height(); ++y)
-            for (int x = 0; x < background.width(); ++x)
-                background.setPixel(x, y, qRgb((x * 4) % 256, (y * 2) % 256, (x * y) % 256));
+        const QImage background = EveryLevel(64, 140);
         QImage filled = background, blended = background;
         {
             QPainter painter(&filled);
@@ -185,10 +192,7 @@ TEST(Depth, SolidsFilledAtOnceGiveTheirUnionsPixels)
     whole = whole.united(below);
     for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
         SCOPED_TRACE(color.alpha());
-        QImage background(48, 130, QImage::Format_RGB32);
-        for (int y = 0; y < background.height(); ++y)
-            for (int x = 0; x < background.width(); ++x)
-                background.setPixel(x, y, qRgb((x * 5) % 256, (y * 2) % 256, (x * y) % 256));
+        const QImage background = EveryLevel(48, 130);
         QImage filled = background, layered = background, full = background;
         {
             QPainter painter(&filled);
