@@ -74,13 +74,13 @@ QPolygonF ConvexHull(std::array<QPointF, 8> pts)
     return hull;
 }
 
-// Whether the painter draws onto raster pixels one to one (at most shifted by whole pixels): then
-// what it would fill can be worked out pixel by pixel here.
+// Whether the painter draws antialiased onto raster pixels one to one (at most shifted by whole
+// pixels): then what it would fill can be worked out pixel by pixel here.
 bool OnOwnPixels(const QPainter& p)
 {
     const QTransform device = p.deviceTransform();
-    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && device.type() <= QTransform::TxTranslate &&
-           device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.testRenderHint(QPainter::Antialiasing) &&
+           device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
 }
 
 // Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
@@ -1242,16 +1242,17 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             partly.emplace_back(QRectF(QPointF(c.X, c.Low), QPointF(c.X + 1, c.High)));
             return n;
         };
-        // Flat on a level base, the face is filled in pieces of FacePiece dense columns, cut down the
-        // edge between two dense columns: the edge of a pixel column, so no pixel lies on both sides
-        // of a cut and the pieces give every pixel the whole face's coverage, at a fraction of the
-        // rasteriser's cost for one outline with thousands of corners on a row.
+        // Flat on a level base and on the raster's own pixels, the face is filled in pieces of
+        // FacePiece dense columns, cut down the edge between two dense columns: the edge of a pixel
+        // column, so no pixel lies on both sides of a cut and the pieces give every pixel the whole
+        // face's coverage, at a fraction of the rasteriser's cost for one outline with thousands of
+        // corners on a row.
         // In 3D on the raster's own pixels, the face over a level base is the union of the pieces
         // between its top's corners and the base, filled at once by a layer as the ribbon is
         // (TSpanLayer::FillUnion: within an eighth of a pixel across; where the top doubles back
         // inside a pixel column the sliver it folds over is filled).
         const bool levelBase = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
-        const bool level = Reduce && !is3D && levelBase;
+        const bool level = Reduce && !is3D && levelBase && OnOwnPixels(p);
         const bool layered = is3D && levelBase && brush.style() == Qt::SolidPattern && top.Columns.size() >= RibbonPiece && OnOwnPixels(p);
         std::vector<QPointF> chain;  // the top's corners in the plane, when layered
         p.setPen(Qt::NoPen);
@@ -1549,10 +1550,13 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     // towards the eye, so the faces turned one way show the whole solid: its front and the side faces
     // that turn the way the front turns on the screen (or, seen from behind, the back ones). They
     // overlap but never cancel in a winding fill, as faces turned opposite ways would.
-    // A long run is filled in pieces of RibbonPiece columns: the rasteriser keeps a bounded store of
-    // the pixels an outline crosses and, past it, walks every edge of the path again for each band of
-    // rows, so one path of thousands of columns costs many times its pieces. Where two pieces meet,
-    // the cut faces lie inside the solid and only add to the coverage of the rim pixels they reach.
+    // On a raster a long run is filled in pieces of RibbonPiece columns: the rasteriser keeps a
+    // bounded store of the pixels an outline crosses and, past it, walks every edge of the path again
+    // for each band of rows, so one path of thousands of columns costs many times its pieces. Where
+    // two pieces meet, the cut faces lie inside the solid and only add to the coverage of the rim
+    // pixels they reach. (Drawings for other devices keep one outline: no seams for a viewer to show.)
+    const bool onRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const std::size_t pieceColumns = onRaster ? RibbonPiece : std::numeric_limits<std::size_t>::max() / 2;
     auto block = [&](std::size_t from, std::size_t to) {
         // The outline, the low edge forth and the high edge back, at both depths.
         QPolygonF front, back;
@@ -1637,8 +1641,8 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
             std::size_t end = column + 1;
             while (end < line.Columns.size() && line.Columns[end].RunsBefore == r && line.Columns[end].X == line.Columns[end - 1].X + 1)
                 ++end;
-            for (std::size_t piece = column; piece < end && !layered; piece += RibbonPiece)
-                block(piece, std::min(end, piece + RibbonPiece));
+            for (std::size_t piece = column; piece < end && !layered; piece += pieceColumns)
+                block(piece, std::min(end, piece + pieceColumns));
             column = end;
         }
         if (r < line.Runs.size())

@@ -77,8 +77,9 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
             left = std::min(left, q.x());
             right = std::max(right, q.x());
         }
-        const int first = std::max(0, static_cast<int>(std::ceil((left - FBounds.left()) * Samples - 0.5)));
-        const int last = std::min(lines - 1, static_cast<int>(std::floor((right - FBounds.left()) * Samples - 0.5)));
+        // Clamped before they are whole numbers: a polygon may lie far outside.
+        const int first = static_cast<int>(std::clamp(std::ceil((left - FBounds.left()) * Samples - 0.5), 0.0, double(lines)));
+        const int last = static_cast<int>(std::clamp(std::floor((right - FBounds.left()) * Samples - 0.5), -1.0, double(lines - 1)));
         for (int line = first; line <= last; ++line) {
             const double x = FBounds.left() + (line + 0.5) / Samples;
             double top = 1e300, bottom = -1e300;

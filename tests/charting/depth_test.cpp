@@ -325,6 +325,24 @@ TEST(Depth, DenseAreaFaceInPiecesChangesNoPixel)
     }
 }
 
+// What is worked out pixel by pixel is for the raster's own pixels: an SVG of dense lines, areas and
+// fast lines in every view holds their shapes, not pictures of them.
+TEST(Depth, DenseSeriesStayShapesInAnSvg)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 360, 240);
+        SetView(chart, view);
+        std::mt19937 random(17);
+        for (int code : {4, 1, 7})
+            AddNoise(chart, code, 8000, random);
+        const QByteArray svg = chart.ToSvg();
+        EXPECT_TRUE(svg.contains("<path"));
+        EXPECT_FALSE(svg.contains("<image"));
+    }
+}
+
 // A dense line, and a dense area's top, in front of another line in both 3D views: a run of dense
 // pixel columns is one solid through the depth. Between the lowest and highest point a column
 // shares with its neighbours, every pixel of its front face shows the series' colour or a shade of
