@@ -2,6 +2,7 @@
 #include "charting/chart.h"
 #include "charting/painter.h"
 #include "charting/seriestypes.h"
+#include "charting/spanlayer.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -47,6 +48,40 @@ constexpr double FillMargin = 0.25;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
+
+// Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
+constexpr std::size_t RibbonPiece = 32;
+
+// Dense columns of a flat area's face filled as one path (see PaintLineLike).
+constexpr std::size_t FacePiece = 48;
+
+// The convex hull of a few points, turning one way.
+QPolygonF ConvexHull(std::array<QPointF, 8> pts)
+{
+    std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    auto turn = [](QPointF o, QPointF a, QPointF b) { return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()); };
+    QPolygonF hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const QPointF q = pass == 0 ? pts[i] : pts[pts.size() - 1 - i];
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), q) <= 0)
+                hull.removeLast();
+            hull << q;
+        }
+        hull.removeLast();
+    }
+    return hull;
+}
+
+// Whether the painter draws antialiased onto raster pixels one to one (at most shifted by whole
+// pixels): then what it would fill can be worked out pixel by pixel here.
+bool OnOwnPixels(const QPainter& p)
+{
+    const QTransform device = p.deviceTransform();
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.testRenderHint(QPainter::Antialiasing) &&
+           device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+}
 
 // Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
 // boxes, arrow heads, bubbles, bars) from the last drawn (on top) to the first and leaves out every one
@@ -1207,25 +1242,84 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             partly.emplace_back(QRectF(QPointF(c.X, c.Low), QPointF(c.X + 1, c.High)));
             return n;
         };
+        // Flat on a level base and on the raster's own pixels, the face is filled in pieces of
+        // FacePiece dense columns, cut down the edge between two dense columns: the edge of a pixel
+        // column, so no pixel lies on both sides of a cut and the pieces give every pixel the whole
+        // face's coverage, at a fraction of the rasteriser's cost for one outline with thousands of
+        // corners on a row.
+        // In 3D on the raster's own pixels, the face over a level base is the union of the pieces
+        // between its top's corners and the base, filled at once by a layer as the ribbon is
+        // (TSpanLayer::FillUnion: within an eighth of a pixel across; where the top doubles back
+        // inside a pixel column the sliver it folds over is filled).
+        const bool levelBase = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
+        const bool level = Reduce && !is3D && levelBase && OnOwnPixels(p);
+        const bool layered = is3D && levelBase && brush.style() == Qt::SolidPattern && top.Columns.size() >= RibbonPiece && OnOwnPixels(p);
+        std::vector<QPointF> chain;  // the top's corners in the plane, when layered
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+        double cutAt = pts.empty() ? 0 : pts[0].x();  // where the piece under way begins
+        std::size_t inPiece = 0;
         std::size_t column = 0;
         for (std::size_t r = 0; r <= top.Runs.size(); ++r) {
             for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
                 const TDenseColumn& c = top.Columns[column];
                 const double n = near(c);
                 poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
+                if (layered) {
+                    chain.emplace_back(c.X, n);
+                    chain.emplace_back(c.X + 1, n);
+                }
+                const bool nextTouches = column + 1 < top.Columns.size() && top.Columns[column + 1].RunsBefore == r &&
+                                         top.Columns[column + 1].X == c.X + 1;
+                if (level && ++inPiece >= FacePiece && nextTouches) {
+                    poly << QPointF(c.X + 1, bases[0]) << QPointF(cutAt, bases[0]);
+                    p.drawPolygon(poly, Qt::WindingFill);
+                    poly.clear();
+                    cutAt = c.X + 1;
+                    inPiece = 0;
+                }
             }
             if (r < top.Runs.size())
-                for (const QPointF& q : top.Runs[r])
+                for (const QPointF& q : top.Runs[r]) {
                     poly << FLayout.Projection.Map(q, z0);
+                    if (layered)
+                        chain.push_back(q);
+                }
         }
-        for (std::size_t k = pts.size(); k-- > 0;) {
-            poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
-            if (pts.size() > 4096 && k > 0)
-                k = k > pts.size() / 64 ? k - pts.size() / 64 + 1 : 1;  // a straight base needs few corners
+        if (layered) {
+            const double base = bases[0];
+            std::vector<QPolygonF> pieces;
+            pieces.reserve(chain.size());
+            auto piece = [&](std::initializer_list<QPointF> corners) {
+                QPolygonF q;
+                for (const QPointF& c : corners)
+                    q << FLayout.Projection.Map(c, z0);
+                pieces.push_back(q);
+            };
+            for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+                const QPointF a = chain[k], b = chain[k + 1];
+                if ((a.y() - base) * (b.y() - base) < 0) {
+                    // Across the base: a piece on each side, meeting where the top crosses it.
+                    const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
+                    piece({a, cross, QPointF(a.x(), base)});
+                    piece({cross, b, QPointF(b.x(), base)});
+                } else {
+                    piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
+                }
+            }
+            TSpanLayer::PaintUnion(p, pieces, brush.color());
+            poly.clear();
+        } else if (level && !pts.empty()) {
+            poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
+        } else {
+            for (std::size_t k = pts.size(); k-- > 0;) {
+                poly << FLayout.Projection.Map(pts[k].x(), bases[k], z0);
+                if (pts.size() > 4096 && k > 0)
+                    k = k > pts.size() / 64 ? k - pts.size() / 64 + 1 : 1;  // a straight base needs few corners
+            }
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(brush);
-        p.drawPolygon(poly, Qt::WindingFill);
+        if (!poly.isEmpty())
+            p.drawPolygon(poly, Qt::WindingFill);
         if (outline.style() == Qt::NoPen && brush.style() == Qt::SolidPattern) {
             QColor half = seriesColor;
             half.setAlphaF(half.alphaF() / 2);
@@ -1393,6 +1487,19 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
+    if (FLayout.Is3D && FLayout.Orthogonal && spans.size() > 64 && OnOwnPixels(p)) {
+        // Shifted into the depth by a part of a pixel, each span is spread over two pixel columns and
+        // the rasteriser would work out every row of each: the spans are blended at once instead
+        // (TSpanLayer: the same pixels within a few levels).
+        QRectF bounds;
+        for (const QRectF& r : spans)
+            bounds |= r.translated(shift);
+        TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
+        for (const QRectF& r : spans)
+            layer.Fill(r.translated(shift));
+        layer.Paint(p);
+        return;
+    }
     if (!FLayout.Is3D || FLayout.Orthogonal) {
         for (const QRectF& r : spans)
             p.fillRect(r.translated(shift), color);
@@ -1403,6 +1510,23 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     columns.reserve(reduced.Columns.size());
     for (const TDenseColumn& c : reduced.Columns)
         columns.emplace_back(P.Map(c.X + 0.5, c.Low, z), P.Map(c.X + 0.5, c.High, z));
+    if (columns.size() >= RibbonPiece && pen.capStyle() == Qt::FlatCap && OnOwnPixels(p)) {
+        // On the raster's own pixels the strokes (each the band of the pen's width along its line)
+        // are filled at once as their union (TSpanLayer::FillUnion): where two neighbours share a
+        // pixel it gets the part both cover together, where the strokes one by one would leave it
+        // a little lighter; elsewhere the same within an eighth of a pixel across.
+        const double half = std::max(1.0, pen.widthF()) / 2;
+        std::vector<QPolygonF> bands;
+        bands.reserve(columns.size());
+        for (const QLineF& l : columns) {
+            if (l.length() <= 0)
+                continue;
+            const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
+            bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
+        }
+        TSpanLayer::PaintUnion(p, bands, color);
+        return;
+    }
     p.drawLines(columns.data(), static_cast<int>(columns.size()));
 }
 
@@ -1426,6 +1550,13 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     // towards the eye, so the faces turned one way show the whole solid: its front and the side faces
     // that turn the way the front turns on the screen (or, seen from behind, the back ones). They
     // overlap but never cancel in a winding fill, as faces turned opposite ways would.
+    // On a raster a long run is filled in pieces of RibbonPiece columns: the rasteriser keeps a
+    // bounded store of the pixels an outline crosses and, past it, walks every edge of the path again
+    // for each band of rows, so one path of thousands of columns costs many times its pieces. Where
+    // two pieces meet, the cut faces lie inside the solid and only add to the coverage of the rim
+    // pixels they reach. (Drawings for other devices keep one outline: no seams for a viewer to show.)
+    const bool onRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const std::size_t pieceColumns = onRaster ? RibbonPiece : std::numeric_limits<std::size_t>::max() / 2;
     auto block = [&](std::size_t from, std::size_t to) {
         // The outline, the low edge forth and the high edge back, at both depths.
         QPolygonF front, back;
@@ -1484,13 +1615,34 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
         p.setBrush(QBrush(color, style));
         p.drawPath(solid);
     };
+    // On the raster's own pixels, many dense columns in one colour are one union of convex solids
+    // (each column's box through the depth), filled at once by a layer (TSpanLayer::FillUnion: each
+    // pixel's share of the union within an eighth of a pixel across, where the path's fill adds up
+    // the faces that overlap at the rims). It is painted before the sparse pieces, which lie over it
+    // where they join it.
+    const bool layered = style == Qt::SolidPattern && line.Columns.size() >= RibbonPiece && OnOwnPixels(p);
+    if (layered) {
+        std::vector<QPolygonF> solids;
+        solids.reserve(line.Columns.size());
+        for (const TDenseColumn& c : line.Columns) {
+            std::array<QPointF, 8> corners;
+            std::size_t k = 0;
+            for (double z : {z0, z1})
+                for (double x : {c.X, c.X + 1})
+                    for (double y : {c.Low, c.High})
+                        corners[k++] = P.Map(x, y, z);
+            solids.push_back(ConvexHull(corners));
+        }
+        TSpanLayer::PaintUnion(p, solids, color);
+    }
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
         while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {
             std::size_t end = column + 1;
             while (end < line.Columns.size() && line.Columns[end].RunsBefore == r && line.Columns[end].X == line.Columns[end - 1].X + 1)
                 ++end;
-            block(column, end);
+            for (std::size_t piece = column; piece < end && !layered; piece += pieceColumns)
+                block(piece, std::min(end, piece + pieceColumns));
             column = end;
         }
         if (r < line.Runs.size())

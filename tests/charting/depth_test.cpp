@@ -3,6 +3,7 @@
 // view, and a click finds what is painted at the pixel.
 #include "draw_fixture.h"
 #include "charting/hittest.h"
+#include "charting/spanlayer.h"
 
 #include <QPainterPath>
 #include <QSignalSpy>
@@ -35,35 +36,41 @@ struct TLineComparison {
 };
 
 // A noisy measured line of 100,000 points on a 1000-pixel plot, drawn by the chart (reduced) and
-// point by point with the same pen, clip and smoothing (unreduced), each over the chart without it.
-TLineComparison CompareNoisyLine(double sigma)
+// point by point with the same pen, clip and smoothing (unreduced), each over the chart without it:
+// a line flat, or a fast line (a line at the front of its depth) in a view.
+TLineComparison CompareNoisyLine(double sigma, int code = 1, TView view = TView::Flat)
 {
     TChart chart;
     Bare(chart, 1000, 700);
-    chart.View3D = false;
+    SetView(chart, view);
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, sigma);
-    std::vector<double> ys;
+    TChartSeries* line = CreateSeriesOfCode(code, &chart);
+    chart.AddSeries(line);
     for (int i = 0; i < 100000; ++i)
-        ys.push_back(100 * std::sin(i * 6.0 / 100000) + 20 * std::sin(i * 0.003) + noise(random));
-    TLineSeries* line = AddLine(&chart, ys);
+        line->AddXY(i, 100 * std::sin(i * 6.0 / 100000) + 20 * std::sin(i * 0.003) + noise(random));
+    TChartPen& pen = code == 7 ? *static_cast<TFastLineSeries*>(line)->LinePen : *static_cast<TCustomSeries*>(line)->LinePen;
     chart.LeftAxis->Automatic = false;
     chart.LeftAxis->SetMinMax(-400, 400);
     const QImage reduced = Render(chart);
-    line->LinePen->Visible = false;
+    pen.Visible = false;
     const QImage bare = Render(chart);
     QImage unreduced = bare;
     {
         const TChartLayout& layout = chart.Layout();
         const TSeriesGeometry g(layout, line);
+        const double z = layout.Is3D ? layout.SeriesLayout(line)->Z0 : 0;
         std::vector<QPointF> pts;
         for (int i = 0; i < line->Count(); ++i)
-            pts.push_back(g.Point(i));
-        line->LinePen->Visible = true;
+            pts.push_back(layout.Projection.Map(g.Point(i), z));
+        pen.Visible = true;
         QPainter painter(&unreduced);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setClipRect(QRectF(layout.ChartRect).adjusted(0, 0, 1, 1));
-        painter.setPen(TChartPainter::Pen(*line->LinePen, line->SeriesColor));
+        if (layout.Is3D)
+            painter.setClipRegion(QRegion(layout.BoxHull().toPolygon()));
+        else
+            painter.setClipRect(QRectF(layout.ChartRect).adjusted(0, 0, 1, 1));
+        painter.setPen(TChartPainter::Pen(pen, line->SeriesColor));
         painter.drawPolyline(pts.data(), static_cast<int>(pts.size()));
     }
     TLineComparison c;
@@ -81,14 +88,139 @@ TLineComparison CompareNoisyLine(double sigma)
 // Noise of a few pixels and noise of a tenth of the plot: at most 2% of the line's pixels are missing
 // and at most 4% as many pixels as the line has differ by more than 64 levels (the edges of a zigzag
 // within a pixel's width). Drawing each column's first, lowest, highest and last point misses 11%.
+// In the orthogonal view a fast line lies a part of a pixel off the pixel columns: a filled column is
+// spread over two, and where it has no filled neighbour the row shows a part of its colour where
+// the strokes would show more: at most 3% of the line's pixels are missing. In the turned view a
+// filled column is a stroke a pixel wide down the middle of a column the view turns and narrows:
+// of a thin noisy line at most 8% are missing and 12% differ.
 TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
 {
-    for (double sigma : {3.0, 40.0}) {
-        SCOPED_TRACE(sigma);
-        const TLineComparison c = CompareNoisyLine(sigma);
+    const struct {
+        int Code;
+        TView View;
+        double Sigma;
+        int MissingPercent, DifferingPercent;
+    } cases[] = {{1, TView::Flat, 3, 2, 4},       {1, TView::Flat, 40, 2, 4},     {7, TView::Orthogonal, 3, 3, 4},
+                 {7, TView::Orthogonal, 40, 3, 4}, {7, TView::Rotated, 3, 8, 12}, {7, TView::Rotated, 40, 8, 12}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Code << " " << ViewName(k.View) << " " << k.Sigma);
+        const TLineComparison c = CompareNoisyLine(k.Sigma, k.Code, k.View);
         ASSERT_GT(c.LinePixels, 10000);
-        EXPECT_LE(c.Missing, c.LinePixels / 50) << c.Missing << " of " << c.LinePixels << " line pixels missing";
-        EXPECT_LE(c.Differing, c.LinePixels / 25) << c.Differing << " pixels differ by more than 64 levels, of " << c.LinePixels;
+        EXPECT_LE(c.Missing, c.LinePixels * k.MissingPercent / 100) << c.Missing << " of " << c.LinePixels << " line pixels missing";
+        EXPECT_LE(c.Differing, c.LinePixels * k.DifferingPercent / 100)
+            << c.Differing << " pixels differ by more than 64 levels, of " << c.LinePixels;
+    }
+}
+
+// A background of every level in each channel, for blending over.
+QImage EveryLevel(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 5) % 256, (y * 2) % 256, (x * y) % 256));
+    return image;
+}
+
+// Dense columns blended at once give the pixels the rasteriser gives them filled one by one, within
+// a few levels: tall spans a part of a pixel off the pixel grid, overlapping their neighbours, single
+// rows, spans running out of the layer's bounds, in an opaque and a translucent colour, over a
+// background of every level.
+TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
+{
+    std::vector<QRectF> spans;
+    for (int k = 0; k < 40; ++k) {
+        const double x = 10 + k + 0.37, low = 20 + (k * 7) % 23 + 0.61, high = 120 - (k * 5) % 31 - 0.27;
+        spans.emplace_back(x, low, 1, high - low);
+        spans.emplace_back(x - 0.4, low + 3.2, 0.4, 11.5);  // a column's strokes reaching into the next
+        spans.emplace_back(x + 1, high - 0.8, 0.4, 0.5);      // within one row
+    }
+    spans.emplace_back(5.5, -10.25, 1, 40);      // above the bounds
+    spans.emplace_back(54.75, 100.5, 0.5, 80);   // below them
+    const QRectF bounds(0, 0, 64, 140);
+    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+        SCOPED_TRACE(color.alpha());
+        const QImage background = EveryLevel(64, 140);
+        QImage filled = background, blended = background;
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            for (const QRectF& r : spans)
+                painter.fillRect(r, color);
+        }
+        {
+            QPainter painter(&blended);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            TSpanLayer layer(bounds, color);
+            for (const QRectF& r : spans)
+                layer.Fill(r);
+            layer.Paint(painter);
+        }
+        int changed = 0, worst = 0;
+        for (int y = 0; y < filled.height(); ++y)
+            for (int x = 0; x < filled.width(); ++x) {
+                changed += filled.pixel(x, y) != background.pixel(x, y);
+                worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
+            }
+        EXPECT_GT(changed, 2000);
+        EXPECT_LE(worst, 3);
+    }
+}
+
+// Dense ribbon columns through the depth filled at once give the pixels of their union, within an
+// eighth of a pixel's coverage where an edge runs down a pixel column: boxes of noisy reach swept
+// up and right by a part of a pixel, with a gap between two of them, and one running out of the
+// layer's bounds, in an opaque and a translucent colour.
+TEST(Depth, SolidsFilledAtOnceGiveTheirUnionsPixels)
+{
+    std::vector<QPolygonF> solids;
+    QPainterPath whole;
+    const QPointF depth(3.3, -2.7);
+    for (int k = 0; k < 30; ++k) {
+        // From the 14th on a gap below the four before: no reach in common.
+        const double x = 6.37 + k, top = k == 13 ? 60.2 : 20.4 + (k * 7) % 23, high = k >= 9 && k <= 12 ? 45.5 : 110.6 - (k * 5) % 31;
+        const QRectF front(x, top, 1, high - top), back = front.translated(depth);
+        solids.push_back(QPolygonF({front.topLeft(), back.topLeft(), back.topRight(), back.bottomRight(), front.bottomRight(), front.bottomLeft()}));
+        QPainterPath piece;
+        piece.addPolygon(solids.back());
+        piece.closeSubpath();
+        whole = whole.united(piece);
+    }
+    solids.push_back(QPolygonF({QPointF(40.5, 100), QPointF(44.5, 100), QPointF(44.5, 160), QPointF(40.5, 160)}));
+    QPainterPath below;
+    below.addRect(QRectF(40.5, 100, 4, 60));
+    whole = whole.united(below);
+    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+        SCOPED_TRACE(color.alpha());
+        const QImage background = EveryLevel(48, 130);
+        QImage filled = background, layered = background, full = background;
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.fillPath(whole, color);
+        }
+        QPainter(&full).fillRect(full.rect(), color);
+        {
+            QPainter painter(&layered);
+            TSpanLayer layer(QRectF(background.rect()), color);
+            layer.FillUnion(solids);
+            layer.Paint(painter);
+        }
+        // Inside and outside the union the same to a level or so; at its rims (the pixels the path
+        // covers in part) within an eighth of the colour.
+        int inside = 0, worst = 0, worstOffRim = 0;
+        for (int y = 0; y < filled.height(); ++y)
+            for (int x = 0; x < filled.width(); ++x) {
+                const QRgb f = filled.pixel(x, y);
+                inside += f == full.pixel(x, y);
+                const int d = MaxChannelDifference(f, layered.pixel(x, y));
+                worst = std::max(worst, d);
+                if (f == full.pixel(x, y) || f == background.pixel(x, y))
+                    worstOffRim = std::max(worstOffRim, d);
+            }
+        EXPECT_GT(inside, 2000);
+        EXPECT_LE(worst, 40);
+        EXPECT_LE(worstOffRim, 3);
     }
 }
 
@@ -161,6 +293,53 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
             pen.Style = kind.Style;
         }
         EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+    }
+}
+
+// A flat dense area's face filled in pieces gives the pixels of the face filled whole: alone with
+// no outline (all of its face shows), with random values and with values in steps (long level
+// stretches of its top), to an axis' minimum on and off a pixel's edge.
+TEST(Depth, DenseAreaFaceInPiecesChangesNoPixel)
+{
+    const struct {
+        double Step;     // values rounded to it (0: not rounded)
+        double Minimum;  // of the vertical axis: the face's base
+    } cases[] = {{0, -120}, {10, -117.3}, {0, -100.45}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Step << " " << k.Minimum);
+        TChart chart;
+        Bare(chart, 420, 260);
+        SetView(chart, TView::Flat);
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(k.Minimum, 120);
+        auto* area = static_cast<TAreaSeries*>(CreateSeriesOfCode(4, &chart));
+        chart.AddSeries(area);
+        area->LinePen->Visible = false;
+        area->AreaLinesPen->Visible = false;
+        std::mt19937 random(13);
+        std::uniform_real_distribution<double> value(-100, 100);
+        for (int i = 0; i < 9000; ++i)
+            area->AddXY(i, k.Step > 0 ? std::round(value(random) / k.Step) * k.Step : value(random));
+        QPoint first;
+        EXPECT_EQ(DifferingPixels(PaintHiding(chart, false), PaintHiding(chart, true), first), 0) << first.x() << "," << first.y();
+    }
+}
+
+// What is worked out pixel by pixel is for the raster's own pixels: an SVG of dense lines, areas and
+// fast lines in every view holds their shapes, not pictures of them.
+TEST(Depth, DenseSeriesStayShapesInAnSvg)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 360, 240);
+        SetView(chart, view);
+        std::mt19937 random(17);
+        for (int code : {4, 1, 7})
+            AddNoise(chart, code, 8000, random);
+        const QByteArray svg = chart.ToSvg();
+        EXPECT_TRUE(svg.contains("<path"));
+        EXPECT_FALSE(svg.contains("<image"));
     }
 }
 
@@ -997,3 +1176,4 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
 }
 
 }  // namespace
+

@@ -1,0 +1,234 @@
+#include "charting/spanlayer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Layers of a repaint come and go one after the other: their stores are kept for the next, so
+// each does not ask the system for its megabytes again.
+thread_local std::vector<std::vector<float>> Spare;
+
+}  // namespace
+
+TSpanLayer::TSpanLayer(const QRectF& bounds, const QColor& color)
+    : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))), FColor(color)
+{
+    if (!Spare.empty()) {
+        FClear = std::move(Spare.back());
+        Spare.pop_back();
+    }
+    FClear.assign(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 1.0f);
+}
+
+TSpanLayer::~TSpanLayer()
+{
+    if (Spare.size() < 2)
+        Spare.push_back(std::move(FClear));
+}
+
+void TSpanLayer::Fill(const QRectF& r)
+{
+    const double alpha = FColor.alphaF();
+    const int x0 = std::max(FBounds.left(), static_cast<int>(std::floor(r.left())));
+    const int x1 = std::min(FBounds.right() + 1, static_cast<int>(std::ceil(r.right())));
+    const int y0 = std::max(FBounds.top(), static_cast<int>(std::floor(r.top())));
+    const int y1 = std::min(FBounds.bottom() + 1, static_cast<int>(std::ceil(r.bottom())));
+    if (y1 <= y0)
+        return;
+    auto part = [](int at, double from, double to) { return std::clamp(std::min(to, at + 1.0) - std::max(from, double(at)), 0.0, 1.0); };
+    const std::size_t h = static_cast<std::size_t>(FBounds.height());
+    for (int x = x0; x < x1; ++x) {
+        const double across = alpha * part(x, r.left(), r.right());
+        if (across <= 0)
+            continue;
+        float* column = &FClear[static_cast<std::size_t>(x - FBounds.left()) * h];
+        const int first = y0 - FBounds.top(), last = y1 - 1 - FBounds.top();
+        const float inside = static_cast<float>(1 - across);
+        for (int y = first + 1; y < last; ++y)
+            column[y] *= inside;
+        column[first] *= static_cast<float>(1 - across * part(y0, r.top(), r.bottom()));
+        if (last > first)
+            column[last] *= static_cast<float>(1 - across * part(y1 - 1, r.top(), r.bottom()));
+    }
+}
+
+void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
+{
+    if (FBounds.isEmpty())
+        return;
+    // Where each polygon crosses each sampling line: (line, top, bottom), lines counted from the
+    // layer's left edge.
+    struct TReach {
+        int Line;
+        double Top, Bottom;
+    };
+    std::vector<TReach> reach;
+    const int lines = FBounds.width() * Samples;
+    for (const QPolygonF& poly : convex) {
+        const int n = static_cast<int>(poly.size());
+        if (n < 3)
+            continue;
+        double left = poly[0].x(), right = left;
+        for (const QPointF& q : poly) {
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+        }
+        // Clamped before they are whole numbers: a polygon may lie far outside.
+        const int first = static_cast<int>(std::clamp(std::ceil((left - FBounds.left()) * Samples - 0.5), 0.0, double(lines)));
+        const int last = static_cast<int>(std::clamp(std::floor((right - FBounds.left()) * Samples - 0.5), -1.0, double(lines - 1)));
+        for (int line = first; line <= last; ++line) {
+            const double x = FBounds.left() + (line + 0.5) / Samples;
+            double top = 1e300, bottom = -1e300;
+            for (int i = 0; i < n; ++i) {
+                const QPointF a = poly[i], b = poly[(i + 1) % n];
+                if ((a.x() < x) == (b.x() < x) && a.x() != x)
+                    continue;
+                const double y = a.x() == b.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+                const double y2 = a.x() == b.x() ? b.y() : y;
+                top = std::min({top, y, y2});
+                bottom = std::max({bottom, y, y2});
+            }
+            if (bottom > top)
+                reach.push_back({line, top, bottom});
+        }
+    }
+    // In the order of the lines (counted out), and down each line.
+    {
+        std::vector<std::size_t> start(static_cast<std::size_t>(lines) + 1, 0);
+        for (const TReach& r : reach)
+            ++start[static_cast<std::size_t>(r.Line) + 1];
+        for (std::size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<TReach> ordered(reach.size());
+        for (const TReach& r : reach)
+            ordered[start[static_cast<std::size_t>(r.Line)]++] = r;
+        reach = std::move(ordered);
+        for (std::size_t i = 1; i < reach.size(); ++i)
+            for (std::size_t j = i; j > 0 && reach[j - 1].Line == reach[j].Line && reach[j - 1].Top > reach[j].Top; --j)
+                std::swap(reach[j - 1], reach[j]);
+    }
+    // Per pixel column: the union's share of each row, added up over the column's lines.
+    const int h = FBounds.height();
+    std::vector<int> whole(static_cast<std::size_t>(h) + 1);  // lines covering each row whole, as steps
+    std::vector<float> part(static_cast<std::size_t>(h));
+    const double alpha = FColor.alphaF(), share = 1.0 / Samples;
+    int used0 = h, used1 = 0;  // the rows add touched in the column under way
+    // The rows every line of the column covers whole when each has one reach: no step lies inside.
+    int solid0 = 0, solid1 = h, reaches = 0;
+    auto add = [&](double top, double bottom) {
+        top = std::clamp(top - FBounds.top(), 0.0, double(h));
+        bottom = std::clamp(bottom - FBounds.top(), 0.0, double(h));
+        if (bottom <= top)
+            return;
+        const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
+        ++reaches;
+        solid0 = std::max(solid0, t + 2);
+        solid1 = std::min(solid1, b);
+        used0 = std::min(used0, t);
+        used1 = std::max(used1, std::min(h, b + 1));
+        if (t == b) {
+            part[static_cast<std::size_t>(t)] += static_cast<float>(share * (bottom - top));
+            return;
+        }
+        part[static_cast<std::size_t>(t)] += static_cast<float>(share * (t + 1 - top));
+        ++whole[static_cast<std::size_t>(t) + 1];
+        --whole[static_cast<std::size_t>(b)];
+        if (b < h)
+            part[static_cast<std::size_t>(b)] += static_cast<float>(share * (bottom - b));
+    };
+    std::size_t k = 0;
+    while (k < reach.size()) {
+        const int column = reach[k].Line / Samples;
+        used0 = h;
+        used1 = 0;
+        solid0 = 0;
+        solid1 = h;
+        reaches = 0;
+        for (; k < reach.size() && reach[k].Line / Samples == column;) {
+            // The line's reaches, merged where they meet.
+            const int line = reach[k].Line;
+            double top = reach[k].Top, bottom = reach[k].Bottom;
+            for (++k; k < reach.size() && reach[k].Line == line; ++k) {
+                if (reach[k].Top > bottom) {
+                    add(top, bottom);
+                    top = reach[k].Top;
+                }
+                bottom = std::max(bottom, reach[k].Bottom);
+            }
+            add(top, bottom);
+        }
+        // Applied and cleared for the next column, over the rows touched.
+        float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
+        int running = 0;
+        const float opacity = static_cast<float>(alpha), lineShare = static_cast<float>(share);
+        auto rows = [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                running += whole[static_cast<std::size_t>(y)];
+                const float cover = std::min(1.0f, static_cast<float>(running) * lineShare + part[static_cast<std::size_t>(y)]);
+                clear[y] *= 1 - opacity * cover;
+                whole[static_cast<std::size_t>(y)] = 0;
+                part[static_cast<std::size_t>(y)] = 0;
+            }
+        };
+        if (reaches == Samples && solid0 < solid1) {
+            // Between the steps: covered whole by every line.
+            rows(used0, solid0);
+            const float left = 1 - opacity;
+            for (int y = solid0; y < solid1; ++y)
+                clear[y] *= left;
+            rows(solid1, used1);
+        } else {
+            rows(used0, used1);
+        }
+        whole[static_cast<std::size_t>(used1)] = 0;
+    }
+}
+
+void TSpanLayer::Paint(QPainter& p) const
+{
+    if (FBounds.isEmpty())
+        return;
+    QImage image(FBounds.size(), QImage::Format_ARGB32_Premultiplied);
+    std::array<QRgb, 256> shade;  // the colour at each level of cover, premultiplied
+    for (int a = 0; a < 256; ++a)
+        shade[static_cast<std::size_t>(a)] =
+            qRgba((FColor.red() * a + 127) / 255, (FColor.green() * a + 127) / 255, (FColor.blue() * a + 127) / 255, a);
+    const int w = FBounds.width(), h = FBounds.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // Column by column in blocks, so the reads stay in a few running streams.
+    constexpr int Block = 16;
+    for (int x0 = 0; x0 < w; x0 += Block) {
+        const int x1 = std::min(w, x0 + Block);
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = x0; x < x1; ++x) {
+                const float clear = FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
+                line[x] = shade[static_cast<std::size_t>(255.5f - 255 * clear)];
+            }
+        }
+    }
+    p.drawImage(FBounds.topLeft(), image);
+}
+
+QRectF TSpanLayer::Paintable(const QPainter& p, const QRectF& bounds)
+{
+    QRectF r = bounds & p.deviceTransform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+    if (p.hasClipping())
+        r &= p.clipBoundingRect();
+    return r;
+}
+
+void TSpanLayer::PaintUnion(QPainter& p, const std::vector<QPolygonF>& convex, const QColor& color)
+{
+    QRectF bounds;
+    for (const QPolygonF& poly : convex)
+        bounds |= poly.boundingRect();
+    TSpanLayer layer(Paintable(p, bounds), color);
+    layer.FillUnion(convex);
+    layer.Paint(p);
+}
