@@ -1543,10 +1543,21 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     // scene. Bars thinner than a pixel across their category axis are merged by pixel: one bar per
     // pixel and side of the base, as long as the longest of them.
     std::vector<TBarItem> items;
-    std::unordered_map<long long, std::size_t> merged;
+    // The item each pixel of the category axis and side of the base merged into (its place in items
+    // plus one); pixels beyond the plot's reach in a map.
+    const QRectF plot = PlotBounds(FLayout);
+    const long long low = static_cast<long long>(std::floor(std::min(plot.left(), plot.top()))) - 2;
+    const long long high = static_cast<long long>(std::ceil(std::max(plot.right(), plot.bottom()))) + 2;
+    std::vector<std::size_t> mergedNear(static_cast<std::size_t>(2 * (high - low + 1)), 0);
+    std::unordered_map<long long, std::size_t> mergedFar;
+    std::vector<QRectF> bars;
+    std::vector<QPointF> tips;
     for (const TChartSeries* s : group) {
-        if (!FLayout.Is3D)
-            merged.clear();  // flat, each series keeps its own bars
+        if (!FLayout.Is3D) {
+            // Flat, each series keeps its own bars.
+            std::fill(mergedNear.begin(), mergedNear.end(), 0);
+            mergedFar.clear();
+        }
         auto* bar = qobject_cast<const TCustomBarSeries*>(s);
         const TSeriesGeometry g(FLayout, s);
         const TSeriesLayout* sl = FLayout.SeriesLayout(s);
@@ -1555,37 +1566,49 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
         const TColor own = bar->BarBrush->Color;
         const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
-        for (int i = sl->First; i <= sl->Last; ++i) {
-            const QRectF unTamed = g.Bar(i);
+        double z0 = 0, z1 = 0;
+        BarDepth(*sl, z0, z1);
+        g.Bars(sl->First, sl->Last, bars, tips);
+        for (std::size_t k = 0; k < bars.size(); ++k) {
+            const QRectF& unTamed = bars[k];
             const QRectF r = Tame(unTamed);
             if (r.isNull())
                 continue;
-            const QPointF tip = g.BarTip(i, unTamed);
+            const QPointF tip = tips[k];
             TBarItem item;
             item.Series = bar;
-            item.Index = i;
+            item.Index = sl->First + static_cast<int>(k);
             item.R = r;
-            item.Color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
             item.Up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
             item.Horizontal = horizontal;
-            BarDepth(*sl, item.Z0, item.Z1);
+            item.Z0 = z0;
+            item.Z1 = z1;
             const double thickness = horizontal ? r.height() : r.width();
             if (oneColor && thickness < 1) {
                 // Across the group: the series side by side in one pixel share it; the one drawn
                 // last gives the colour.
-                const double edge = std::floor(horizontal ? r.top() : r.left());
-                const long long key = static_cast<long long>(edge) * 2 + (item.Up ? 1 : 0);
-                const auto [at, fresh] = merged.emplace(key, items.size());
-                if (!fresh) {
-                    TBarItem& u = items[at->second];
+                const long long edge = static_cast<long long>(std::floor(horizontal ? r.top() : r.left()));
+                std::size_t* at = nullptr;
+                if (edge >= low && edge <= high)
+                    at = &mergedNear[static_cast<std::size_t>(2 * (edge - low) + (item.Up ? 1 : 0))];
+                else
+                    at = &mergedFar[edge * 2 + (item.Up ? 1 : 0)];
+                if (*at) {
+                    TBarItem& u = items[*at - 1];
                     u.R = u.R.united(r);
-                    u.Color = item.Color;
                     u.Series = item.Series;
+                    u.Index = item.Index;
                     continue;
                 }
+                *at = items.size() + 1;
             }
             items.push_back(item);
         }
+    }
+    // The colour of each bar (of a merged one, the bar merged last).
+    for (TBarItem& it : items) {
+        const TColor own = it.Series->BarBrush->Color;
+        it.Color = own != clTeeColor && !it.Series->ColorEachPoint ? Color(own) : Color(it.Series->ValueColor(it.Index));
     }
     if (items.empty())
         return;
