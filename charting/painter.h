@@ -34,7 +34,9 @@ public:
     // What cannot show is left out: dense lines, fast lines and area outlines under later lines
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
     // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
-    // vertical shafts of arrows of one colour are filled column by column (the same within a pixel).
+    // vertical shafts of arrows of one colour are filled column by column (the same within a pixel);
+    // boxes in 3D of bars merged by pixel leave out the faces that show only along their edges (the
+    // antialiased edges differ a little: LeaveOutDenseFaces).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -141,8 +143,23 @@ private:
         bool Up = true;  // the value end is at the top (right for horizontal bars)
         bool Horizontal = false;
         double Z0 = 0, Z1 = 0;
+        // Bars a pixel or less across, merged by pixel.
+        bool Dense = false;
+        // The faces of a box in 3D that are painted (PaintBox's shownFaces).
+        unsigned Faces = 0x3f;
     };
     void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
+    // Of boxes in 3D of bars merged by pixel (a pixel or less across), the faces that could show only
+    // along their edges are left out (Faces): those turned away from the viewer, which lie within the
+    // box's other faces on the screen, and the sides towards the next bars that lie within a bar
+    // painted later. The picture differs only in the antialiased edges those faces shared with the
+    // faces over them (a few levels; at most 1% of the bars' pixels by more than 64).
+    // Each box of such bars paints two or three faces instead of six.
+    void LeaveOutDenseFaces(std::vector<TBarItem>& items) const;
+    // How far along a repaint's sorted bars a merged bar's neighbours are looked for (the bars below
+    // and above the base of the next pixel or two).
+    static constexpr std::size_t DenseNeighbours = 4;
+    static constexpr double DenseSlack = 1.0 / 16;
     void PaintBar(QPainter& p, const TBarItem& item) const;
     // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
     // prism through the depth, or a cylinder standing on the base.

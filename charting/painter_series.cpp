@@ -1585,6 +1585,7 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
             item.Z1 = z1;
             const double thickness = horizontal ? r.height() : r.width();
             if (oneColor && thickness < 1) {
+                item.Dense = true;
                 // Across the group: the series side by side in one pixel share it; the one drawn
                 // last gives the colour.
                 const long long edge = static_cast<long long>(std::floor(horizontal ? r.top() : r.left()));
@@ -1654,9 +1655,59 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
                     return QRectF();
                 return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
             });
+    // Only on the chart's own pixels: the slivers of the faces left out are thin in those.
+    const QTransform device = p.deviceTransform();
+    if (FHideShapes && FLayout.Is3D && device.type() <= QTransform::TxTranslate)
+        LeaveOutDenseFaces(items);
     for (std::size_t k = 0; k < items.size(); ++k)
         if (shown[k])
             PaintBar(p, items[k]);
+}
+
+void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
+{
+    // A box whose faces hide what lies behind them: opaque, the front too.
+    auto solid = [](const TBarItem& it) {
+        return it.Series->BarStyle == bsRectangle && it.Color.alpha() == 255 && BrushStyle(it.Series->BarBrush->Style) == Qt::SolidPattern;
+    };
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        TBarItem& it = items[k];
+        if (!it.Dense || !solid(it))
+            continue;
+        // Of each two opposite faces the one painted later is turned to the viewer; the other lies
+        // within the box's outline on the screen, under the faces turned to the viewer.
+        const std::array<TBoxFace, 6> faces = BoxFaces(FLayout.Projection, it.R, it.Z0, it.Z1);
+        std::array<std::size_t, 6> at{};
+        for (std::size_t n = 0; n < faces.size(); ++n)
+            at[static_cast<std::size_t>(faces[n].Index)] = n;
+        unsigned shown = 0;
+        for (const auto& [one, other] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 4}})
+            shown |= 1u << (at[static_cast<std::size_t>(one)] > at[static_cast<std::size_t>(other)] ? one : other);
+        // A side towards the next bars along the category axis lies within a bar painted later that
+        // holds the whole of it and reaches beyond it: every ray of sight from it enters that bar.
+        // Bars merged by pixel do not quite meet, nor end level: what shows of the side through a
+        // gap of less than DenseSlack, or over the other's end, is that thin (a few levels of a pixel).
+        const QRectF& a = it.R;
+        const double e = DenseSlack;
+        for (std::size_t j = k + 1; j < items.size() && j <= k + DenseNeighbours; ++j) {
+            const TBarItem& next = items[j];
+            const QRectF& b = next.R;
+            if (next.Z0 != it.Z0 || next.Z1 != it.Z1 || next.Horizontal != it.Horizontal || !solid(next))
+                continue;
+            if (!it.Horizontal && b.top() <= a.top() + e && b.bottom() >= a.bottom() - e) {
+                if (b.left() <= a.right() + e && a.right() < b.right())
+                    shown &= ~(1u << 4);
+                if (b.left() < a.left() && a.left() <= b.right() + e)
+                    shown &= ~(1u << 2);
+            } else if (it.Horizontal && b.left() <= a.left() + e && b.right() >= a.right() - e) {
+                if (b.top() <= a.bottom() + e && a.bottom() < b.bottom())
+                    shown &= ~(1u << 1);
+                if (b.top() < a.top() && a.top() <= b.bottom() + e)
+                    shown &= ~(1u << 3);
+            }
+        }
+        it.Faces = shown;
+    }
 }
 
 void TChartPainter::PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces, const QColor& color, const QBrush& front,
@@ -1710,7 +1761,7 @@ void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
     const TBarStyle style = bar->BarStyle;
     if (style == bsRectangle) {
-        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces);
         return;
     }
     std::vector<TSolidFace> faces;
