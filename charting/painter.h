@@ -145,16 +145,19 @@ private:
         double Z0 = 0, Z1 = 0;
         // Bars a pixel or less across, merged by pixel.
         bool Dense = false;
-        // The faces of a box in 3D that are painted (PaintBox's shownFaces).
+        // The faces of a box in 3D that are painted (PaintBox's shownFaces), and of those the ones
+        // only outlined (outlinedFaces).
         unsigned Faces = 0x3f;
+        unsigned Outlined = 0;
     };
     void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
     // Of boxes in 3D of bars merged by pixel (a pixel or less across), the faces that could show only
     // along their edges are left out (Faces): those turned away from the viewer, which lie within the
     // box's other faces on the screen, and the sides towards the next bars that lie within a bar
-    // painted later. The picture differs only in the antialiased edges those faces shared with the
-    // faces over them (a few levels; at most 1% of the bars' pixels by more than 64).
-    // Each box of such bars paints two or three faces instead of six.
+    // painted later; the faces no wider than an opaque pen are only outlined (Outlined). The picture
+    // differs only in the antialiased edges those faces shared with the faces over them and with
+    // their outlines (a few levels; at most 1% of the bars' pixels by more than 64). Each box of such
+    // bars paints two or three faces instead of six, and fills one or two.
     void LeaveOutDenseFaces(std::vector<TBarItem>& items) const;
     // How far along a repaint's sorted bars a merged bar's neighbours are looked for (the bars below
     // and above the base of the next pixel or two).
@@ -227,9 +230,10 @@ private:
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
-    // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted.
+    // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted;
+    // those in outlinedFaces are only outlined.
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f) const;
+                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f, unsigned outlinedFaces = 0) const;
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;

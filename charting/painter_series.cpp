@@ -1134,7 +1134,7 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 }
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
-                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces) const
+                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces) const
 {
     // The shade of each face, lit from the top left front: back, bottom, left, top, right, front.
     static constexpr double shades[6] = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
@@ -1144,7 +1144,8 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
             continue;
         const double shade = shades[f.Index];
         const QColor c = dark3D ? Shade(color, shade) : color;
-        p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
+        const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index));
+        p.setBrush(QBrush(c, !filled ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
         p.drawPolygon(f.Screen, 4);
     }
 }
@@ -1707,6 +1708,19 @@ void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
             }
         }
         it.Faces = shown;
+        // A face no wider than the pen (the front and the end of a bar a pixel across) lies within its
+        // own outline: only the outline is stroked (a solid opaque pen covers it but for the levels
+        // of its antialiased edges).
+        const QPen pen = Pen(*it.Series->BarPen);
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
+            continue;
+        for (const TBoxFace& face : faces) {
+            const QPointF* q = face.Screen;
+            const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
+            const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
+            if ((shown & (1u << face.Index)) && longest > 0 && cross / longest <= pen.widthF())
+                it.Outlined |= 1u << face.Index;
+        }
     }
 }
 
@@ -1761,7 +1775,7 @@ void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
     const TBarStyle style = bar->BarStyle;
     if (style == bsRectangle) {
-        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces);
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces, item.Outlined);
         return;
     }
     std::vector<TSolidFace> faces;
