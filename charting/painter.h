@@ -149,6 +149,9 @@ private:
         // only outlined (outlinedFaces).
         unsigned Faces = 0x3f;
         unsigned Outlined = 0;
+        // A face painted only as far as it reaches in the box Cut (a part of R), or -1.
+        int CutFace = -1;
+        QRectF Cut;
     };
     void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
     // Of boxes in 3D of bars merged by pixel (a pixel or less across), the faces that could show only
@@ -231,9 +234,11 @@ private:
 
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
     // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted;
-    // those in outlinedFaces are only outlined.
+    // those in outlinedFaces are only outlined, and the face cutFace is painted as the same face of
+    // the box cut (a part of r).
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f, unsigned outlinedFaces = 0) const;
+                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f, unsigned outlinedFaces = 0, int cutFace = -1,
+                  const QRectF& cut = QRectF()) const;
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;

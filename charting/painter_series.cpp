@@ -1134,14 +1134,20 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 }
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
-                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces) const
+                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces,
+                             int cutFace, const QRectF& cut) const
 {
     // The shade of each face, lit from the top left front: back, bottom, left, top, right, front.
     static constexpr double shades[6] = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
     p.setPen(pen);
-    for (const TBoxFace& f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
+    std::array<TBoxFace, 6> cutFaces;
+    if (cutFace >= 0)
+        cutFaces = BoxFaces(FLayout.Projection, Tame(cut), z0, z1);
+    for (TBoxFace f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
         if (!(shownFaces & (1u << f.Index)))
             continue;
+        if (f.Index == cutFace)
+            f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
         const double shade = shades[f.Index];
         const QColor c = dark3D ? Shade(color, shade) : color;
         const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index));
@@ -1688,25 +1694,58 @@ void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
         // holds the whole of it and reaches beyond it: every ray of sight from it enters that bar.
         // Bars merged by pixel do not quite meet, nor end level: what shows of the side through a
         // gap of less than DenseSlack, or over the other's end, is that thin (a few levels of a pixel).
+        // Where the later bar holds one end of the side only, the side is painted from its other end
+        // to a little inside the later bar (Cut): far enough for its outline there to lie under it.
+        const bool h = it.Horizontal;
+        auto catLow = [h](const QRectF& r) { return h ? r.top() : r.left(); };
+        auto catHigh = [h](const QRectF& r) { return h ? r.bottom() : r.right(); };
+        auto valLow = [h](const QRectF& r) { return h ? r.left() : r.top(); };
+        auto valHigh = [h](const QRectF& r) { return h ? r.right() : r.bottom(); };
         const QRectF& a = it.R;
         const double e = DenseSlack;
+        double cutLow = valLow(a), cutHigh = valHigh(a);
         for (std::size_t j = k + 1; j < items.size() && j <= k + DenseNeighbours; ++j) {
             const TBarItem& next = items[j];
             const QRectF& b = next.R;
-            if (next.Z0 != it.Z0 || next.Z1 != it.Z1 || next.Horizontal != it.Horizontal || !solid(next))
+            if (next.Z0 != it.Z0 || next.Z1 != it.Z1 || next.Horizontal != h || !solid(next))
                 continue;
-            if (!it.Horizontal && b.top() <= a.top() + e && b.bottom() >= a.bottom() - e) {
-                if (b.left() <= a.right() + e && a.right() < b.right())
-                    shown &= ~(1u << 4);
-                if (b.left() < a.left() && a.left() <= b.right() + e)
-                    shown &= ~(1u << 2);
-            } else if (it.Horizontal && b.left() <= a.left() + e && b.right() >= a.right() - e) {
-                if (b.top() <= a.bottom() + e && a.bottom() < b.bottom())
-                    shown &= ~(1u << 1);
-                if (b.top() < a.top() && a.top() <= b.bottom() + e)
-                    shown &= ~(1u << 3);
+            int face = -1;
+            if (catLow(b) <= catHigh(a) + e && catHigh(a) < catHigh(b))
+                face = h ? 1 : 4;
+            else if (catLow(b) < catLow(a) && catLow(a) <= catHigh(b) + e)
+                face = h ? 3 : 2;
+            if (face < 0 || !(shown & (1u << face)))
+                continue;
+            if (valLow(b) <= valLow(a) + e && valHigh(b) >= valHigh(a) - e) {
+                shown &= ~(1u << face);
+                continue;
             }
+            // The plot's pixels a line along the depth must lie inside the later bar for an outline
+            // there to lie a pen's half width and a pixel of smoothing inside it on the screen.
+            const double c = catHigh(a);
+            const double v = (valLow(a) + valHigh(a)) / 2;
+            const QPointF p0 = h ? FLayout.Projection.Map(v, c, it.Z0) : FLayout.Projection.Map(c, v, it.Z0);
+            const QPointF depth = (h ? FLayout.Projection.Map(v, c, it.Z1) : FLayout.Projection.Map(c, v, it.Z1)) - p0;
+            const QPointF step = (h ? FLayout.Projection.Map(v + 1, c, it.Z0) : FLayout.Projection.Map(c, v + 1, it.Z0)) - p0;
+            const double length = std::hypot(depth.x(), depth.y());
+            const double apart = length > 0 ? std::abs(depth.x() * step.y() - depth.y() * step.x()) / length : 0;
+            const QPen pen = Pen(*it.Series->BarPen);
+            const double margin = ((pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1.5) / std::max(apart, 1e-3);
+            if (valHigh(b) >= valHigh(a) - e && valLow(b) > valLow(a) && valLow(b) + margin < cutHigh)
+                cutHigh = valLow(b) + margin;
+            else if (valLow(b) <= valLow(a) + e && valHigh(b) < valHigh(a) && valHigh(b) - margin > cutLow)
+                cutLow = valHigh(b) - margin;
+            else
+                continue;
+            it.CutFace = face;
         }
+        // Held at both ends by two later bars that meet: all of it.
+        if (it.CutFace >= 0 && cutLow >= cutHigh)
+            shown &= ~(1u << it.CutFace);
+        if (it.CutFace >= 0 && (shown & (1u << it.CutFace)))
+            it.Cut = h ? QRectF(QPointF(cutLow, a.top()), QPointF(cutHigh, a.bottom())) : QRectF(QPointF(a.left(), cutLow), QPointF(a.right(), cutHigh));
+        else
+            it.CutFace = -1;
         it.Faces = shown;
         // A face no wider than the pen (the front and the end of a bar a pixel across) lies within its
         // own outline: only the outline is stroked (a solid opaque pen covers it but for the levels
@@ -1775,7 +1814,7 @@ void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
     const TBarStyle style = bar->BarStyle;
     if (style == bsRectangle) {
-        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces, item.Outlined);
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces, item.Outlined, item.CutFace, item.Cut);
         return;
     }
     std::vector<TSolidFace> faces;
