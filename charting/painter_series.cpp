@@ -1578,39 +1578,44 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         g.Bars(sl->First, sl->Last, bars, tips);
         for (std::size_t k = 0; k < bars.size(); ++k) {
             const QRectF& unTamed = bars[k];
-            const QRectF r = Tame(unTamed);
+            // Tame leaves a rectangle well inside its bounds as it is (rebuilt from its corners).
+            const bool tame = unTamed.left() >= -1e6 && unTamed.right() <= 1e6 && unTamed.top() >= -1e6 && unTamed.bottom() <= 1e6 &&
+                              unTamed.width() >= 0 && unTamed.height() >= 0;
+            const QRectF r = tame ? QRectF(unTamed.topLeft(), unTamed.bottomRight()) : Tame(unTamed);
             if (r.isNull())
                 continue;
             const QPointF tip = tips[k];
-            TBarItem item;
-            item.Series = bar;
-            item.Index = sl->First + static_cast<int>(k);
-            item.R = r;
-            item.Up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
-            item.Horizontal = horizontal;
-            item.Z0 = z0;
-            item.Z1 = z1;
+            const int index = sl->First + static_cast<int>(k);
+            const bool up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
             const double thickness = horizontal ? r.height() : r.width();
-            if (oneColor && thickness < 1) {
-                item.Dense = true;
+            const bool dense = oneColor && thickness < 1;
+            if (dense) {
                 // Across the group: the series side by side in one pixel share it; the one drawn
                 // last gives the colour.
                 const long long edge = static_cast<long long>(std::floor(horizontal ? r.top() : r.left()));
                 std::size_t* at = nullptr;
                 if (edge >= low && edge <= high)
-                    at = &mergedNear[static_cast<std::size_t>(2 * (edge - low) + (item.Up ? 1 : 0))];
+                    at = &mergedNear[static_cast<std::size_t>(2 * (edge - low) + (up ? 1 : 0))];
                 else
-                    at = &mergedFar[edge * 2 + (item.Up ? 1 : 0)];
+                    at = &mergedFar[edge * 2 + (up ? 1 : 0)];
                 if (*at) {
                     TBarItem& u = items[*at - 1];
                     u.R = u.R.united(r);
-                    u.Series = item.Series;
-                    u.Index = item.Index;
+                    u.Series = bar;
+                    u.Index = index;
                     continue;
                 }
                 *at = items.size() + 1;
             }
-            items.push_back(item);
+            TBarItem& item = items.emplace_back();
+            item.Series = bar;
+            item.Index = index;
+            item.R = r;
+            item.Up = up;
+            item.Horizontal = horizontal;
+            item.Z0 = z0;
+            item.Z1 = z1;
+            item.Dense = dense;
         }
     }
     // The colour of each bar (of a merged one, the bar merged last).
