@@ -1398,51 +1398,89 @@ double TSeriesGeometry::StackedBelow(int index, bool horizontalValues) const
     return below;
 }
 
-QRectF TSeriesGeometry::Bar(int index) const
+TSeriesGeometry::TBarFrame TSeriesGeometry::BarFrame() const
 {
-    auto* bar = qobject_cast<const TCustomBarSeries*>(FSeries);
-    if (!bar)
-        return {};
-    const bool hv = ValuesHorizontal(FSeries);
-    const TAxisScale& cat = hv ? FV : FH;
-    const TAxisScale& val = hv ? FH : FV;
+    TBarFrame f;
+    f.Series = qobject_cast<const TCustomBarSeries*>(FSeries);
+    f.Horizontal = ValuesHorizontal(FSeries);
+    f.Category = f.Horizontal ? &FV : &FH;
+    f.Value = f.Horizontal ? &FH : &FV;
+    f.Values = &ValueList(FSeries)->Values();
+    f.Base = f.Series && f.Series->UseYOrigin ? f.Series->YOrigin() : f.Value->Low();
+    if (!f.Series)
+        return f;
     const TChartValueList* catList = CategoryList(FSeries);
-    const int n = FSeries->Count();
-    const double c = (*catList)[index];
+    f.Categories = &catList->Values();
+    f.Count = FSeries->Count();
     // One slot per point along the category axis.
-    double step = n > 1 ? (catList->MaxValue() - catList->MinValue()) / (n - 1) : 1.0;
-    if (!(step > 0) || !std::isfinite(step))
-        step = 1;
-    double slot = std::abs(cat.Map(c + step) - cat.Map(c));
+    const int n = f.Count;
+    f.Step = n > 1 ? (catList->MaxValue() - catList->MinValue()) / (n - 1) : 1.0;
+    if (!(f.Step > 0) || !std::isfinite(f.Step))
+        f.Step = 1;
+    f.Span = std::abs(f.Category->EndPixel - f.Category->StartPixel);
+    f.Side = f.Series->MultiBar == mbSide && FSlot && FSlot->BarCount > 1;
+    f.Stacked = Stacked(FSeries);
+    f.Stacked100 = Stacked100(FSeries);
+    f.BasePixel = f.Value->Map(f.Base);
+    return f;
+}
+
+QRectF TSeriesGeometry::BarOf(const TBarFrame& f, int index) const
+{
+    if (!f.Series)
+        return {};
+    const TAxisScale& cat = *f.Category;
+    const TAxisScale& val = *f.Value;
+    const int n = f.Count;
+    // Out of range, the list raises as it does when read.
+    const double c = index >= 0 && index < static_cast<int>(f.Categories->size()) ? (*f.Categories)[static_cast<std::size_t>(index)]
+                                                                                 : (*CategoryList(FSeries))[index];
+    const double at = cat.Map(c);
+    double slot = std::abs(cat.Map(c + f.Step) - at);
     if (!std::isfinite(slot) || slot <= 0)
-        slot = std::abs(cat.EndPixel - cat.StartPixel) / std::max(n, 1);
-    slot = std::min(slot, std::abs(cat.EndPixel - cat.StartPixel) + 1);
-    double width = slot * bar->BarWidthPercent / 100.0;
-    double centre = cat.Map(c);
-    if (bar->MultiBar == mbSide && FSlot && FSlot->BarCount > 1) {
+        slot = f.Span / std::max(n, 1);
+    slot = std::min(slot, f.Span + 1);
+    double width = slot * f.Series->BarWidthPercent / 100.0;
+    double centre = at;
+    if (f.Side) {
         const double each = width / FSlot->BarCount;
         centre = centre - width / 2 + each * (FSlot->BarIndex + 0.5);
         width = each;
     }
-    centre += width * bar->OffsetPercent / 100.0;
-    double v = ValueList(FSeries)->Values()[static_cast<std::size_t>(index)];
-    double base = bar->UseYOrigin ? bar->YOrigin() : val.Low();
-    if (Stacked(FSeries)) {
-        base = StackedBelow(index, hv);
+    centre += width * f.Series->OffsetPercent / 100.0;
+    double v = (*f.Values)[static_cast<std::size_t>(index)];
+    double p0 = f.BasePixel;
+    if (f.Stacked) {
+        double base = StackedBelow(index, f.Horizontal);
         v += base;
-        if (Stacked100(FSeries)) {
-            const double total = StackedTotal(index, hv);
+        if (f.Stacked100) {
+            const double total = StackedTotal(index, f.Horizontal);
             base = total != 0 ? base / total * 100 : 0;
             v = total != 0 ? v / total * 100 : 0;
         }
+        p0 = val.Map(base);
     }
-    const double p0 = val.Map(base), p1 = val.Map(v);
+    const double p1 = val.Map(v);
     QRectF r;
-    if (hv)
+    if (f.Horizontal)
         r = QRectF(QPointF(std::min(p0, p1), centre - width / 2), QPointF(std::max(p0, p1), centre + width / 2));
     else
         r = QRectF(QPointF(centre - width / 2, std::min(p0, p1)), QPointF(centre + width / 2, std::max(p0, p1)));
     return r;
+}
+
+QPointF TSeriesGeometry::TipOf(const TBarFrame& f, int index, const QRectF& r) const
+{
+    const double v = (*f.Values)[static_cast<std::size_t>(index)];
+    const bool towardsEnd = (v >= f.Base) != f.Value->Inverted;
+    if (f.Horizontal)
+        return towardsEnd ? QPointF(r.right(), r.center().y()) : QPointF(r.left(), r.center().y());
+    return towardsEnd ? QPointF(r.center().x(), r.top()) : QPointF(r.center().x(), r.bottom());
+}
+
+QRectF TSeriesGeometry::Bar(int index) const
+{
+    return BarOf(BarFrame(), index);
 }
 
 QPointF TSeriesGeometry::BarTip(int index) const
@@ -1452,15 +1490,22 @@ QPointF TSeriesGeometry::BarTip(int index) const
 
 QPointF TSeriesGeometry::BarTip(int index, const QRectF& r) const
 {
-    const bool hv = ValuesHorizontal(FSeries);
-    const TAxisScale& val = hv ? FH : FV;
-    const double v = ValueList(FSeries)->Values()[static_cast<std::size_t>(index)];
-    auto* bar = qobject_cast<const TCustomBarSeries*>(FSeries);
-    const double base = bar && bar->UseYOrigin ? bar->YOrigin() : val.Low();
-    const bool towardsEnd = (v >= base) != val.Inverted;
-    if (hv)
-        return towardsEnd ? QPointF(r.right(), r.center().y()) : QPointF(r.left(), r.center().y());
-    return towardsEnd ? QPointF(r.center().x(), r.top()) : QPointF(r.center().x(), r.bottom());
+    return TipOf(BarFrame(), index, r);
+}
+
+void TSeriesGeometry::Bars(int first, int last, std::vector<QRectF>& bars, std::vector<QPointF>& tips) const
+{
+    bars.clear();
+    tips.clear();
+    const TBarFrame f = BarFrame();
+    if (!f.Series || last < first)
+        return;
+    bars.reserve(static_cast<std::size_t>(last - first + 1));
+    tips.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        bars.push_back(BarOf(f, i));
+        tips.push_back(TipOf(f, i, bars.back()));
+    }
 }
 
 QRectF TSeriesGeometry::GanttBar(int index) const

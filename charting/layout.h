@@ -23,6 +23,7 @@
 class TChart;
 class TChartAxis;
 class TChartSeries;
+class TCustomBarSeries;
 class TChartValueList;
 class TPieSeries;
 class TTeeFont;
@@ -202,6 +203,9 @@ public:
     QPointF BarTip(int index) const;
     // The same for the bar r of the point (Bar(index)), without working it out again.
     QPointF BarTip(int index, const QRectF& r) const;
+    // Bar and BarTip of the points first to last at once (a dense series works the series' part out
+    // once, not per point): the same rectangles and tips, in order.
+    void Bars(int first, int last, std::vector<QRectF>& bars, std::vector<QPointF>& tips) const;
     // The bar of a Gantt task.
     QRectF GanttBar(int index) const;
     // Start and end of an arrow.
@@ -218,6 +222,20 @@ public:
     const TAxisScale& VerticalScale() const { return FV; }
 
 private:
+    // What a bar of the series takes from the series alone (Bar's part shared by all its points).
+    struct TBarFrame {
+        const TCustomBarSeries* Series = nullptr;
+        bool Horizontal = false, Stacked = false, Stacked100 = false, Side = false;
+        const TAxisScale* Category = nullptr;
+        const TAxisScale* Value = nullptr;
+        const std::vector<double>* Categories = nullptr;
+        const std::vector<double>* Values = nullptr;
+        int Count = 0;
+        double Step = 1, Span = 0, Base = 0, BasePixel = 0;
+    };
+    TBarFrame BarFrame() const;
+    QRectF BarOf(const TBarFrame& f, int index) const;
+    QPointF TipOf(const TBarFrame& f, int index, const QRectF& r) const;
     double StackedBelow(int index, bool horizontalValues) const;
     double StackedTotal(int index, bool horizontalValues) const;
 

@@ -35,7 +35,12 @@ public:
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
     // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
     // vertical shafts of arrows of one colour are filled column by column (the same within a pixel);
-    // a flat dense area's face is filled in pieces cut along pixel edges (the same picture).
+    // a flat dense area's face is filled in pieces cut along pixel edges (the same picture); boxes in
+    // 3D of bars merged by pixel leave out the faces that show only along their edges, and a dense
+    // pie's run of slices its outlines cover is one sector in the pen's colour (the antialiased edges
+    // differ a little: LeaveOutDenseFaces, PaintPie); dense 3D ribbons and the dense columns of lines
+    // in the depth are filled at once as the union of their pieces (TSpanLayer: within a level or two
+    // inside, the union's rim where the pieces overlapped).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -142,8 +147,29 @@ private:
         bool Up = true;  // the value end is at the top (right for horizontal bars)
         bool Horizontal = false;
         double Z0 = 0, Z1 = 0;
+        // Bars a pixel or less across, merged by pixel.
+        bool Dense = false;
+        // The faces of a box in 3D that are painted (PaintBox's shownFaces), and of those the ones
+        // only outlined (outlinedFaces).
+        unsigned Faces = 0x3f;
+        unsigned Outlined = 0;
+        // A face painted only as far as it reaches in the box Cut (a part of R), or -1.
+        int CutFace = -1;
+        QRectF Cut;
     };
     void PaintBars(QPainter& p, const std::vector<const TChartSeries*>& group) const;
+    // Of boxes in 3D of bars merged by pixel (a pixel or less across), the faces that could show only
+    // along their edges are left out (Faces): those turned away from the viewer, which lie within the
+    // box's other faces on the screen, and the sides towards the next bars that lie within a bar
+    // painted later; the faces no wider than an opaque pen are only outlined (Outlined). The picture
+    // differs only in the antialiased edges those faces shared with the faces over them and with
+    // their outlines (a few levels; at most 1% of the bars' pixels by more than 64). Each box of such
+    // bars paints two or three faces instead of six, and fills one or two.
+    void LeaveOutDenseFaces(std::vector<TBarItem>& items) const;
+    // How far along a repaint's sorted bars a merged bar's neighbours are looked for (the bars below
+    // and above the base of the next pixel or two).
+    static constexpr std::size_t DenseNeighbours = 4;
+    static constexpr double DenseSlack = 1.0 / 16;
     void PaintBar(QPainter& p, const TBarItem& item) const;
     // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
     // prism through the depth, or a cylinder standing on the base.
@@ -211,9 +237,12 @@ private:
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
-    // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted.
+    // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted;
+    // those in outlinedFaces are only outlined, and the face cutFace is painted as the same face of
+    // the box cut (a part of r).
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f) const;
+                  const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f, unsigned outlinedFaces = 0, int cutFace = -1,
+                  const QRectF& cut = QRectF()) const;
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;

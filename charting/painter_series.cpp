@@ -1169,17 +1169,24 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 }
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
-                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces) const
+                             Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces,
+                             int cutFace, const QRectF& cut) const
 {
     // The shade of each face, lit from the top left front: back, bottom, left, top, right, front.
     static constexpr double shades[6] = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
     p.setPen(pen);
-    for (const TBoxFace& f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
+    std::array<TBoxFace, 6> cutFaces;
+    if (cutFace >= 0)
+        cutFaces = BoxFaces(FLayout.Projection, Tame(cut), z0, z1);
+    for (TBoxFace f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
         if (!(shownFaces & (1u << f.Index)))
             continue;
+        if (f.Index == cutFace)
+            f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
         const double shade = shades[f.Index];
         const QColor c = dark3D ? Shade(color, shade) : color;
-        p.setBrush(QBrush(c, style == Qt::NoBrush ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
+        const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index));
+        p.setBrush(QBrush(c, !filled ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
         p.drawPolygon(f.Screen, 4);
     }
 }
@@ -1695,10 +1702,21 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     // scene. Bars thinner than a pixel across their category axis are merged by pixel: one bar per
     // pixel and side of the base, as long as the longest of them.
     std::vector<TBarItem> items;
-    std::unordered_map<long long, std::size_t> merged;
+    // The item each pixel of the category axis and side of the base merged into (its place in items
+    // plus one); pixels beyond the plot's reach in a map.
+    const QRectF plot = PlotBounds(FLayout);
+    const long long low = static_cast<long long>(std::floor(std::min(plot.left(), plot.top()))) - 2;
+    const long long high = static_cast<long long>(std::ceil(std::max(plot.right(), plot.bottom()))) + 2;
+    std::vector<std::size_t> mergedNear(static_cast<std::size_t>(2 * (high - low + 1)), 0);
+    std::unordered_map<long long, std::size_t> mergedFar;
+    std::vector<QRectF> bars;
+    std::vector<QPointF> tips;
     for (const TChartSeries* s : group) {
-        if (!FLayout.Is3D)
-            merged.clear();  // flat, each series keeps its own bars
+        if (!FLayout.Is3D) {
+            // Flat, each series keeps its own bars.
+            std::fill(mergedNear.begin(), mergedNear.end(), 0);
+            mergedFar.clear();
+        }
         auto* bar = qobject_cast<const TCustomBarSeries*>(s);
         const TSeriesGeometry g(FLayout, s);
         const TSeriesLayout* sl = FLayout.SeriesLayout(s);
@@ -1707,37 +1725,55 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
         const bool horizontal = qobject_cast<const THorizBarSeries*>(s) != nullptr;
         const TColor own = bar->BarBrush->Color;
         const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
-        for (int i = sl->First; i <= sl->Last; ++i) {
-            const QRectF unTamed = g.Bar(i);
-            const QRectF r = Tame(unTamed);
+        double z0 = 0, z1 = 0;
+        BarDepth(*sl, z0, z1);
+        g.Bars(sl->First, sl->Last, bars, tips);
+        for (std::size_t k = 0; k < bars.size(); ++k) {
+            const QRectF& unTamed = bars[k];
+            // Tame leaves a rectangle well inside its bounds as it is (rebuilt from its corners).
+            const bool tame = unTamed.left() >= -1e6 && unTamed.right() <= 1e6 && unTamed.top() >= -1e6 && unTamed.bottom() <= 1e6 &&
+                              unTamed.width() >= 0 && unTamed.height() >= 0;
+            const QRectF r = tame ? QRectF(unTamed.topLeft(), unTamed.bottomRight()) : Tame(unTamed);
             if (r.isNull())
                 continue;
-            const QPointF tip = g.BarTip(i, unTamed);
-            TBarItem item;
-            item.Series = bar;
-            item.Index = i;
-            item.R = r;
-            item.Color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i));
-            item.Up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
-            item.Horizontal = horizontal;
-            BarDepth(*sl, item.Z0, item.Z1);
+            const QPointF tip = tips[k];
+            const int index = sl->First + static_cast<int>(k);
+            const bool up = horizontal ? tip.x() >= r.center().x() : tip.y() <= r.center().y();
             const double thickness = horizontal ? r.height() : r.width();
-            if (oneColor && thickness < 1) {
+            const bool dense = oneColor && thickness < 1;
+            if (dense) {
                 // Across the group: the series side by side in one pixel share it; the one drawn
                 // last gives the colour.
-                const double edge = std::floor(horizontal ? r.top() : r.left());
-                const long long key = static_cast<long long>(edge) * 2 + (item.Up ? 1 : 0);
-                const auto [at, fresh] = merged.emplace(key, items.size());
-                if (!fresh) {
-                    TBarItem& u = items[at->second];
+                const long long edge = static_cast<long long>(std::floor(horizontal ? r.top() : r.left()));
+                std::size_t* at = nullptr;
+                if (edge >= low && edge <= high)
+                    at = &mergedNear[static_cast<std::size_t>(2 * (edge - low) + (up ? 1 : 0))];
+                else
+                    at = &mergedFar[edge * 2 + (up ? 1 : 0)];
+                if (*at) {
+                    TBarItem& u = items[*at - 1];
                     u.R = u.R.united(r);
-                    u.Color = item.Color;
-                    u.Series = item.Series;
+                    u.Series = bar;
+                    u.Index = index;
                     continue;
                 }
+                *at = items.size() + 1;
             }
-            items.push_back(item);
+            TBarItem& item = items.emplace_back();
+            item.Series = bar;
+            item.Index = index;
+            item.R = r;
+            item.Up = up;
+            item.Horizontal = horizontal;
+            item.Z0 = z0;
+            item.Z1 = z1;
+            item.Dense = dense;
         }
+    }
+    // The colour of each bar (of a merged one, the bar merged last).
+    for (TBarItem& it : items) {
+        const TColor own = it.Series->BarBrush->Color;
+        it.Color = own != clTeeColor && !it.Series->ColorEachPoint ? Color(own) : Color(it.Series->ValueColor(it.Index));
     }
     if (items.empty())
         return;
@@ -1783,9 +1819,105 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
                     return QRectF();
                 return BoxInside(it.R, it.Z0, it.Z1, Pen(*it.Series->BarPen));
             });
+    // Only on the chart's own pixels: the slivers of the faces left out are thin in those.
+    const QTransform device = p.deviceTransform();
+    if (FHideShapes && FLayout.Is3D && device.type() <= QTransform::TxTranslate)
+        LeaveOutDenseFaces(items);
     for (std::size_t k = 0; k < items.size(); ++k)
         if (shown[k])
             PaintBar(p, items[k]);
+}
+
+void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
+{
+    // A box whose faces hide what lies behind them: opaque, the front too.
+    auto solid = [](const TBarItem& it) {
+        return it.Series->BarStyle == bsRectangle && it.Color.alpha() == 255 && BrushStyle(it.Series->BarBrush->Style) == Qt::SolidPattern;
+    };
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        TBarItem& it = items[k];
+        if (!it.Dense || !solid(it))
+            continue;
+        // Of each two opposite faces the one painted later is turned to the viewer; the other lies
+        // within the box's outline on the screen, under the faces turned to the viewer.
+        const std::array<TBoxFace, 6> faces = BoxFaces(FLayout.Projection, it.R, it.Z0, it.Z1);
+        std::array<std::size_t, 6> at{};
+        for (std::size_t n = 0; n < faces.size(); ++n)
+            at[static_cast<std::size_t>(faces[n].Index)] = n;
+        unsigned shown = 0;
+        for (const auto& [one, other] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 4}})
+            shown |= 1u << (at[static_cast<std::size_t>(one)] > at[static_cast<std::size_t>(other)] ? one : other);
+        // A side towards the next bars along the category axis lies within a bar painted later that
+        // holds the whole of it and reaches beyond it: every ray of sight from it enters that bar.
+        // Bars merged by pixel do not quite meet, nor end level: what shows of the side through a
+        // gap of less than DenseSlack, or over the other's end, is that thin (a few levels of a pixel).
+        // Where the later bar holds one end of the side only, the side is painted from its other end
+        // to a little inside the later bar (Cut): far enough for its outline there to lie under it.
+        const bool h = it.Horizontal;
+        auto catLow = [h](const QRectF& r) { return h ? r.top() : r.left(); };
+        auto catHigh = [h](const QRectF& r) { return h ? r.bottom() : r.right(); };
+        auto valLow = [h](const QRectF& r) { return h ? r.left() : r.top(); };
+        auto valHigh = [h](const QRectF& r) { return h ? r.right() : r.bottom(); };
+        const QRectF& a = it.R;
+        const double e = DenseSlack;
+        double cutLow = valLow(a), cutHigh = valHigh(a);
+        for (std::size_t j = k + 1; j < items.size() && j <= k + DenseNeighbours; ++j) {
+            const TBarItem& next = items[j];
+            const QRectF& b = next.R;
+            if (next.Z0 != it.Z0 || next.Z1 != it.Z1 || next.Horizontal != h || !solid(next))
+                continue;
+            int face = -1;
+            if (catLow(b) <= catHigh(a) + e && catHigh(a) < catHigh(b))
+                face = h ? 1 : 4;
+            else if (catLow(b) < catLow(a) && catLow(a) <= catHigh(b) + e)
+                face = h ? 3 : 2;
+            if (face < 0 || !(shown & (1u << face)))
+                continue;
+            if (valLow(b) <= valLow(a) + e && valHigh(b) >= valHigh(a) - e) {
+                shown &= ~(1u << face);
+                continue;
+            }
+            // The plot's pixels a line along the depth must lie inside the later bar for an outline
+            // there to lie a pen's half width and a pixel of smoothing inside it on the screen.
+            const double c = catHigh(a);
+            const double v = (valLow(a) + valHigh(a)) / 2;
+            const QPointF p0 = h ? FLayout.Projection.Map(v, c, it.Z0) : FLayout.Projection.Map(c, v, it.Z0);
+            const QPointF depth = (h ? FLayout.Projection.Map(v, c, it.Z1) : FLayout.Projection.Map(c, v, it.Z1)) - p0;
+            const QPointF step = (h ? FLayout.Projection.Map(v + 1, c, it.Z0) : FLayout.Projection.Map(c, v + 1, it.Z0)) - p0;
+            const double length = std::hypot(depth.x(), depth.y());
+            const double apart = length > 0 ? std::abs(depth.x() * step.y() - depth.y() * step.x()) / length : 0;
+            const QPen pen = Pen(*it.Series->BarPen);
+            const double margin = ((pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1.5) / std::max(apart, 1e-3);
+            if (valHigh(b) >= valHigh(a) - e && valLow(b) > valLow(a) && valLow(b) + margin < cutHigh)
+                cutHigh = valLow(b) + margin;
+            else if (valLow(b) <= valLow(a) + e && valHigh(b) < valHigh(a) && valHigh(b) - margin > cutLow)
+                cutLow = valHigh(b) - margin;
+            else
+                continue;
+            it.CutFace = face;
+        }
+        // Held at both ends by two later bars that meet: all of it.
+        if (it.CutFace >= 0 && cutLow >= cutHigh)
+            shown &= ~(1u << it.CutFace);
+        if (it.CutFace >= 0 && (shown & (1u << it.CutFace)))
+            it.Cut = h ? QRectF(QPointF(cutLow, a.top()), QPointF(cutHigh, a.bottom())) : QRectF(QPointF(a.left(), cutLow), QPointF(a.right(), cutHigh));
+        else
+            it.CutFace = -1;
+        it.Faces = shown;
+        // A face no wider than the pen (the front and the end of a bar a pixel across) lies within its
+        // own outline: only the outline is stroked (a solid opaque pen covers it but for the levels
+        // of its antialiased edges).
+        const QPen pen = Pen(*it.Series->BarPen);
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
+            continue;
+        for (const TBoxFace& face : faces) {
+            const QPointF* q = face.Screen;
+            const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
+            const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
+            if ((shown & (1u << face.Index)) && longest > 0 && cross / longest <= pen.widthF())
+                it.Outlined |= 1u << face.Index;
+        }
+    }
 }
 
 void TChartPainter::PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces, const QColor& color, const QBrush& front,
@@ -1839,7 +1971,7 @@ void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
     const TBarStyle style = bar->BarStyle;
     if (style == bsRectangle) {
-        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D);
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces, item.Outlined, item.CutFace, item.Cut);
         return;
     }
     std::vector<TSolidFace> faces;

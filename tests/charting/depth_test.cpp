@@ -255,6 +255,37 @@ int HiddenPartsDiffer(const TChart& chart)
     return DifferingPixels(PaintHiding(chart, false), PaintHiding(chart, true), first);
 }
 
+// A dense picture painted reduced against painted whole, over the chart without its series: the
+// pixels the whole picture covers (more than 64 levels from the bare chart), those where the two
+// differ by more than 64 levels, and those one covers solidly that the other leaves nearly bare.
+struct TReducedComparison {
+    int Covered = 0, Differing = 0, BareInOne = 0;
+};
+
+TReducedComparison CompareReduced(TChart& chart)
+{
+    const QImage reduced = PaintHiding(chart, true);
+    const QImage whole = PaintHiding(chart, false);
+    std::vector<bool> active;
+    for (TChartSeries* s : chart.SeriesList()) {
+        active.push_back(s->Active);
+        s->Active = false;
+    }
+    const QImage bare = PaintHiding(chart, false);
+    for (std::size_t k = 0; k < active.size(); ++k)
+        chart.SeriesList()[k]->Active = active[k];
+    TReducedComparison c;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x) {
+            const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+            c.Covered += MaxChannelDifference(w, b) > 64;
+            c.Differing += MaxChannelDifference(w, r) > 64;
+            c.BareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) &&
+                           std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+        }
+    return c;
+}
+
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
 TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
 {
@@ -454,7 +485,10 @@ TEST(Depth, DenseRibbonInFrontIsSolid)
 
 // Bars and horizontal bars of several series, dense and wide, side by side, stacked and over each
 // other, with a pen of a pixel, none, a wide one and a hatched brush between them, in every view:
-// leaving out the bars that later ones cover must not change one pixel.
+// leaving out the bars that later ones cover must not change one pixel. Boxes in 3D of bars merged
+// by pixel also leave out the faces that show only along their edges: there at most 1% as many
+// pixels as the bars cover differ by more than 64 levels, and none either covers solidly is bare in
+// the other.
 TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
 {
     const struct {
@@ -477,7 +511,14 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
                         bar->BarPen->Width = std::max(1, look.Width);
                         bar->BarBrush->Style = look.Brush;
                     }
-                    EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+                    if (count < 100 || view == TView::Flat) {
+                        EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+                        continue;
+                    }
+                    const TReducedComparison c = CompareReduced(chart);
+                    ASSERT_GT(c.Covered, 10000);
+                    EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+                    EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
                 }
 }
 
