@@ -44,6 +44,10 @@ bool IsBar(const TChartSeries* s)
 // How far inside a straight-edged opaque fill a pixel must lie to be wholly covered by it: QPainter
 // rounds the corners of what it fills by far less.
 constexpr double FillMargin = 0.25;
+// As close as that rounding allows: QPainter puts the corners of a fill on a 64th of a pixel and gives
+// a pixel wholly inside the figure the fill's own colour. Gantt tasks and arrow heads, which dense
+// charts have by the hundred thousand, cover this far in.
+constexpr double TightMargin = 1.0 / 32;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
@@ -160,10 +164,9 @@ public:
     // The pixels a quarter pixel or more inside the opaque convex figure of n corners t: within it
     // across the row a quarter pixel above and below (what lies between two sections of a convex
     // figure is inside it). Its corners are not moved by more than a hundredth of a pixel when it is
-    // filled.
-    void AddConvex(const QPointF* t, int n)
+    // filled. Or margin inside instead of a quarter pixel.
+    void AddConvex(const QPointF* t, int n, double margin = FillMargin)
     {
-        constexpr double margin = FillMargin;
         double top = t[0].y(), bottom = top;
         for (int k = 1; k < n; ++k) {
             top = std::min(top, t[k].y());
@@ -386,23 +389,24 @@ struct TBoxFace {
 std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
     const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
-    using TCorner = std::array<double, 3>;
-    const std::array<std::array<TCorner, 4>, 6> plane = {{{{{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}},
-                                                          {{{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}},
-                                                          {{{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}},
-                                                          {{{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}},
-                                                          {{{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}},
-                                                          {{{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}}}};
+    // The corners, each projected once (a turned view costs a rotation and a division per point):
+    // bit 0 right, bit 1 bottom, bit 2 back.
+    auto x = [&](std::size_t k) { return k & 1 ? R : L; };
+    auto y = [&](std::size_t k) { return k & 2 ? B : T; };
+    auto z = [&](std::size_t k) { return k & 4 ? z1 : z0; };
+    std::array<QPointF, 8> corner;
+    for (std::size_t k = 0; k < 8; ++k)
+        corner[k] = P.Map(x(k), y(k), z(k));
+    static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
     for (std::size_t f = 0; f < 6; ++f) {
         double cx = 0, cy = 0, cz = 0;
         for (std::size_t k = 0; k < 4; ++k) {
-            const TCorner& q = plane[f][k];
-            faces[f].Screen[k] = P.Map(q[0], q[1], q[2]);
-            cx += q[0];
-            cy += q[1];
-            cz += q[2];
+            faces[f].Screen[k] = corner[of[f][k]];
+            cx += x(of[f][k]);
+            cy += y(of[f][k]);
+            cz += z(of[f][k]);
         }
         faces[f].Index = static_cast<int>(f);
         distance[f] = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
@@ -426,7 +430,7 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
             continue;
         shown |= 1u << faces[k].Index;
         if (opaque)
-            cover.AddConvex(faces[k].Screen, 4);
+            cover.AddConvex(faces[k].Screen, 4, TightMargin);
     }
     return shown;
 }
@@ -825,7 +829,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 shown[i] = 1;
             }
             if (c.Triangle && c.Opaque)
-                cover.AddConvex(c.Corners, 3);
+                cover.AddConvex(c.Corners, 3, TightMargin);
             if (c.QuadInside)
                 cover.AddConvex(c.Quad, 4);
             if (c.Inside.isEmpty())
@@ -980,7 +984,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
                 c.Z1 = sl->Z1;
                 c.Reach = reach;
             } else if (solid) {
-                c.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
+                c.Inside = r.adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin);
             }
             out.push_back(c);
         }

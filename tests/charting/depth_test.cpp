@@ -771,6 +771,14 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
          }},
         {"Gantt", 9, nullptr},
         {"Gantt tasks without outline", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->Pen->Visible = false; }},
+        // Tasks a few pixels tall cover only the pixels a fill gives its own colour, to the edge.
+        {"thin Gantt tasks", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->VertSize = 1; }},
+        {"thin Gantt tasks without outline", 9,
+         [](TChartSeries* s, int) {
+             auto* g = static_cast<TGanttSeries*>(s);
+             g->Pointer->VertSize = 2;
+             g->Pointer->Pen->Visible = false;
+         }},
         // Shafts of one colour are filled column by column when reduced (the next test): here each
         // arrow has its own colour, so only the heads are left out.
         {"arrows", 10, [](TChartSeries* s, int) { s->ColorEachPoint = true; }},
@@ -781,6 +789,15 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
              a->Pointer->HorizSize = 7;
              a->Pointer->VertSize = 6;
              a->Pointer->Pen->Width = 2;
+         }},
+        // Large heads hide most of those before them, to the edge of their fill.
+        {"large arrow heads without outline", 10,
+         [](TChartSeries* s, int) {
+             auto* a = static_cast<TArrowSeries*>(s);
+             a->ColorEachPoint = true;
+             a->Pointer->HorizSize = 14;
+             a->Pointer->VertSize = 12;
+             a->Pointer->Pen->Visible = false;
          }},
         {"hatched arrow heads", 10,
          [](TChartSeries* s, int) {
