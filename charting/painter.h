@@ -162,6 +162,30 @@ private:
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
 
+    struct TArrowPiece {
+        QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
+        QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
+        int Index;
+    };
+    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
+    // The shafts of one colour that run along a pixel column of the plot, filled column by column
+    // (see PaintArrows): per column the reach of its shafts in the series' plane, in the order of the
+    // columns, and the stairs, each a run of neighbouring columns filled as one figure.
+    struct TShaftColumn {
+        double Column, Low, High, Left, Right;
+    };
+    struct TShaftStairs {
+        std::vector<TShaftColumn> Columns;
+        std::vector<std::size_t> Ends;   // where each stair ends in Columns (the next one begins)
+        std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
+        double Z = 0;                    // the plane's depth
+    };
+    // Whether the shaft of a piece of s is filled with its column.
+    bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
+    TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
+    // The outline of stair k on the screen.
+    QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
+
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
     // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when
     // round, the ellipse inscribed in it.
@@ -183,8 +207,9 @@ private:
     };
     // Shown's value of a shape painted whole: bit 0, and every face of a box.
     static constexpr char AllFaces = 0x7f;
-    // The shapes of a series in the order it paints them; false for a kind that paints none.
-    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
+    // The shapes of a series in the order it paints them; false for a kind that paints none. With
+    // stairs, an arrow series' shafts filled by column as well.
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, TShaftStairs* stairs = nullptr) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
@@ -194,12 +219,6 @@ private:
                              bool opaque) const;
     // A marker's centre on the screen, per point of the page.
     std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
-    struct TArrowPiece {
-        QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
-        QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
-        int Index;
-    };
-    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
     struct TBall {
         QPointF Center;
         int Radius;

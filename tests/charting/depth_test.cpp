@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -92,15 +93,16 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
     }
 }
 
-// The chart painted at scale, leaving out what cannot show or painting everything.
-QImage PaintHiding(const TChart& chart, bool hide, double scale = 1)
+// The chart painted at scale, leaving out what cannot show or painting everything (reduced, when
+// given, instead of hide: a chart painted a hair smaller than its pixels is reduced but hides nothing).
+QImage PaintHiding(const TChart& chart, bool hide, double scale = 1, std::optional<bool> reduced = {})
 {
     QImage image(static_cast<int>(std::ceil(chart.Width * scale)), static_cast<int>(std::ceil(chart.Height * scale)), QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter painter(&image);
     painter.scale(scale, scale);
     TChartPainter chartPainter(chart, chart.Layout());
-    chartPainter.Reduce = hide;
+    chartPainter.Reduce = reduced.value_or(hide);
     chartPainter.Paint(painter);
     return image;
 }
@@ -880,6 +882,50 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
         ASSERT_GT(shafts, 10000);
         EXPECT_LE(differing, shafts / 100) << differing << " pixels differ by more than 64 levels, of " << shafts;
         EXPECT_EQ(bareInOne, 0) << "of " << shafts;
+    }
+}
+
+// Shafts of one colour filled column by column hide the heads and markers of the series before them
+// that they cover, and nothing else: the plot is the same as when the chart is painted a hair
+// smaller than its pixels, reduced as well but leaving nothing out.
+TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 500, 360);
+        SetView(chart, view);
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(-120, 120);
+        // Markers and heads along the ragged ends of the bands the shafts fill.
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> value(-80, 80), ragged(0, 12);
+        auto* points = new TPointSeries(&chart);
+        chart.AddSeries(points);
+        for (int p = 0; p < 1500; ++p)
+            points->AddXY(p * 0.8, value(random));
+        for (int k = 0; k < 3; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            arrows->Pointer->HorizSize = 1 + k;
+            arrows->Pointer->VertSize = 1;
+            for (int p = 0; p < 1200; ++p) {
+                const double down = -50 - ragged(random), up = 50 + ragged(random);
+                if (p % 2)
+                    arrows->AddArrow(p, down, p + 0.2, up);
+                else
+                    arrows->AddArrow(p, up, p + 0.2, down);
+            }
+        }
+        const QImage hiding = PaintHiding(chart, true);
+        const QImage all = PaintHiding(chart, false, 1 - 1e-12, true);
+        const QRect plot = chart.Layout().ChartRect;
+        int differing = 0, first = -1;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                if (hiding.pixel(x, y) != all.pixel(x, y) && differing++ == 0)
+                    first = y * 10000 + x;
+        EXPECT_EQ(differing, 0) << "first at " << first % 10000 << ", " << first / 10000;
     }
 }
 
