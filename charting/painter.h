@@ -262,6 +262,8 @@ private:
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
     // clipped to them.
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
+    // The stairs of the arrow series' shafts the pass worked out (taken by the series as it is painted).
+    mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

@@ -301,9 +301,13 @@ private:
         for (int x = x0; x <= x1;) {
             const int tx = (x - FBounds.left()) / Tile;
             const int end = std::min(x1, FBounds.left() + (tx + 1) * Tile - 1);
+            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
+            if (FFull[t]) {
+                x = end + 1;
+                continue;
+            }
             char* row = &FBits[Index(x, y)];
             const int n = end - x + 1;
-            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
             FTiles[t] += static_cast<int>(std::count(row, row + n, 0));
             FFull[t] = FTiles[t] == TileArea(tx, (y - FBounds.top()) / Tile);
             std::fill(row, row + n, 1);
@@ -793,6 +797,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
 {
     FShown.clear();
     FVisible.clear();
+    FStairs.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
     TShaftStairs stairs;
@@ -844,14 +849,17 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         // The shafts filled by column, painted before the series' heads, cover what the series before
         // it paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
         // column lies inside the figure only with its neighbours).
-        if (stairs.Ends.empty() || Color(order[k]->SeriesColor).alpha() != 255)
+        if (stairs.Ends.empty())
+            continue;
+        const TShaftStairs& filled = FStairs[order[k]] = std::move(stairs);
+        if (Color(order[k]->SeriesColor).alpha() != 255)
             continue;
         constexpr std::size_t window = 8, overlap = 2;
         const auto& P = FLayout.Projection;
-        for (std::size_t t = 0, from = 0; t < stairs.Ends.size(); from = stairs.Ends[t++]) {
-            const std::vector<TShaftColumn>& runs = stairs.Columns;
-            const std::size_t to = stairs.Ends[t];
-            const double w = stairs.HalfWidths[t], z = stairs.Z;
+        for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
+            const std::vector<TShaftColumn>& runs = filled.Columns;
+            const std::size_t to = filled.Ends[t];
+            const double w = filled.HalfWidths[t], z = filled.Z;
             for (std::size_t a = from;; a += window - overlap) {
                 const std::size_t b = std::min(to, a + window);
                 double low = -1e300, high = 1e300;
@@ -2277,7 +2285,13 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         p.setPen(shaft);
         p.drawLine(piece.A, piece.Neck);
     }
-    const TShaftStairs stairs = ShaftStairs(s, pieces);
+    TShaftStairs stairs;
+    if (auto known = FStairs.find(s); known != FStairs.end()) {
+        stairs = std::move(known->second);
+        FStairs.erase(known);
+    } else {
+        stairs = ShaftStairs(s, pieces);
+    }
     if (!stairs.Ends.empty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Color(s->SeriesColor));
