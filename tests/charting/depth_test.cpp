@@ -917,15 +917,9 @@ TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
                     arrows->AddArrow(p, up, p + 0.2, down);
             }
         }
-        const QImage hiding = PaintHiding(chart, true);
-        const QImage all = PaintHiding(chart, false, 1 - 1e-12, true);
-        const QRect plot = chart.Layout().ChartRect;
-        int differing = 0, first = -1;
-        for (int y = plot.top(); y <= plot.bottom(); ++y)
-            for (int x = plot.left(); x <= plot.right(); ++x)
-                if (hiding.pixel(x, y) != all.pixel(x, y) && differing++ == 0)
-                    first = y * 10000 + x;
-        EXPECT_EQ(differing, 0) << "first at " << first % 10000 << ", " << first / 10000;
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false, 1 - 1e-12, true), first), 0)
+            << "first at " << first.x() << ", " << first.y();
     }
 }
 
