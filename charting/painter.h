@@ -33,8 +33,9 @@ public:
 
     // What cannot show is left out: dense lines, fast lines and area outlines under later lines
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
-    // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
-    // vertical shafts of arrows of one colour are filled column by column (the same within a pixel).
+    // the opaque insides of shapes (and of the shafts filled by column) painted after them or outside
+    // the plot (the same picture); the nearly vertical shafts of arrows of one colour are filled column
+    // by column (the same within a pixel).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 

@@ -847,7 +847,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 cover.Add(c.Inside);
         }
         // The shafts filled by column, painted before the series' heads, cover what the series before
-        // it paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
+        // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
         // column lies inside the figure only with its neighbours).
         if (stairs.Ends.empty())
             continue;
