@@ -33,14 +33,14 @@ public:
 
     // What cannot show is left out: dense lines, fast lines and area outlines under later lines
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
-    // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
-    // vertical shafts of arrows of one colour are filled column by column (the same within a pixel);
-    // a flat dense area's face is filled in pieces cut along pixel edges (the same picture); boxes in
-    // 3D of bars merged by pixel leave out the faces that show only along their edges, and a dense
-    // pie's run of slices its outlines cover is one sector in the pen's colour (the antialiased edges
-    // differ a little: LeaveOutDenseFaces, PaintPie); dense 3D ribbons and the dense columns of lines
-    // in the depth are filled at once as the union of their pieces (TSpanLayer: within a level or two
-    // inside, the union's rim where the pieces overlapped).
+    // the opaque insides of shapes (and of the shafts filled by column) painted after them or outside
+    // the plot (the same picture); the nearly vertical shafts of arrows of one colour are filled column
+    // by column (the same within a pixel); a flat dense area's face is filled in pieces cut along pixel
+    // edges (the same picture); boxes in 3D of bars merged by pixel leave out the faces that show only
+    // along their edges, and a dense pie's run of slices its outlines cover is one sector in the pen's
+    // colour (the antialiased edges differ a little: LeaveOutDenseFaces, PaintPie); dense 3D ribbons
+    // and the dense columns of lines in the depth are filled at once as the union of their pieces
+    // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -189,6 +189,30 @@ private:
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
 
+    struct TArrowPiece {
+        QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
+        QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
+        int Index;
+    };
+    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
+    // The shafts of one colour that run along a pixel column of the plot, filled column by column
+    // (see PaintArrows): per column the reach of its shafts in the series' plane, in the order of the
+    // columns, and the stairs, each a run of neighbouring columns filled as one figure.
+    struct TShaftColumn {
+        double Column, Low, High, Left, Right;
+    };
+    struct TShaftStairs {
+        std::vector<TShaftColumn> Columns;
+        std::vector<std::size_t> Ends;   // where each stair ends in Columns (the next one begins)
+        std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
+        double Z = 0;                    // the plane's depth
+    };
+    // Whether the shaft of a piece of s is filled with its column.
+    bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
+    TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
+    // The outline of stair k on the screen.
+    QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
+
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
     // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when
     // round, the ellipse inscribed in it.
@@ -210,8 +234,9 @@ private:
     };
     // Shown's value of a shape painted whole: bit 0, and every face of a box.
     static constexpr char AllFaces = 0x7f;
-    // The shapes of a series in the order it paints them; false for a kind that paints none.
-    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
+    // The shapes of a series in the order it paints them; false for a kind that paints none. With
+    // stairs, an arrow series' shafts filled by column as well.
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, TShaftStairs* stairs = nullptr) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
@@ -221,12 +246,6 @@ private:
                              bool opaque) const;
     // A marker's centre on the screen, per point of the page.
     std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
-    struct TArrowPiece {
-        QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
-        QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
-        int Index;
-    };
-    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
     struct TBall {
         QPointF Center;
         int Radius;
@@ -273,6 +292,8 @@ private:
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
     // clipped to them.
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
+    // The stairs of the arrow series' shafts the pass worked out (taken by the series as it is painted).
+    mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

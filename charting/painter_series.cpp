@@ -45,6 +45,10 @@ bool IsBar(const TChartSeries* s)
 // How far inside a straight-edged opaque fill a pixel must lie to be wholly covered by it: QPainter
 // rounds the corners of what it fills by far less.
 constexpr double FillMargin = 0.25;
+// As close as that rounding allows: QPainter puts the corners of a fill on a 64th of a pixel and gives
+// a pixel wholly inside the figure the fill's own colour. Gantt tasks and arrow heads, which dense
+// charts have by the hundred thousand, cover this far in.
+constexpr double TightMargin = 1.0 / 32;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
@@ -195,10 +199,9 @@ public:
     // The pixels a quarter pixel or more inside the opaque convex figure of n corners t: within it
     // across the row a quarter pixel above and below (what lies between two sections of a convex
     // figure is inside it). Its corners are not moved by more than a hundredth of a pixel when it is
-    // filled.
-    void AddConvex(const QPointF* t, int n)
+    // filled. Or margin inside instead of a quarter pixel.
+    void AddConvex(const QPointF* t, int n, double margin = FillMargin)
     {
-        constexpr double margin = FillMargin;
         double top = t[0].y(), bottom = top;
         for (int k = 1; k < n; ++k) {
             top = std::min(top, t[k].y());
@@ -333,9 +336,13 @@ private:
         for (int x = x0; x <= x1;) {
             const int tx = (x - FBounds.left()) / Tile;
             const int end = std::min(x1, FBounds.left() + (tx + 1) * Tile - 1);
+            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
+            if (FFull[t]) {
+                x = end + 1;
+                continue;
+            }
             char* row = &FBits[Index(x, y)];
             const int n = end - x + 1;
-            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
             FTiles[t] += static_cast<int>(std::count(row, row + n, 0));
             FFull[t] = FTiles[t] == TileArea(tx, (y - FBounds.top()) / Tile);
             std::fill(row, row + n, 1);
@@ -421,23 +428,24 @@ struct TBoxFace {
 std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
     const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
-    using TCorner = std::array<double, 3>;
-    const std::array<std::array<TCorner, 4>, 6> plane = {{{{{L, T, z1}, {R, T, z1}, {R, B, z1}, {L, B, z1}}},
-                                                          {{{L, B, z0}, {R, B, z0}, {R, B, z1}, {L, B, z1}}},
-                                                          {{{L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0}}},
-                                                          {{{L, T, z0}, {R, T, z0}, {R, T, z1}, {L, T, z1}}},
-                                                          {{{R, T, z0}, {R, T, z1}, {R, B, z1}, {R, B, z0}}},
-                                                          {{{L, T, z0}, {R, T, z0}, {R, B, z0}, {L, B, z0}}}}};
+    // The corners, each projected once (a turned view costs a rotation and a division per point):
+    // bit 0 right, bit 1 bottom, bit 2 back.
+    auto x = [&](std::size_t k) { return k & 1 ? R : L; };
+    auto y = [&](std::size_t k) { return k & 2 ? B : T; };
+    auto z = [&](std::size_t k) { return k & 4 ? z1 : z0; };
+    std::array<QPointF, 8> corner;
+    for (std::size_t k = 0; k < 8; ++k)
+        corner[k] = P.Map(x(k), y(k), z(k));
+    static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
     for (std::size_t f = 0; f < 6; ++f) {
         double cx = 0, cy = 0, cz = 0;
         for (std::size_t k = 0; k < 4; ++k) {
-            const TCorner& q = plane[f][k];
-            faces[f].Screen[k] = P.Map(q[0], q[1], q[2]);
-            cx += q[0];
-            cy += q[1];
-            cz += q[2];
+            faces[f].Screen[k] = corner[of[f][k]];
+            cx += x(of[f][k]);
+            cy += y(of[f][k]);
+            cz += z(of[f][k]);
         }
         faces[f].Index = static_cast<int>(f);
         distance[f] = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
@@ -461,7 +469,7 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
             continue;
         shown |= 1u << faces[k].Index;
         if (opaque)
-            cover.AddConvex(faces[k].Screen, 4);
+            cover.AddConvex(faces[k].Screen, 4, TightMargin);
     }
     return shown;
 }
@@ -824,11 +832,14 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
 {
     FShown.clear();
     FVisible.clear();
+    FStairs.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
+    TShaftStairs stairs;
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
-        if (!ShapeCovers(order[k], shapes))
+        stairs = {};
+        if (!ShapeCovers(order[k], shapes, hide ? &stairs : nullptr))
             continue;
         std::vector<char>& shown = FShown[order[k]];
         shown.assign(shapes.size(), hide ? 0 : AllFaces);
@@ -860,7 +871,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 shown[i] = 1;
             }
             if (c.Triangle && c.Opaque)
-                cover.AddConvex(c.Corners, 3);
+                cover.AddConvex(c.Corners, 3, TightMargin);
             if (c.QuadInside)
                 cover.AddConvex(c.Quad, 4);
             if (c.Inside.isEmpty())
@@ -869,6 +880,38 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 cover.AddEllipse(c.Inside);
             else
                 cover.Add(c.Inside);
+        }
+        // The shafts filled by column, painted before the series' heads, cover what the series before
+        // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
+        // column lies inside the figure only with its neighbours).
+        if (stairs.Ends.empty())
+            continue;
+        const TShaftStairs& filled = FStairs[order[k]] = std::move(stairs);
+        if (Color(order[k]->SeriesColor).alpha() != 255)
+            continue;
+        constexpr std::size_t window = 8, overlap = 2;
+        const auto& P = FLayout.Projection;
+        for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
+            const std::vector<TShaftColumn>& runs = filled.Columns;
+            const std::size_t to = filled.Ends[t];
+            const double w = filled.HalfWidths[t], z = filled.Z;
+            for (std::size_t a = from;; a += window - overlap) {
+                const std::size_t b = std::min(to, a + window);
+                double low = -1e300, high = 1e300;
+                for (std::size_t c = a; c < b; ++c) {
+                    low = std::max(low, runs[c].Low - w);
+                    high = std::min(high, runs[c].High + w);
+                }
+                // As Staircase has the stair's ends.
+                const double left = a == from ? runs[a].Left - w : runs[a].Column;
+                const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
+                if (low < high) {
+                    const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
+                    cover.AddConvex(band, 4, TightMargin);
+                }
+                if (b == to)
+                    break;
+            }
         }
     }
 }
@@ -988,7 +1031,7 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
     return balls;
 }
 
-bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const
+bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, TShaftStairs* stairs) const
 {
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!sl)
@@ -1015,7 +1058,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
                 c.Z1 = sl->Z1;
                 c.Reach = reach;
             } else if (solid) {
-                c.Inside = r.adjusted(FillMargin, FillMargin, -FillMargin, -FillMargin);
+                c.Inside = r.adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin);
             }
             out.push_back(c);
         }
@@ -1026,7 +1069,10 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const QPen outline = Pen(*arrow->Pointer->Pen);
         const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
         const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
-        for (const TArrowPiece& h : ArrowPieces(s)) {
+        const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+        if (stairs)
+            *stairs = ShaftStairs(s, pieces);
+        for (const TArrowPiece& h : pieces) {
             const QPointF tip = h.B, left = h.Neck + h.Normal * headW, right = h.Neck - h.Normal * headW;
             TShapeCover c;
             c.Triangle = true;
@@ -2515,6 +2561,74 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
 }
 
+bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
+{
+    return Reduce && !s->ColorEachPoint && !s->HasPointColors() && std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25;
+}
+
+TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const
+{
+    TShaftStairs stairs;
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!arrow || !sl)
+        return stairs;
+    std::vector<TShaftColumn> reaches;
+    for (const TArrowPiece& piece : pieces) {
+        if (!FilledByColumn(s, piece))
+            continue;
+        const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
+        reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())});
+    }
+    if (reaches.empty())
+        return stairs;
+    std::sort(reaches.begin(), reaches.end(),
+              [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+    std::vector<TShaftColumn>& runs = stairs.Columns;
+    runs.push_back(reaches.front());
+    for (std::size_t k = 1; k < reaches.size(); ++k) {
+        const TShaftColumn& r = reaches[k];
+        TShaftColumn& run = runs.back();
+        if (r.Column == run.Column && r.Low <= run.High + 1) {
+            run.High = std::max(run.High, r.High);
+            run.Left = std::min(run.Left, r.Left);
+            run.Right = std::max(run.Right, r.Right);
+        } else {
+            runs.push_back(r);
+        }
+    }
+    const QPen outline = Pen(*arrow->Pointer->Pen);
+    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    stairs.Z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    for (std::size_t from = 0; from < runs.size();) {
+        const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), stairs.Z);
+        std::size_t to = from + 1;
+        while (to < runs.size() && runs[to].Column == runs[to - 1].Column + 1 && runs[to].Low <= runs[to - 1].High + 2 * w &&
+               runs[to].High >= runs[to - 1].Low - 2 * w)
+            ++to;
+        stairs.Ends.push_back(to);
+        stairs.HalfWidths.push_back(w);
+        from = to;
+    }
+    return stairs;
+}
+
+QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) const
+{
+    const std::vector<TShaftColumn>& runs = stairs.Columns;
+    const std::size_t from = k == 0 ? 0 : stairs.Ends[k - 1], to = stairs.Ends[k];
+    const double w = stairs.HalfWidths[k], z = stairs.Z;
+    const auto& P = FLayout.Projection;
+    auto left = [&](std::size_t c) { return c == from ? runs[c].Left - w : runs[c].Column; };
+    auto right = [&](std::size_t c) { return c + 1 == to ? runs[c].Right + w : runs[c].Column + 1; };
+    QPolygonF staircase;
+    for (std::size_t c = from; c < to; ++c)
+        staircase << P.Map(left(c), runs[c].Low - w, z) << P.Map(right(c), runs[c].Low - w, z);
+    for (std::size_t c = to; c-- > from;)
+        staircase << P.Map(right(c), runs[c].High + w, z) << P.Map(left(c), runs[c].High + w, z);
+    return staircase;
+}
+
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
 {
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
@@ -2533,58 +2647,26 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
     // shafts' ends beside the longer ones and the steps' corners: within a pixel. All shafts are
     // drawn before the heads.
-    const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
-    struct TReach {
-        double Column, Low, High, Left, Right;
-    };
-    std::vector<TReach> reaches;
     for (const TArrowPiece& piece : pieces) {
-        const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
-        if (Reduce && oneColor && std::abs(a.x() - n.x()) < 0.25) {
-            reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()),
-                               std::max(a.x(), n.x())});
+        if (FilledByColumn(s, piece))
             continue;
-        }
         QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);
         p.setPen(shaft);
         p.drawLine(piece.A, piece.Neck);
     }
-    if (!reaches.empty()) {
-        std::sort(reaches.begin(), reaches.end(),
-                  [](const TReach& l, const TReach& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
-        std::vector<TReach> runs{reaches.front()};
-        for (std::size_t k = 1; k < reaches.size(); ++k) {
-            const TReach& r = reaches[k];
-            TReach& run = runs.back();
-            if (r.Column == run.Column && r.Low <= run.High + 1) {
-                run.High = std::max(run.High, r.High);
-                run.Left = std::min(run.Left, r.Left);
-                run.Right = std::max(run.Right, r.Right);
-            } else {
-                runs.push_back(r);
-            }
-        }
-        const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-        const auto& P = FLayout.Projection;
+    TShaftStairs stairs;
+    if (auto known = FStairs.find(s); known != FStairs.end()) {
+        stairs = std::move(known->second);
+        FStairs.erase(known);
+    } else {
+        stairs = ShaftStairs(s, pieces);
+    }
+    if (!stairs.Ends.empty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Color(s->SeriesColor));
-        for (std::size_t from = 0; from < runs.size();) {
-            const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), z);
-            std::size_t to = from + 1;
-            while (to < runs.size() && runs[to].Column == runs[to - 1].Column + 1 && runs[to].Low <= runs[to - 1].High + 2 * w &&
-                   runs[to].High >= runs[to - 1].Low - 2 * w)
-                ++to;
-            QPolygonF staircase;
-            auto left = [&](std::size_t k) { return k == from ? runs[k].Left - w : runs[k].Column; };
-            auto right = [&](std::size_t k) { return k + 1 == to ? runs[k].Right + w : runs[k].Column + 1; };
-            for (std::size_t k = from; k < to; ++k)
-                staircase << P.Map(left(k), runs[k].Low - w, z) << P.Map(right(k), runs[k].Low - w, z);
-            for (std::size_t k = to; k-- > from;)
-                staircase << P.Map(right(k), runs[k].High + w, z) << P.Map(left(k), runs[k].High + w, z);
-            p.drawPolygon(staircase);
-            from = to;
-        }
+        for (std::size_t k = 0; k < stairs.Ends.size(); ++k)
+            p.drawPolygon(Staircase(stairs, k));
     }
     const std::vector<char>& shown = Shown(s);
     for (std::size_t k = 0; k < pieces.size(); ++k) {

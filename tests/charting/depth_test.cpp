@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -224,15 +225,16 @@ TEST(Depth, SolidsFilledAtOnceGiveTheirUnionsPixels)
     }
 }
 
-// The chart painted at scale, leaving out what cannot show or painting everything.
-QImage PaintHiding(const TChart& chart, bool hide, double scale = 1)
+// The chart painted at scale, leaving out what cannot show or painting everything (reduced, when
+// given, instead of hide: a chart painted a hair smaller than its pixels is reduced but hides nothing).
+QImage PaintHiding(const TChart& chart, bool hide, double scale = 1, std::optional<bool> reduced = {})
 {
     QImage image(static_cast<int>(std::ceil(chart.Width * scale)), static_cast<int>(std::ceil(chart.Height * scale)), QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter painter(&image);
     painter.scale(scale, scale);
     TChartPainter chartPainter(chart, chart.Layout());
-    chartPainter.Reduce = hide;
+    chartPainter.Reduce = reduced.value_or(hide);
     chartPainter.Paint(painter);
     return image;
 }
@@ -1121,6 +1123,14 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
          }},
         {"Gantt", 9, nullptr},
         {"Gantt tasks without outline", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->Pen->Visible = false; }},
+        // Tasks a few pixels tall cover only the pixels a fill gives its own colour, to the edge.
+        {"thin Gantt tasks", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->VertSize = 1; }},
+        {"thin Gantt tasks without outline", 9,
+         [](TChartSeries* s, int) {
+             auto* g = static_cast<TGanttSeries*>(s);
+             g->Pointer->VertSize = 2;
+             g->Pointer->Pen->Visible = false;
+         }},
         // Shafts of one colour are filled column by column when reduced (the next test): here each
         // arrow has its own colour, so only the heads are left out.
         {"arrows", 10, [](TChartSeries* s, int) { s->ColorEachPoint = true; }},
@@ -1131,6 +1141,15 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
              a->Pointer->HorizSize = 7;
              a->Pointer->VertSize = 6;
              a->Pointer->Pen->Width = 2;
+         }},
+        // Large heads hide most of those before them, to the edge of their fill.
+        {"large arrow heads without outline", 10,
+         [](TChartSeries* s, int) {
+             auto* a = static_cast<TArrowSeries*>(s);
+             a->ColorEachPoint = true;
+             a->Pointer->HorizSize = 14;
+             a->Pointer->VertSize = 12;
+             a->Pointer->Pen->Visible = false;
          }},
         {"hatched arrow heads", 10,
          [](TChartSeries* s, int) {
@@ -1213,6 +1232,44 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
         ASSERT_GT(shafts, 10000);
         EXPECT_LE(differing, shafts / 100) << differing << " pixels differ by more than 64 levels, of " << shafts;
         EXPECT_EQ(bareInOne, 0) << "of " << shafts;
+    }
+}
+
+// Shafts of one colour filled column by column hide the heads and markers of the series before them
+// that they cover, and nothing else: the plot is the same as when the chart is painted a hair
+// smaller than its pixels, reduced as well but leaving nothing out.
+TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 500, 360);
+        SetView(chart, view);
+        chart.LeftAxis->Automatic = false;
+        chart.LeftAxis->SetMinMax(-120, 120);
+        // Markers and heads along the ragged ends of the bands the shafts fill.
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> value(-80, 80), ragged(0, 12);
+        auto* points = new TPointSeries(&chart);
+        chart.AddSeries(points);
+        for (int p = 0; p < 1500; ++p)
+            points->AddXY(p * 0.8, value(random));
+        for (int k = 0; k < 3; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            arrows->Pointer->HorizSize = 1 + k;
+            arrows->Pointer->VertSize = 1;
+            for (int p = 0; p < 1200; ++p) {
+                const double down = -50 - ragged(random), up = 50 + ragged(random);
+                if (p % 2)
+                    arrows->AddArrow(p, down, p + 0.2, up);
+                else
+                    arrows->AddArrow(p, up, p + 0.2, down);
+            }
+        }
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false, 1 - 1e-12, true), first), 0)
+            << "first at " << first.x() << ", " << first.y();
     }
 }
 
