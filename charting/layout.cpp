@@ -664,8 +664,20 @@ std::vector<TAxisLabel> AxisLabelTexts(const TChart& chart, const TChartAxis* ax
         const TSeriesLayout* sl = layout.SeriesLayout(source);
         const int first = sl ? sl->First : 0, last = sl ? sl->Last : source->Count() - 1;
         const TChartValueList* pos = axis->Horizontal() ? source->XValues.get() : source->YValues.get();
+        // Each label is weighed against its neighbour along the axis, so points in any order (horizontal
+        // bars are often entered so) are taken from one end of the axis to the other; points at one
+        // place keep their order, the first of them naming it. Values that are no number go last.
+        std::vector<int> along;
+        for (int i = std::max(first, 0); i <= last && i < source->Count(); ++i)
+            along.push_back(i);
+        auto before = [&](int a, int b) {
+            const double va = (*pos)[a], vb = (*pos)[b];
+            return std::isnan(vb) ? !std::isnan(va) : va < vb;
+        };
+        if (!std::is_sorted(along.begin(), along.end(), before))
+            std::stable_sort(along.begin(), along.end(), before);
         double lastPixel = -1e300;
-        for (int i = std::max(first, 0); i <= last && i < source->Count(); ++i) {
+        for (const int i : along) {
             const double v = (*pos)[i];
             const double px = scale.Map(v);
             // Points closer than two pixels can never both show a label.

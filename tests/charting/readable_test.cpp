@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QSet>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +230,45 @@ TEST(ReadableAxes, NumberLabelsFillTheRoom)
     EXPECT_GE(bottom->Labels.size(), 5u);
     for (std::size_t i = 1; i < bottom->Labels.size(); ++i)
         EXPECT_FALSE(bottom->Labels[i].Rect.intersects(bottom->Labels[i - 1].Rect));
+}
+
+// Points entered in no order along the axis that names them (horizontal bars and Gantt tasks by
+// their place up the chart, bars by x): their labels are weighed against their neighbours on the
+// axis, not in the list, so no two shown overlap and the axis still shows a fair number of them.
+TEST(ReadableAxes, LabelsOfPointsInAnyOrderDoNotOverlap)
+{
+    const struct {
+        const char* Name;
+        int Code;  // bar 2, horizontal bar 3, Gantt 9
+        bool Up;  // the labels stand up the left axis
+    } cases[] = {{"horizontal_bars", 3, true}, {"gantt", 9, true}, {"bars", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        Plain(chart, 500, 320);
+        TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
+        chart.AddSeries(s);
+        std::vector<int> places(300);
+        std::iota(places.begin(), places.end(), 0);
+        std::shuffle(places.begin(), places.end(), std::mt19937(5));
+        for (int place : places) {
+            const QString label = QStringLiteral("P%1").arg(place);
+            if (auto* gantt = qobject_cast<TGanttSeries*>(s))
+                gantt->AddGantt(place, place + 3, place, label);
+            else if (c.Code == 3)
+                s->AddXY(place % 7 + 1, place, label);
+            else
+                s->AddXY(place, place % 7 + 1, label);
+        }
+        Saved(chart, (std::string("labels_unordered_") + c.Name).c_str());
+        const TAxisLayout* a = c.Up ? chart.Layout().AxisLayout(chart.LeftAxis) : chart.Layout().AxisLayout(chart.BottomAxis);
+        ASSERT_TRUE(a);
+        EXPECT_GE(a->Labels.size(), 5u);
+        for (std::size_t i = 0; i < a->Labels.size(); ++i)
+            for (std::size_t j = i + 1; j < a->Labels.size(); ++j)
+                EXPECT_FALSE(a->Labels[i].Rect.intersects(a->Labels[j].Rect))
+                    << a->Labels[i].Text.toStdString() << " and " << a->Labels[j].Text.toStdString();
+    }
 }
 
 TEST(ReadableAxes, TurnedLabelsEndAtTheirTick)
