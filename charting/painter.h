@@ -35,6 +35,10 @@ public:
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
     // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
     // vertical shafts of arrows of one colour are filled column by column (the same within a pixel).
+    // The markers of point series and the bubbles of a series with more than StampDensity shapes per
+    // pixel column are stamped from pictures prepared once per shape, colour and position within a
+    // pixel (TStamps), on whole device pixels only: each centre moves by up to a sixteenth of a pixel,
+    // so smoothed edges and a ball's shading may differ by a few levels (not the same picture).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -183,8 +187,10 @@ private:
     };
     // Shown's value of a shape painted whole: bit 0, and every face of a box.
     static constexpr char AllFaces = 0x7f;
-    // The shapes of a series in the order it paints them; false for a kind that paints none.
-    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out) const;
+    // The shapes of a series in the order it paints them; false for a kind that paints none. With keep,
+    // a bubble series' balls and a marked series' marker centres are kept for its painting (FBalls,
+    // FCentres).
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
@@ -206,6 +212,9 @@ private:
     };
     std::vector<TBall> Balls(const TChartSeries* s) const;
     void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
+    // A series of more than StampDensity shapes per pixel column of the plot has its shapes stamped.
+    static constexpr int StampDensity = 4;
+    bool DenseShapes(std::size_t count) const;
     void PaintMarks(QPainter& p) const;
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
@@ -243,6 +252,9 @@ private:
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
     // clipped to them.
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
+    // What the pass worked out for the painting of each series, taken as it is painted.
+    mutable std::unordered_map<const TChartSeries*, std::vector<TBall>> FBalls;
+    mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

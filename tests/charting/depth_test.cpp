@@ -866,4 +866,59 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
     }
 }
 
+// Point and bubble series far denser than the pixels (thousands of shapes per series on a small
+// plot) have their shapes stamped from prepared pictures, each centre moved by at most a sixteenth of
+// a pixel: the picture differs from the one painted shape by shape only in the levels of smoothed
+// edges and of a ball's shading. At most 1% as many pixels as the shapes cover differ by more than 64
+// levels, and no pixel either picture covers solidly is left bare in the other. Each case runs in
+// every view, with balls, markers and their outlines as the series have them.
+TEST(Depth, DenseShapesStampedKeepTheirPixels)
+{
+    const std::vector<TDenseShapes> cases = {
+        {"squares", 5, nullptr},
+        {"circles", 5, [](TChartSeries* s, int) { static_cast<TCustomSeries*>(s)->Pointer->Style = psCircle; }},
+        {"crosses", 5, [](TChartSeries* s, int) { static_cast<TCustomSeries*>(s)->Pointer->Style = psCross; }},
+        {"balls", 11, nullptr},
+        {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
+        {"triangle bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psTriangle; }},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
+            TChart chart;
+            Bare(chart, 360, 260);
+            SetView(chart, view);
+            std::mt19937 random(13);
+            std::uniform_real_distribution<double> value(-10, 10), size(0.05, 0.6);
+            for (int k = 0; k < 3; ++k) {
+                TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
+                chart.AddSeries(s);
+                if (c.Setup)
+                    c.Setup(s, k);
+                for (int p = 0; p < 4000; ++p)
+                    if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
+                        bubble->AddBubble(p, value(random), size(random));
+                    else
+                        s->AddXY(p, value(random));
+            }
+            const QImage reduced = PaintHiding(chart, true);
+            const QImage whole = PaintHiding(chart, false);
+            for (TChartSeries* s : chart.SeriesList())
+                s->Active = false;
+            const QImage bare = PaintHiding(chart, false);
+            int shapes = 0, differing = 0, bareInOne = 0;
+            for (int y = 0; y < bare.height(); ++y)
+                for (int x = 0; x < bare.width(); ++x) {
+                    const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+                    shapes += MaxChannelDifference(w, b) > 64;
+                    differing += MaxChannelDifference(w, r) > 64;
+                    bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) &&
+                                 std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+                }
+            ASSERT_GT(shapes, 10000);
+            EXPECT_LE(differing, shapes / 100) << differing << " pixels differ by more than 64 levels, of " << shapes;
+            EXPECT_EQ(bareInOne, 0) << "of " << shapes;
+        }
+}
+
 }  // namespace
