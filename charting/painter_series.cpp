@@ -68,7 +68,7 @@ public:
     // uncovered, the bounds of the pixels that are not covered are added to it (an empty one for none).
     bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const
     {
-        const QRect r = box.toAlignedRect().intersected(FBounds);
+        const QRect r = Pixels(box);
         if (r.isEmpty())
             return true;
         if (uncovered) {
@@ -91,7 +91,7 @@ public:
         if (!(a > 0 && b > 0))
             return Hidden(e, uncovered);
         bool hidden = true;
-        const QRect bounds = e.toAlignedRect().intersected(FBounds);
+        const QRect bounds = Pixels(e);
         if (bounds.isEmpty())
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
@@ -125,7 +125,7 @@ public:
             leftmost = std::min(leftmost, t[k].x());
             rightmost = std::max(rightmost, t[k].x());
         }
-        const QRect bounds = QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)).toAlignedRect().intersected(FBounds);
+        const QRect bounds = Pixels(QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)));
         if (bounds.isEmpty())
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
@@ -205,6 +205,18 @@ public:
     }
 
 private:
+    // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
+    // every shape).
+    QRect Pixels(const QRectF& r) const
+    {
+        if (r.width() < 0 || r.height() < 0)
+            return Pixels(r.normalized());
+        auto whole = [](double v) { return v > -1e9 ? (v < 1e9 ? static_cast<int>(v) : 1000000000) : -1000000000; };
+        const int left = std::max(whole(std::floor(r.left())), FBounds.left()), right = std::min(whole(std::ceil(r.right())) - 1, FBounds.right());
+        const int top = std::max(whole(std::floor(r.top())), FBounds.top()), bottom = std::min(whole(std::ceil(r.bottom())) - 1, FBounds.bottom());
+        return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
     // The covered pixels, a bit each: the row's words of 64 pixels one after the other.
     const std::uint64_t* Row(int y) const { return &FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross]; }
 
@@ -899,6 +911,18 @@ TChartPainter::TShapeCover TChartPainter::PointerCover(QPointF c, double h, doub
     return cover;
 }
 
+TChartPainter::TShapeCover TChartPainter::Moved(TShapeCover c, QPointF by)
+{
+    c.Touch.translate(by);
+    c.Inside.translate(by);
+    for (QPointF& q : c.Corners)
+        q += by;
+    for (QPointF& q : c.Quad)
+        q += by;
+    c.Plane.translate(by);
+    return c;
+}
+
 std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
 {
     const TSeriesGeometry g(FLayout, s);
@@ -1031,9 +1055,13 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const bool perPoint = s->ColorEachPoint || s->HasPointColors();
         const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
         std::vector<QPointF> at = MarkerCentres(s);
+        // Every marker is the one about the origin moved to its centre.
+        const TShapeCover solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
+        const TShapeCover clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
+        const bool oneColor = own != clTeeColor && !perPoint, oneSolid = oneColor && opaque(Color(own));
         for (std::size_t k = 0; k < at.size(); ++k) {
-            const QColor color = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
-            out.push_back(PointerCover(at[k], h, v, ptr.Style, pen, ptr.Draw3D, opaque(color)));
+            const bool filled = oneColor ? oneSolid : opaque(Color(s->ValueColor(sl->First + static_cast<int>(k))));
+            out.push_back(Moved(filled ? solid : clear, at[k]));
         }
         if (keep)
             FCentres[s] = std::move(at);
@@ -1178,7 +1206,8 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
     TReducedLine reduced;  // when worked out before painting, else empty
-    TakeDense(s, pts, &indexOf, &reduced);
+    if (!isPoint)  // markers alone are placed by MarkerCentres
+        TakeDense(s, pts, &indexOf, &reduced);
     const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
