@@ -27,7 +27,7 @@ bool TStamps::Fits(const QPainter& target)
     return device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
 }
 
-QRect TStamps::Place(QSize size)
+bool TStamps::Place(QSize size, QRect& cell)
 {
     if (FRowX + size.width() > PageSide) {
         FRowY += FRowHeight;
@@ -35,18 +35,22 @@ QRect TStamps::Place(QSize size)
         FRowHeight = 0;
     }
     if (FPages.empty() || FRowY + size.height() > PageSide) {
+        if (FPages.size() >= MaxPages)
+            return false;
         if (FPainter.isActive())
             FPainter.end();
         FPages.push_back(std::make_unique<QImage>(PageSide, PageSide, QImage::Format_ARGB32_Premultiplied));
+        if (FPages.back()->isNull())
+            return false;
         FPages.back()->fill(Qt::transparent);
         FPainter.begin(FPages.back().get());
         FPainter.setRenderHints(FTarget.renderHints());
         FRowX = FRowY = FRowHeight = 0;
     }
-    const QRect cell(QPoint(FRowX, FRowY), size);
+    cell = QRect(QPoint(FRowX, FRowY), size);
     FRowX += size.width();
     FRowHeight = std::max(FRowHeight, size.height());
-    return cell;
+    return true;
 }
 
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
@@ -67,12 +71,13 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
         const QPointF within(static_cast<double>(sx) / Steps, static_cast<double>(sy) / Steps);
         const QRect bounds = reach.translated(within).toAlignedRect();
         TStamp stamp;
-        stamp.Cell = Place(bounds.size());
+        if (!Place(bounds.size(), stamp.Cell))
+            return false;
         stamp.Page = static_cast<int>(FPages.size()) - 1;
         stamp.Offset = bounds.topLeft();
         FPainter.setTransform(QTransform::fromTranslate(stamp.Cell.left() - bounds.left(), stamp.Cell.top() - bounds.top()));
-        for (int top = stamp.Cell.top(); top <= stamp.Cell.bottom(); top += StampBand) {
-            FPainter.setClipRect(QRect(stamp.Cell.left(), top, stamp.Cell.width(), std::min(StampBand, stamp.Cell.bottom() - top + 1)).translated(bounds.topLeft() - stamp.Cell.topLeft()));
+        for (int top = bounds.top(); top <= bounds.bottom(); top += StampBand) {
+            FPainter.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(StampBand, bounds.bottom() - top + 1)));
             paint(FPainter, within);
         }
         it = FStamps.emplace(id, stamp).first;

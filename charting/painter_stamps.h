@@ -39,12 +39,16 @@ public:
 private:
     // The stamps are prepared side by side on pages, rows of them one below the other.
     static constexpr int PageSide = 1024;
+    // At most this many pages (4 MB each) at once: the shapes past them are painted as they are.
+    static constexpr std::size_t MaxPages = 8;
     struct TStamp {
         int Page = 0;
         QRect Cell;     // on its page
         QPoint Offset;  // its top left from the pixel the centre lies in
     };
-    QRect Place(QSize size);
+    // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
+    // no more).
+    bool Place(QSize size, QRect& cell);
 
     QPainter& FTarget;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel

@@ -825,6 +825,31 @@ TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
             }
 }
 
+// The chart painted reduced and whole, against the plot without its series (the chart is left so).
+struct TReducedComparison {
+    int Covered = 0;    // pixels the whole picture changes by more than 64 levels
+    int Differing = 0;  // pixels where the two differ by more than 64 levels
+    int BareInOne = 0;  // pixels one covers solidly and the other leaves (nearly) bare
+};
+
+TReducedComparison CompareReduced(TChart& chart)
+{
+    const QImage reduced = PaintHiding(chart, true);
+    const QImage whole = PaintHiding(chart, false);
+    for (TChartSeries* s : chart.SeriesList())
+        s->Active = false;
+    const QImage bare = PaintHiding(chart, false);
+    TReducedComparison c;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x) {
+            const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+            c.Covered += MaxChannelDifference(w, b) > 64;
+            c.Differing += MaxChannelDifference(w, r) > 64;
+            c.BareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+        }
+    return c;
+}
+
 // Thousands of short, nearly vertical arrows of one colour per series, as a dense measurement draws
 // them: their shafts, filled column by column, cover the pixels the shafts drawn one by one cover. The two differ only in
 // the smoothing of the union's edges and the steps between columns: at most 1% as many pixels as the
@@ -847,22 +872,10 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
                 arrows->AddArrow(p, v, p + 0.5, v + (up(random) ? 1 : -1) * length(random));
             }
         }
-        const QImage reduced = PaintHiding(chart, true);
-        const QImage whole = PaintHiding(chart, false);
-        for (TChartSeries* s : chart.SeriesList())
-            s->Active = false;
-        const QImage bare = PaintHiding(chart, false);
-        int shafts = 0, differing = 0, bareInOne = 0;
-        for (int y = 0; y < bare.height(); ++y)
-            for (int x = 0; x < bare.width(); ++x) {
-                const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
-                shafts += MaxChannelDifference(w, b) > 64;
-                differing += MaxChannelDifference(w, r) > 64;
-                bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
-            }
-        ASSERT_GT(shafts, 10000);
-        EXPECT_LE(differing, shafts / 100) << differing << " pixels differ by more than 64 levels, of " << shafts;
-        EXPECT_EQ(bareInOne, 0) << "of " << shafts;
+        const TReducedComparison c = CompareReduced(chart);
+        ASSERT_GT(c.Covered, 10000);
+        EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+        EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
     }
 }
 
@@ -901,23 +914,10 @@ TEST(Depth, DenseShapesStampedKeepTheirPixels)
                     else
                         s->AddXY(p, value(random));
             }
-            const QImage reduced = PaintHiding(chart, true);
-            const QImage whole = PaintHiding(chart, false);
-            for (TChartSeries* s : chart.SeriesList())
-                s->Active = false;
-            const QImage bare = PaintHiding(chart, false);
-            int shapes = 0, differing = 0, bareInOne = 0;
-            for (int y = 0; y < bare.height(); ++y)
-                for (int x = 0; x < bare.width(); ++x) {
-                    const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
-                    shapes += MaxChannelDifference(w, b) > 64;
-                    differing += MaxChannelDifference(w, r) > 64;
-                    bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) &&
-                                 std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
-                }
-            ASSERT_GT(shapes, 10000);
-            EXPECT_LE(differing, shapes / 100) << differing << " pixels differ by more than 64 levels, of " << shapes;
-            EXPECT_EQ(bareInOne, 0) << "of " << shapes;
+            const TReducedComparison r = CompareReduced(chart);
+            ASSERT_GT(r.Covered, 10000);
+            EXPECT_LE(r.Differing, r.Covered / 100) << r.Differing << " pixels differ by more than 64 levels, of " << r.Covered;
+            EXPECT_EQ(r.BareInOne, 0) << "of " << r.Covered;
         }
 }
 
