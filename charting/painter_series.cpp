@@ -1035,12 +1035,17 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const QPen pen = Pen(*ptr.Pen);
         const TColor own = ptr.Brush->Color;
         std::vector<TBall> balls = Balls(s);
+        // Every ball is the one of its size about the origin moved to its centre.
+        std::unordered_map<int, TShapeCover> sizes;
         for (std::size_t k = 0; k < balls.size(); ++k) {
             const TBall& b = balls[k];
             const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
-            // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
-            out.push_back(PointerCover(b.Center, std::min(b.Radius, 10000), std::min(b.Radius, 10000), ptr.Style, pen,
-                                       ptr.Draw3D && ptr.Style != psCircle, opaque(color)));
+            const int radius = std::min(b.Radius, 10000), size = radius * 2 + (opaque(color) ? 1 : 0);
+            auto it = sizes.find(size);
+            if (it == sizes.end())
+                // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
+                it = sizes.emplace(size, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque(color))).first;
+            out.push_back(Moved(it->second, b.Center));
         }
         if (keep)
             FBalls[s] = std::move(balls);
@@ -2294,6 +2299,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     // within a pixel.
     const bool stamped = FHideShapes && whole && DenseShapes(balls.size());
     TStamps stamps(p);
+    std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
@@ -2302,9 +2308,11 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
         if (stamped) {
             const int radius = balls[k].Radius;
-            const QRectF reach = PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch;
+            auto reach = reaches.find(radius);
+            if (reach == reaches.end())
+                reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-            if (stamps.Paint(balls[k].Center, static_cast<std::uint64_t>(radius) << 32 | color.rgba(), reach, paint,
+            if (stamps.Paint(balls[k].Center, static_cast<std::uint64_t>(radius) << 32 | color.rgba(), reach->second, paint,
                              clipped ? visible->second[k] : QRect()))
                 continue;
         }
