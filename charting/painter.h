@@ -198,8 +198,8 @@ private:
     // A marker as PaintPointer paints it (opaque: its colour has no transparency).
     TShapeCover PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen, bool draw3D,
                              bool opaque) const;
-    // The shape c moved by by on the screen (not for boxes of the plot, whose faces are projected).
-    static TShapeCover Moved(TShapeCover c, QPointF by);
+    // Moves the marker or ball c by by on the screen.
+    static void Move(TShapeCover& c, QPointF by);
     // A marker's centre on the screen, per point of the page.
     std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
     struct TArrowPiece {

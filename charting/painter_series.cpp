@@ -104,7 +104,7 @@ public:
             if (dy >= b)
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
-            if (!RowCovered(y, static_cast<int>(std::floor(cx - half)), static_cast<int>(std::ceil(cx + half)) - 1, uncovered)) {
+            if (!RowCovered(y, Down(cx - half), Up(cx + half) - 1, uncovered)) {
                 hidden = false;
                 if (!uncovered)
                     break;
@@ -144,7 +144,7 @@ public:
                 }
             if (left > right)
                 continue;
-            if (!RowCovered(y, static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach)) - 1, uncovered)) {
+            if (!RowCovered(y, Down(left - reach), Up(right + reach) - 1, uncovered)) {
                 hidden = false;
                 if (!uncovered)
                     break;
@@ -165,24 +165,24 @@ public:
             top = std::min(top, t[k].y());
             bottom = std::max(bottom, t[k].y());
         }
-        const int y0 = std::max(static_cast<int>(std::ceil(top + margin)), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::floor(bottom - margin)) - 1, FBounds.bottom());
+        const int y0 = std::max(Up(top + margin), FBounds.top());
+        const int y1 = std::min(Down(bottom - margin) - 1, FBounds.bottom());
         for (int y = y0; y <= y1; ++y) {
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
             Across(t, n, y - margin, l0, r0);
             Across(t, n, y + 1 + margin, l1, r1);
             if (l0 > r0 || l1 > r1)
                 continue;
-            AddRow(y, static_cast<int>(std::ceil(std::max(l0, l1) + margin)), static_cast<int>(std::floor(std::min(r0, r1) - margin)) - 1);
+            AddRow(y, Up(std::max(l0, l1) + margin), Down(std::min(r0, r1) - margin) - 1);
         }
     }
 
     // The pixels wholly inside an opaque shape.
     void Add(const QRectF& inside)
     {
-        const int y0 = std::max(static_cast<int>(std::ceil(inside.top())), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::floor(inside.bottom())) - 1, FBounds.bottom());
-        const int x0 = static_cast<int>(std::ceil(inside.left())), x1 = static_cast<int>(std::floor(inside.right())) - 1;
+        const int y0 = std::max(Up(inside.top()), FBounds.top());
+        const int y1 = std::min(Down(inside.bottom()) - 1, FBounds.bottom());
+        const int x0 = Up(inside.left()), x1 = Down(inside.right()) - 1;
         for (int y = y0; y <= y1; ++y)
             AddRow(y, x0, x1);
     }
@@ -193,27 +193,39 @@ public:
         const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
         if (!(a > 0 && b > 0))
             return;
-        const int y0 = std::max(static_cast<int>(std::ceil(e.top())), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::floor(e.bottom())) - 1, FBounds.bottom());
+        const int y0 = std::max(Up(e.top()), FBounds.top());
+        const int y1 = std::min(Down(e.bottom()) - 1, FBounds.bottom());
         for (int y = y0; y <= y1; ++y) {
             const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
             if (dy >= b)
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
-            AddRow(y, static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::floor(cx + half)) - 1);
+            AddRow(y, Up(cx - half), Down(cx + half) - 1);
         }
     }
 
 private:
+    // std::floor and std::ceil to an int (library calls without SSE4.1; these run for every row of
+    // every shape), held within a billion pixels.
+    static int Down(double v)
+    {
+        const int i = v > -1e9 ? (v < 1e9 ? static_cast<int>(v) : 1000000000) : -1000000000;
+        return i - (v < i ? 1 : 0);
+    }
+    static int Up(double v)
+    {
+        const int i = v > -1e9 ? (v < 1e9 ? static_cast<int>(v) : 1000000000) : -1000000000;
+        return i + (v > i ? 1 : 0);
+    }
+
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape).
     QRect Pixels(const QRectF& r) const
     {
         if (r.width() < 0 || r.height() < 0)
             return Pixels(r.normalized());
-        auto whole = [](double v) { return v > -1e9 ? (v < 1e9 ? static_cast<int>(v) : 1000000000) : -1000000000; };
-        const int left = std::max(whole(std::floor(r.left())), FBounds.left()), right = std::min(whole(std::ceil(r.right())) - 1, FBounds.right());
-        const int top = std::max(whole(std::floor(r.top())), FBounds.top()), bottom = std::min(whole(std::ceil(r.bottom())) - 1, FBounds.bottom());
+        const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
+        const int top = std::max(Down(r.top()), FBounds.top()), bottom = std::min(Up(r.bottom()) - 1, FBounds.bottom());
         return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
@@ -911,16 +923,16 @@ TChartPainter::TShapeCover TChartPainter::PointerCover(QPointF c, double h, doub
     return cover;
 }
 
-TChartPainter::TShapeCover TChartPainter::Moved(TShapeCover c, QPointF by)
+void TChartPainter::Move(TShapeCover& c, QPointF by)
 {
     c.Touch.translate(by);
     c.Inside.translate(by);
-    for (QPointF& q : c.Corners)
-        q += by;
-    for (QPointF& q : c.Quad)
-        q += by;
-    c.Plane.translate(by);
-    return c;
+    if (c.Triangle)
+        for (QPointF& q : c.Corners)
+            q += by;
+    if (c.QuadInside)
+        for (QPointF& q : c.Quad)
+            q += by;
 }
 
 std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
@@ -1045,7 +1057,8 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             if (it == sizes.end())
                 // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
                 it = sizes.emplace(size, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque(color))).first;
-            out.push_back(Moved(it->second, b.Center));
+            out.push_back(it->second);
+            Move(out.back(), b.Center);
         }
         if (keep)
             FBalls[s] = std::move(balls);
@@ -1066,7 +1079,8 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const bool oneColor = own != clTeeColor && !perPoint, oneSolid = oneColor && opaque(Color(own));
         for (std::size_t k = 0; k < at.size(); ++k) {
             const bool filled = oneColor ? oneSolid : opaque(Color(s->ValueColor(sl->First + static_cast<int>(k))));
-            out.push_back(Moved(filled ? solid : clear, at[k]));
+            out.push_back(filled ? solid : clear);
+            Move(out.back(), at[k]);
         }
         if (keep)
             FCentres[s] = std::move(at);
