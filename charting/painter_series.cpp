@@ -2307,11 +2307,10 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const std::vector<TBall> balls = Take(FBalls, s, [&] { return Balls(s); });
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
-    const bool whole = TStamps::Fits(p);
-    const int band = whole ? BallBand : std::numeric_limits<int>::max() / 2;
+    const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
-    const bool stamped = FHideShapes && whole && DenseShapes(balls.size());
+    const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
     TStamps stamps(p);
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     for (std::size_t k = 0; k < balls.size(); ++k) {

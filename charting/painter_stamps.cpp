@@ -1,6 +1,7 @@
 // Stamps of dense shapes (see painter_stamps.h).
 #include "charting/painter_stamps.h"
 
+#include <QPaintEngine>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,12 @@ TStamps::~TStamps()
 }
 
 bool TStamps::Fits(const QPainter& target)
+{
+    // A vector picture (SVG, a metafile, a printer) would get pictures of pixels for its shapes.
+    return target.paintEngine() && target.paintEngine()->type() == QPaintEngine::Raster && WholePixels(target);
+}
+
+bool TStamps::WholePixels(const QPainter& target)
 {
     const QTransform device = target.deviceTransform();
     return device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());

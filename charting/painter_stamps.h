@@ -25,9 +25,11 @@ public:
     explicit TStamps(QPainter& target);
     ~TStamps();
 
-    // Whether the target's transform moves by whole device pixels and no more (a stamp is laid on
-    // the device's pixels as it was prepared).
+    // Whether the target is a raster whose transform moves by whole device pixels and no more (a stamp
+    // is laid on the device's pixels as it was prepared).
     static bool Fits(const QPainter& target);
+    // Whether the target's transform moves by whole device pixels and no more.
+    static bool WholePixels(const QPainter& target);
 
     // Paints, about centre c, the shape paint draws about the centre it is given: key tells shapes
     // apart (the same key, the same shape about its centre), all the shape may touch lies in reach

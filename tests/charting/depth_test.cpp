@@ -921,4 +921,27 @@ TEST(Depth, DenseShapesStampedKeepTheirPixels)
         }
 }
 
+// Stamps are pictures of pixels: a vector picture (the SVG a dense chart is exported to) keeps its
+// markers and balls as shapes, with no picture of pixels in it.
+TEST(Depth, DenseShapesStayShapesInVectorPictures)
+{
+    for (int code : {5, 11}) {
+        SCOPED_TRACE(code);
+        TChart chart;
+        Bare(chart, 160, 120);
+        std::mt19937 random(17);
+        std::uniform_real_distribution<double> value(-10, 10), size(0.05, 0.6);
+        TChartSeries* s = CreateSeriesOfCode(code, &chart);
+        chart.AddSeries(s);
+        for (int p = 0; p < 600; ++p)
+            if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
+                bubble->AddBubble(p, value(random), size(random));
+            else
+                s->AddXY(p, value(random));
+        const QByteArray svg = chart.ToSvg();
+        EXPECT_EQ(svg.count("<image"), 0);
+        EXPECT_GT(svg.count("<path") + svg.count("<circle"), 500);
+    }
+}
+
 }  // namespace
