@@ -123,6 +123,37 @@ int HiddenPartsDiffer(const TChart& chart)
     return DifferingPixels(PaintHiding(chart, false), PaintHiding(chart, true), first);
 }
 
+// A dense picture painted reduced against painted whole, over the chart without its series: the
+// pixels the whole picture covers (more than 64 levels from the bare chart), those where the two
+// differ by more than 64 levels, and those one covers solidly that the other leaves nearly bare.
+struct TReducedComparison {
+    int Covered = 0, Differing = 0, BareInOne = 0;
+};
+
+TReducedComparison CompareReduced(TChart& chart)
+{
+    const QImage reduced = PaintHiding(chart, true);
+    const QImage whole = PaintHiding(chart, false);
+    std::vector<bool> active;
+    for (TChartSeries* s : chart.SeriesList()) {
+        active.push_back(s->Active);
+        s->Active = false;
+    }
+    const QImage bare = PaintHiding(chart, false);
+    for (std::size_t k = 0; k < active.size(); ++k)
+        chart.SeriesList()[k]->Active = active[k];
+    TReducedComparison c;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x) {
+            const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+            c.Covered += MaxChannelDifference(w, b) > 64;
+            c.Differing += MaxChannelDifference(w, r) > 64;
+            c.BareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) &&
+                           std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+        }
+    return c;
+}
+
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
 TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
 {
@@ -825,31 +856,6 @@ TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
             }
 }
 
-// The chart painted reduced and whole, against the plot without its series (the chart is left so).
-struct TReducedComparison {
-    int Covered = 0;    // pixels the whole picture changes by more than 64 levels
-    int Differing = 0;  // pixels where the two differ by more than 64 levels
-    int BareInOne = 0;  // pixels one covers solidly and the other leaves (nearly) bare
-};
-
-TReducedComparison CompareReduced(TChart& chart)
-{
-    const QImage reduced = PaintHiding(chart, true);
-    const QImage whole = PaintHiding(chart, false);
-    for (TChartSeries* s : chart.SeriesList())
-        s->Active = false;
-    const QImage bare = PaintHiding(chart, false);
-    TReducedComparison c;
-    for (int y = 0; y < bare.height(); ++y)
-        for (int x = 0; x < bare.width(); ++x) {
-            const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
-            c.Covered += MaxChannelDifference(w, b) > 64;
-            c.Differing += MaxChannelDifference(w, r) > 64;
-            c.BareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
-        }
-    return c;
-}
-
 // Thousands of short, nearly vertical arrows of one colour per series, as a dense measurement draws
 // them: their shafts, filled column by column, cover the pixels the shafts drawn one by one cover. The two differ only in
 // the smoothing of the union's edges and the steps between columns: at most 1% as many pixels as the
@@ -872,11 +878,38 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
                 arrows->AddArrow(p, v, p + 0.5, v + (up(random) ? 1 : -1) * length(random));
             }
         }
-        const TReducedComparison c = CompareReduced(chart);
-        ASSERT_GT(c.Covered, 10000);
-        EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-        EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+        const QImage reduced = PaintHiding(chart, true);
+        const QImage whole = PaintHiding(chart, false);
+        for (TChartSeries* s : chart.SeriesList())
+            s->Active = false;
+        const QImage bare = PaintHiding(chart, false);
+        int shafts = 0, differing = 0, bareInOne = 0;
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x) {
+                const QRgb b = bare.pixel(x, y), w = whole.pixel(x, y), r = reduced.pixel(x, y);
+                shafts += MaxChannelDifference(w, b) > 64;
+                differing += MaxChannelDifference(w, r) > 64;
+                bareInOne += (MaxChannelDifference(w, b) > 200) != (MaxChannelDifference(r, b) > 200) && std::min(MaxChannelDifference(w, b), MaxChannelDifference(r, b)) < 8;
+            }
+        ASSERT_GT(shafts, 10000);
+        EXPECT_LE(differing, shafts / 100) << differing << " pixels differ by more than 64 levels, of " << shafts;
+        EXPECT_EQ(bareInOne, 0) << "of " << shafts;
     }
+}
+
+// A point or bubble series (kind code) of count shapes, one at each x from 0: values from -10 to 10,
+// radii up to 0.6.
+TChartSeries* AddShapes(TChart& chart, int code, int count, std::mt19937& random)
+{
+    TChartSeries* s = CreateSeriesOfCode(code, &chart);
+    chart.AddSeries(s);
+    std::uniform_real_distribution<double> value(-10, 10), size(0.05, 0.6);
+    for (int p = 0; p < count; ++p)
+        if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
+            bubble->AddBubble(p, value(random), size(random));
+        else
+            s->AddXY(p, value(random));
+    return s;
 }
 
 // Point and bubble series far denser than the pixels (thousands of shapes per series on a small
@@ -902,17 +935,10 @@ TEST(Depth, DenseShapesStampedKeepTheirPixels)
             Bare(chart, 360, 260);
             SetView(chart, view);
             std::mt19937 random(13);
-            std::uniform_real_distribution<double> value(-10, 10), size(0.05, 0.6);
             for (int k = 0; k < 3; ++k) {
-                TChartSeries* s = CreateSeriesOfCode(c.Code, &chart);
-                chart.AddSeries(s);
+                TChartSeries* s = AddShapes(chart, c.Code, 4000, random);
                 if (c.Setup)
                     c.Setup(s, k);
-                for (int p = 0; p < 4000; ++p)
-                    if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
-                        bubble->AddBubble(p, value(random), size(random));
-                    else
-                        s->AddXY(p, value(random));
             }
             const TReducedComparison r = CompareReduced(chart);
             ASSERT_GT(r.Covered, 10000);
@@ -930,14 +956,7 @@ TEST(Depth, DenseShapesStayShapesInVectorPictures)
         TChart chart;
         Bare(chart, 160, 120);
         std::mt19937 random(17);
-        std::uniform_real_distribution<double> value(-10, 10), size(0.05, 0.6);
-        TChartSeries* s = CreateSeriesOfCode(code, &chart);
-        chart.AddSeries(s);
-        for (int p = 0; p < 600; ++p)
-            if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
-                bubble->AddBubble(p, value(random), size(random));
-            else
-                s->AddXY(p, value(random));
+        AddShapes(chart, code, 600, random);
         const QByteArray svg = chart.ToSvg();
         EXPECT_EQ(svg.count("<image"), 0);
         EXPECT_GT(svg.count("<path") + svg.count("<circle"), 500);
