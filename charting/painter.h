@@ -35,10 +35,11 @@ public:
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
     // the opaque insides of shapes painted after them or outside the plot (the same picture); the nearly
     // vertical shafts of arrows of one colour are filled column by column (the same within a pixel).
-    // The markers of point series and the bubbles of a series with more than StampDensity shapes per
-    // pixel column are stamped from pictures prepared once per shape, colour and position within a
-    // pixel (TStamps), on whole device pixels only: each centre moves by up to a sixteenth of a pixel,
-    // so smoothed edges and a ball's shading may differ by a few levels (not the same picture).
+    // A point series' markers and a bubble series' balls, when the series has more than StampDensity
+    // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
+    // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
+    // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
+    // (not the same picture).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
