@@ -41,6 +41,11 @@ public:
     // colour (the antialiased edges differ a little: LeaveOutDenseFaces, PaintPie); dense 3D ribbons
     // and the dense columns of lines in the depth are filled at once as the union of their pieces
     // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
+    // A point series' markers and a bubble series' balls, when the series has more than StampDensity
+    // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
+    // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
+    // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
+    // (not the same picture).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -234,9 +239,10 @@ private:
     };
     // Shown's value of a shape painted whole: bit 0, and every face of a box.
     static constexpr char AllFaces = 0x7f;
-    // The shapes of a series in the order it paints them; false for a kind that paints none. With
-    // stairs, an arrow series' shafts filled by column as well.
-    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, TShaftStairs* stairs = nullptr) const;
+    // The shapes of a series in the order it paints them; false for a kind that paints none. With keep,
+    // a bubble series' balls and a marked series' marker centres are kept for its painting (FBalls,
+    // FCentres); with stairs, an arrow series' shafts filled by column are worked out as well.
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false, TShaftStairs* stairs = nullptr) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
@@ -244,6 +250,8 @@ private:
     // A marker as PaintPointer paints it (opaque: its colour has no transparency).
     TShapeCover PointerCover(QPointF c, double h, double v, TSeriesPointerStyle style, const QPen& pen, bool draw3D,
                              bool opaque) const;
+    // Moves the marker or ball c by by on the screen.
+    static void Move(TShapeCover& c, QPointF by);
     // A marker's centre on the screen, per point of the page.
     std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
     struct TBall {
@@ -252,6 +260,9 @@ private:
     };
     std::vector<TBall> Balls(const TChartSeries* s) const;
     void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
+    // A series of more than StampDensity shapes per pixel column of the plot has its shapes stamped.
+    static constexpr int StampDensity = 4;
+    bool DenseShapes(std::size_t count) const;
     void PaintMarks(QPainter& p) const;
     void PaintSeriesMarks(QPainter& p, const TChartSeries* s) const;
 
@@ -292,8 +303,11 @@ private:
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
     // clipped to them.
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
-    // The stairs of the arrow series' shafts the pass worked out (taken by the series as it is painted).
+    // What the pass worked out for the painting of each series, taken as it is painted: the stairs of
+    // the arrow series' shafts, the balls, the marker centres.
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
+    mutable std::unordered_map<const TChartSeries*, std::vector<TBall>> FBalls;
+    mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

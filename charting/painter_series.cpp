@@ -1,6 +1,7 @@
 // The painter's series: the eleven kinds in 2D and 3D, and their marks.
 #include "charting/chart.h"
 #include "charting/painter.h"
+#include "charting/painter_stamps.h"
 #include "charting/seriestypes.h"
 #include "charting/spanlayer.h"
 
@@ -13,6 +14,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -96,10 +98,8 @@ class TCover {
 public:
     explicit TCover(const QRectF& bounds)
         : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
-          FBits(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
-          FTilesAcross((std::max(0, FBounds.width()) + Tile - 1) / Tile),
-          FTiles(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0),
-          FFull(FTiles.size(), 0)
+          FWordsAcross((static_cast<std::size_t>(std::max(0, FBounds.width())) + 63) / 64),
+          FWords(FWordsAcross * static_cast<std::size_t>(std::max(0, FBounds.height())), 0)
     {
     }
 
@@ -107,7 +107,7 @@ public:
     // uncovered, the bounds of the pixels that are not covered are added to it (an empty one for none).
     bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const
     {
-        const QRect r = box.toAlignedRect().intersected(FBounds);
+        const QRect r = Pixels(box);
         if (r.isEmpty())
             return true;
         if (uncovered) {
@@ -116,21 +116,10 @@ public:
                 hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
             return hidden;
         }
-        // Tile by tile: a tile wholly covered answers for all its pixels.
-        const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
-        const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
-        for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) {
-                if (FFull[static_cast<std::size_t>(ty) * FTilesAcross + tx])
-                    continue;
-                const QRect tile = QRect(FBounds.left() + tx * Tile, FBounds.top() + ty * Tile, Tile, Tile).intersected(r);
-                for (int y = tile.top(); y <= tile.bottom(); ++y) {
-                    const char* row = &FBits[Index(tile.left(), y)];
-                    for (int x = 0; x < tile.width(); ++x)
-                        if (!row[x])
-                            return false;
-                }
-            }
+        const TSpan across = Span(r.left(), r.right());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (!Covered(y, across))
+                return false;
         return true;
     }
 
@@ -141,16 +130,20 @@ public:
         if (!(a > 0 && b > 0))
             return Hidden(e, uncovered);
         bool hidden = true;
-        const QRect bounds = e.toAlignedRect().intersected(FBounds);
-        if (bounds.isEmpty() || TilesFull(bounds))
+        const QRect bounds = Pixels(e);
+        if (bounds.isEmpty())
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
+        const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
+            // A row covered across the bounds is covered where the ellipse crosses it.
+            if (Covered(y, across))
+                continue;
             const double dy = std::max({0.0, y - cy, cy - (y + 1)});
             if (dy >= b)
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
-            if (!RowCovered(y, static_cast<int>(std::floor(cx - half)), static_cast<int>(std::ceil(cx + half)) - 1, uncovered)) {
+            if (!RowCovered(y, Down(cx - half), Up(cx + half) - 1, uncovered)) {
                 hidden = false;
                 if (!uncovered)
                     break;
@@ -171,11 +164,14 @@ public:
             leftmost = std::min(leftmost, t[k].x());
             rightmost = std::max(rightmost, t[k].x());
         }
-        const QRect bounds = QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)).toAlignedRect().intersected(FBounds);
-        if (bounds.isEmpty() || TilesFull(bounds))
+        const QRect bounds = Pixels(QRectF(QPointF(leftmost - reach, top - reach), QPointF(rightmost + reach, bottom + reach)));
+        if (bounds.isEmpty())
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
+        const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
+            if (Covered(y, across))
+                continue;
             double left = 1e300, right = -1e300;
             const double lo = y - reach, hi = y + 1 + reach;
             Across(t, n, lo, left, right);
@@ -187,7 +183,7 @@ public:
                 }
             if (left > right)
                 continue;
-            if (!RowCovered(y, static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach)) - 1, uncovered)) {
+            if (!RowCovered(y, Down(left - reach), Up(right + reach) - 1, uncovered)) {
                 hidden = false;
                 if (!uncovered)
                     break;
@@ -207,24 +203,24 @@ public:
             top = std::min(top, t[k].y());
             bottom = std::max(bottom, t[k].y());
         }
-        const int y0 = std::max(static_cast<int>(std::ceil(top + margin)), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::floor(bottom - margin)) - 1, FBounds.bottom());
+        const int y0 = std::max(Up(top + margin), FBounds.top());
+        const int y1 = std::min(Down(bottom - margin) - 1, FBounds.bottom());
         for (int y = y0; y <= y1; ++y) {
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
             Across(t, n, y - margin, l0, r0);
             Across(t, n, y + 1 + margin, l1, r1);
             if (l0 > r0 || l1 > r1)
                 continue;
-            AddRow(y, static_cast<int>(std::ceil(std::max(l0, l1) + margin)), static_cast<int>(std::floor(std::min(r0, r1) - margin)) - 1);
+            AddRow(y, Up(std::max(l0, l1) + margin), Down(std::min(r0, r1) - margin) - 1);
         }
     }
 
     // The pixels wholly inside an opaque shape.
     void Add(const QRectF& inside)
     {
-        const int y0 = std::max(static_cast<int>(std::ceil(inside.top())), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::floor(inside.bottom())) - 1, FBounds.bottom());
-        const int x0 = static_cast<int>(std::ceil(inside.left())), x1 = static_cast<int>(std::floor(inside.right())) - 1;
+        const int y0 = std::max(Up(inside.top()), FBounds.top());
+        const int y1 = std::min(Down(inside.bottom()) - 1, FBounds.bottom());
+        const int x0 = Up(inside.left()), x1 = Down(inside.right()) - 1;
         for (int y = y0; y <= y1; ++y)
             AddRow(y, x0, x1);
     }
@@ -235,28 +231,74 @@ public:
         const double cx = e.center().x(), cy = e.center().y(), a = e.width() / 2, b = e.height() / 2;
         if (!(a > 0 && b > 0))
             return;
-        const int y0 = std::max(static_cast<int>(std::ceil(e.top())), FBounds.top());
-        const int y1 = std::min(static_cast<int>(std::floor(e.bottom())) - 1, FBounds.bottom());
+        const int y0 = std::max(Up(e.top()), FBounds.top());
+        const int y1 = std::min(Down(e.bottom()) - 1, FBounds.bottom());
         for (int y = y0; y <= y1; ++y) {
             const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
             if (dy >= b)
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
-            AddRow(y, static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::floor(cx + half)) - 1);
+            AddRow(y, Up(cx - half), Down(cx + half) - 1);
         }
     }
 
 private:
-    static constexpr int Tile = 8;
-
-    int TileArea(int tx, int ty) const
+    // std::floor and std::ceil to an int (library calls without SSE4.1; these run for every row of
+    // every shape), held within a billion pixels.
+    static int Down(double v)
     {
-        return std::min(Tile, FBounds.width() - tx * Tile) * std::min(Tile, FBounds.height() - ty * Tile);
+        const int i = v > -1e9 ? (v < 1e9 ? static_cast<int>(v) : 1000000000) : -1000000000;
+        return i - (v < i ? 1 : 0);
+    }
+    static int Up(double v)
+    {
+        const int i = v > -1e9 ? (v < 1e9 ? static_cast<int>(v) : 1000000000) : -1000000000;
+        return i + (v > i ? 1 : 0);
     }
 
-    std::size_t Index(int x, int y) const
+    // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
+    // every shape).
+    QRect Pixels(const QRectF& r) const
     {
-        return static_cast<std::size_t>(y - FBounds.top()) * static_cast<std::size_t>(FBounds.width()) + static_cast<std::size_t>(x - FBounds.left());
+        if (r.width() < 0 || r.height() < 0)
+            return Pixels(r.normalized());
+        const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
+        const int top = std::max(Down(r.top()), FBounds.top()), bottom = std::min(Up(r.bottom()) - 1, FBounds.bottom());
+        return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // The covered pixels, a bit each: the row's words of 64 pixels one after the other.
+    const std::uint64_t* Row(int y) const { return &FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross]; }
+
+    // The bits of pixels x0 to x1 of the row (of the bounds) that fall in word w.
+    static std::uint64_t Bits(int w, int x0, int x1)
+    {
+        const int lo = std::max(0, x0 - w * 64), hi = std::min(63, x1 - w * 64);
+        return (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
+    }
+
+    // The words of a row that pixels x0 to x1 (within the bounds) fall in, and the bits of them in the
+    // first and the last.
+    struct TSpan {
+        int W0 = 0, W1 = 0;
+        std::uint64_t First = 0, Last = 0;
+    };
+    TSpan Span(int x0, int x1) const
+    {
+        x0 -= FBounds.left();
+        x1 -= FBounds.left();
+        return {x0 / 64, x1 / 64, Bits(x0 / 64, x0, x1), Bits(x1 / 64, x0, x1)};
+    }
+    // Every pixel of the span in row y (within the bounds) is covered.
+    bool Covered(int y, const TSpan& s) const
+    {
+        const std::uint64_t* row = Row(y);
+        if ((~row[s.W0] & s.First) || (~row[s.W1] & s.Last))
+            return false;
+        for (int w = s.W0 + 1; w < s.W1; ++w)
+            if (~row[w])
+                return false;
+        return true;
     }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
@@ -277,48 +319,30 @@ private:
         }
     }
 
-    // Every tile the rectangle (of pixels, within the bounds) meets is wholly covered.
-    bool TilesFull(const QRect& r) const
-    {
-        const int tx0 = (r.left() - FBounds.left()) / Tile, tx1 = (r.right() - FBounds.left()) / Tile;
-        const int ty0 = (r.top() - FBounds.top()) / Tile, ty1 = (r.bottom() - FBounds.top()) / Tile;
-        for (int ty = ty0; ty <= ty1; ++ty) {
-            const char* full = &FFull[static_cast<std::size_t>(ty) * FTilesAcross];
-            for (int tx = tx0; tx <= tx1; ++tx)
-                if (!full[tx])
-                    return false;
-        }
-        return true;
-    }
-
     // With uncovered: the first and last pixels of the row that are not covered are added to it.
     bool RowCovered(int y, int x0, int x1, QRect* uncovered = nullptr) const
     {
         if (y < FBounds.top() || y > FBounds.bottom())
             return true;
-        x0 = std::max(x0, FBounds.left());
-        x1 = std::min(x1, FBounds.right());
-        const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
-        for (int x = x0; x <= x1;) {
-            const int tx = (x - FBounds.left()) / Tile;
-            const int tileEnd = FBounds.left() + (tx + 1) * Tile - 1;
-            if (FFull[tileRow + static_cast<std::size_t>(tx)]) {
-                x = tileEnd + 1;
+        x0 = std::max(x0, FBounds.left()) - FBounds.left();
+        x1 = std::min(x1, FBounds.right()) - FBounds.left();
+        if (x1 < x0)
+            return true;
+        const std::uint64_t* row = Row(y);
+        const int w0 = x0 / 64, w1 = x1 / 64;
+        for (int w = w0; w <= w1; ++w) {
+            const std::uint64_t open = ~row[w] & Bits(w, x0, x1);
+            if (!open)
                 continue;
+            if (uncovered) {
+                const int first = w * 64 + std::countr_zero(open);
+                int last = w1;
+                while (!(~row[last] & Bits(last, x0, x1)))
+                    --last;
+                const int end = last * 64 + 63 - std::countl_zero(~row[last] & Bits(last, x0, x1));
+                *uncovered |= QRect(QPoint(first + FBounds.left(), y), QPoint(end + FBounds.left(), y));
             }
-            const int end = std::min(x1, tileEnd);
-            const char* row = &FBits[Index(x, y)];
-            for (int k = 0; k <= end - x; ++k)
-                if (!row[k]) {
-                    if (uncovered) {
-                        int last = x1;
-                        while (FBits[Index(last, y)])
-                            --last;
-                        *uncovered |= QRect(QPoint(x + k, y), QPoint(last, y));
-                    }
-                    return false;
-                }
-            x = end + 1;
+            return false;
         }
         return true;
     }
@@ -327,35 +351,31 @@ private:
     {
         if (y < FBounds.top() || y > FBounds.bottom())
             return;
-        x0 = std::max(x0, FBounds.left());
-        x1 = std::min(x1, FBounds.right());
+        x0 = std::max(x0, FBounds.left()) - FBounds.left();
+        x1 = std::min(x1, FBounds.right()) - FBounds.left();
         if (x1 < x0)
             return;
-        const std::size_t tileRow = static_cast<std::size_t>((y - FBounds.top()) / Tile) * FTilesAcross;
-        // A tile's piece of the row at a time.
-        for (int x = x0; x <= x1;) {
-            const int tx = (x - FBounds.left()) / Tile;
-            const int end = std::min(x1, FBounds.left() + (tx + 1) * Tile - 1);
-            const std::size_t t = tileRow + static_cast<std::size_t>(tx);
-            if (FFull[t]) {
-                x = end + 1;
-                continue;
-            }
-            char* row = &FBits[Index(x, y)];
-            const int n = end - x + 1;
-            FTiles[t] += static_cast<int>(std::count(row, row + n, 0));
-            FFull[t] = FTiles[t] == TileArea(tx, (y - FBounds.top()) / Tile);
-            std::fill(row, row + n, 1);
-            x = end + 1;
-        }
+        std::uint64_t* row = &FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross];
+        for (int w = x0 / 64; w <= x1 / 64; ++w)
+            row[w] |= Bits(w, x0, x1);
     }
 
     QRect FBounds;
-    std::vector<char> FBits;
-    std::size_t FTilesAcross;
-    std::vector<int> FTiles;  // covered pixels per tile
-    std::vector<char> FFull;  // tiles wholly covered
+    std::size_t FWordsAcross;
+    std::vector<std::uint64_t> FWords;
 };
+
+// What the repaint's pass kept of s, taken out; else make's.
+template <class T, class Make>
+std::vector<T> Take(std::unordered_map<const TChartSeries*, std::vector<T>>& kept, const TChartSeries* s, Make make)
+{
+    const auto it = kept.find(s);
+    if (it == kept.end())
+        return make();
+    std::vector<T> taken = std::move(it->second);
+    kept.erase(it);
+    return taken;
+}
 
 // The part of the chart a series can draw into (the plot, or the whole box in 3D).
 QRectF PlotBounds(const TChartLayout& layout)
@@ -833,13 +853,15 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FShown.clear();
     FVisible.clear();
     FStairs.clear();
+    FBalls.clear();
+    FCentres.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
     TShaftStairs stairs;
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
-        if (!ShapeCovers(order[k], shapes, hide ? &stairs : nullptr))
+        if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
             continue;
         std::vector<char>& shown = FShown[order[k]];
         shown.assign(shapes.size(), hide ? 0 : AllFaces);
@@ -975,6 +997,18 @@ TChartPainter::TShapeCover TChartPainter::PointerCover(QPointF c, double h, doub
     return cover;
 }
 
+void TChartPainter::Move(TShapeCover& c, QPointF by)
+{
+    c.Touch.translate(by);
+    c.Inside.translate(by);
+    if (c.Triangle)
+        for (QPointF& q : c.Corners)
+            q += by;
+    if (c.QuadInside)
+        for (QPointF& q : c.Quad)
+            q += by;
+}
+
 std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
 {
     const TSeriesGeometry g(FLayout, s);
@@ -1031,7 +1065,7 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
     return balls;
 }
 
-bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, TShaftStairs* stairs) const
+bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep, TShaftStairs* stairs) const
 {
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!sl)
@@ -1089,14 +1123,22 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const TSeriesPointer& ptr = *bubble->Pointer;
         const QPen pen = Pen(*ptr.Pen);
         const TColor own = ptr.Brush->Color;
-        const std::vector<TBall> balls = Balls(s);
+        std::vector<TBall> balls = Balls(s);
+        // Every ball is the one of its size about the origin moved to its centre.
+        std::unordered_map<int, TShapeCover> sizes;
         for (std::size_t k = 0; k < balls.size(); ++k) {
             const TBall& b = balls[k];
             const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
-            // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
-            out.push_back(PointerCover(b.Center, std::min(b.Radius, 10000), std::min(b.Radius, 10000), ptr.Style, pen,
-                                       ptr.Draw3D && ptr.Style != psCircle, opaque(color)));
+            const int radius = std::min(b.Radius, 10000), size = radius * 2 + (opaque(color) ? 1 : 0);
+            auto it = sizes.find(size);
+            if (it == sizes.end())
+                // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
+                it = sizes.emplace(size, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque(color))).first;
+            out.push_back(it->second);
+            Move(out.back(), b.Center);
         }
+        if (keep)
+            FBalls[s] = std::move(balls);
         return true;
     }
     if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
@@ -1107,11 +1149,18 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const TColor own = ptr.Brush->Color;
         const bool perPoint = s->ColorEachPoint || s->HasPointColors();
         const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
-        const std::vector<QPointF> at = MarkerCentres(s);
+        std::vector<QPointF> at = MarkerCentres(s);
+        // Every marker is the one about the origin moved to its centre.
+        const TShapeCover solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
+        const TShapeCover clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
+        const bool oneColor = own != clTeeColor && !perPoint, oneSolid = oneColor && opaque(Color(own));
         for (std::size_t k = 0; k < at.size(); ++k) {
-            const QColor color = own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
-            out.push_back(PointerCover(at[k], h, v, ptr.Style, pen, ptr.Draw3D, opaque(color)));
+            const bool filled = oneColor ? oneSolid : opaque(Color(s->ValueColor(sl->First + static_cast<int>(k))));
+            out.push_back(filled ? solid : clear);
+            Move(out.back(), at[k]);
         }
+        if (keep)
+            FCentres[s] = std::move(at);
         return true;
     }
     return false;
@@ -1260,7 +1309,8 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
     TReducedLine reduced;  // when worked out before painting, else empty
-    TakeDense(s, pts, &indexOf, &reduced);
+    if (!isPoint)  // markers alone are placed by MarkerCentres
+        TakeDense(s, pts, &indexOf, &reduced);
     const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
@@ -1459,14 +1509,25 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (!ptr.Visible)
             return;
         const QPen pen = Pen(*ptr.Pen);
-        const std::vector<QPointF> at = MarkerCentres(s);
+        const std::vector<QPointF> at = Take(FCentres, s, [&] { return MarkerCentres(s); });
         const TColor own = ptr.Brush->Color;
         auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
         const std::vector<char>& shown = Shown(s);
-        for (int i = first; i <= last; ++i)
-            if (shown[static_cast<std::size_t>(i - first)])
-                PaintPointer(p, at[static_cast<std::size_t>(i - first)], ptr.HorizSize, ptr.VertSize, ptr.Style, colorOf(i), pen,
-                             ptr.Draw3D, ptr.Dark3D);
+        // A dense point series' markers are stamped (see Reduce): one picture per colour and position
+        // within a pixel.
+        const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(at.size());
+        TStamps stamps(p);
+        const QRectF reach = PointerCover(QPointF(), std::min<int>(ptr.HorizSize, 10000), std::min<int>(ptr.VertSize, 10000), ptr.Style, pen,
+                                          ptr.Draw3D, false)
+                                 .Touch;
+        for (int i = first; i <= last; ++i) {
+            if (!shown[static_cast<std::size_t>(i - first)])
+                continue;
+            const QColor color = colorOf(i);
+            auto paint = [&](QPainter& q, QPointF c) { PaintPointer(q, c, ptr.HorizSize, ptr.VertSize, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D); };
+            if (!stamped || !stamps.Paint(at[static_cast<std::size_t>(i - first)], color.rgba(), reach, paint))
+                paint(p, at[static_cast<std::size_t>(i - first)]);
+        }
     }
 }
 
@@ -2691,18 +2752,32 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const QPen pen = Pen(*ptr.Pen);
     const TColor own = ptr.Brush->Color;
     auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
-    const std::vector<TBall> balls = Balls(s);
+    const std::vector<TBall> balls = Take(FBalls, s, [&] { return Balls(s); });
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
-    const QTransform device = p.deviceTransform();
-    const bool whole = device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    const int band = whole ? BallBand : std::numeric_limits<int>::max() / 2;
+    const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
+    // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
+    // within a pixel.
+    const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
+    TStamps stamps(p);
+    std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
         const QColor color = colorOf(sl->First + static_cast<int>(k));
-        if (visible == FVisible.end() || k >= visible->second.size()) {
+        const bool clipped = visible != FVisible.end() && k < visible->second.size();
+        if (stamped) {
+            const int radius = balls[k].Radius;
+            auto reach = reaches.find(radius);
+            if (reach == reaches.end())
+                reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
+            auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
+            if (stamps.Paint(balls[k].Center, static_cast<std::uint64_t>(radius) << 32 | color.rgba(), reach->second, paint,
+                             clipped ? visible->second[k] : QRect()))
+                continue;
+        }
+        if (!clipped) {
             PaintBall(p, balls[k], color, ptr, pen);
             continue;
         }
@@ -2717,6 +2792,11 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             p.restore();
         }
     }
+}
+
+bool TChartPainter::DenseShapes(std::size_t count) const
+{
+    return count > static_cast<std::size_t>(StampDensity) * static_cast<std::size_t>(std::max(1, FLayout.ChartRect.width()));
 }
 
 void TChartPainter::PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const

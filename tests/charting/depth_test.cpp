@@ -1273,5 +1273,71 @@ TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
     }
 }
 
+// A point or bubble series (kind code) of count shapes, one at each x from 0: values from -10 to 10,
+// radii up to 0.6.
+TChartSeries* AddShapes(TChart& chart, int code, int count, std::mt19937& random)
+{
+    TChartSeries* s = CreateSeriesOfCode(code, &chart);
+    chart.AddSeries(s);
+    std::uniform_real_distribution<double> value(-10, 10), size(0.05, 0.6);
+    for (int p = 0; p < count; ++p)
+        if (auto* bubble = qobject_cast<TBubbleSeries*>(s))
+            bubble->AddBubble(p, value(random), size(random));
+        else
+            s->AddXY(p, value(random));
+    return s;
+}
+
+// Point and bubble series far denser than the pixels (thousands of shapes per series on a small
+// plot) have their shapes stamped from prepared pictures, each centre moved by at most a sixteenth of
+// a pixel: the picture differs from the one painted shape by shape only in the levels of smoothed
+// edges and of a ball's shading. At most 1% as many pixels as the shapes cover differ by more than 64
+// levels, and no pixel either picture covers solidly is left bare in the other. Each case runs in
+// every view, with balls, markers and their outlines as the series have them.
+TEST(Depth, DenseShapesStampedKeepTheirPixels)
+{
+    const std::vector<TDenseShapes> cases = {
+        {"squares", 5, nullptr},
+        {"circles", 5, [](TChartSeries* s, int) { static_cast<TCustomSeries*>(s)->Pointer->Style = psCircle; }},
+        {"crosses", 5, [](TChartSeries* s, int) { static_cast<TCustomSeries*>(s)->Pointer->Style = psCross; }},
+        {"balls", 11, nullptr},
+        {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
+        {"triangle bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psTriangle; }},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
+            TChart chart;
+            Bare(chart, 360, 260);
+            SetView(chart, view);
+            std::mt19937 random(13);
+            for (int k = 0; k < 3; ++k) {
+                TChartSeries* s = AddShapes(chart, c.Code, 4000, random);
+                if (c.Setup)
+                    c.Setup(s, k);
+            }
+            const TReducedComparison r = CompareReduced(chart);
+            ASSERT_GT(r.Covered, 10000);
+            EXPECT_LE(r.Differing, r.Covered / 100) << r.Differing << " pixels differ by more than 64 levels, of " << r.Covered;
+            EXPECT_EQ(r.BareInOne, 0) << "of " << r.Covered;
+        }
+}
+
+// Stamps are pictures of pixels: a vector picture (the SVG a dense chart is exported to) keeps its
+// markers and balls as shapes, with no picture of pixels in it.
+TEST(Depth, DenseShapesStayShapesInVectorPictures)
+{
+    for (int code : {5, 11}) {
+        SCOPED_TRACE(code);
+        TChart chart;
+        Bare(chart, 160, 120);
+        std::mt19937 random(17);
+        AddShapes(chart, code, 600, random);
+        const QByteArray svg = chart.ToSvg();
+        EXPECT_EQ(svg.count("<image"), 0);
+        EXPECT_GT(svg.count("<path") + svg.count("<circle"), 500);
+    }
+}
+
 }  // namespace
 

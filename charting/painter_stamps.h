@@ -1,0 +1,60 @@
+// Stamps: the many small, alike shapes of a dense series (bubbles, markers) painted from pictures
+// prepared once per shape and position within a pixel, instead of one by one through QPainter.
+// Uses Qt Gui only; the chart painter decides when a series is dense enough.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TStamps {
+public:
+    // Positions of a shape's centre per pixel, across and down: a centre is moved to the nearest, at
+    // most half a step (1/16 of a pixel) away.
+    static constexpr int Steps = 8;
+    // Stamps larger than this across or down are not kept: the shape is painted as it is.
+    static constexpr int MaxSide = 160;
+
+    explicit TStamps(QPainter& target);
+    ~TStamps();
+
+    // Whether the target is a raster whose transform moves by whole device pixels and no more (a stamp
+    // is laid on the device's pixels as it was prepared).
+    static bool Fits(const QPainter& target);
+    // Whether the target's transform moves by whole device pixels and no more.
+    static bool WholePixels(const QPainter& target);
+
+    // Paints, about centre c, the shape paint draws about the centre it is given: key tells shapes
+    // apart (the same key, the same shape about its centre), all the shape may touch lies in reach
+    // (a rectangle about its centre), and only the pixels inside clip (when not empty) are painted.
+    // False when it is not stamped (too large, or too far out): the caller paints it.
+    bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
+               const QRect& clip = QRect());
+
+private:
+    // The stamps are prepared side by side on pages, rows of them one below the other.
+    static constexpr int PageSide = 1024;
+    // At most this many pages (4 MB each) at once: the shapes past them are painted as they are.
+    static constexpr std::size_t MaxPages = 8;
+    struct TStamp {
+        int Page = 0;
+        QRect Cell;     // on its page
+        QPoint Offset;  // its top left from the pixel the centre lies in
+    };
+    // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
+    // no more).
+    bool Place(QSize size, QRect& cell);
+
+    QPainter& FTarget;
+    std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
+    std::vector<std::unique_ptr<QImage>> FPages;
+    QPainter FPainter;  // on the last page
+    int FRowX = 0, FRowY = 0, FRowHeight = 0;
+};
