@@ -1540,10 +1540,10 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
-    if (FLayout.Is3D && FLayout.Orthogonal && spans.size() > 64 && OnOwnPixels(p)) {
-        // Shifted into the depth by a part of a pixel, each span is spread over two pixel columns and
-        // the rasteriser would work out every row of each: the spans are blended at once instead
-        // (TSpanLayer: the same pixels within a few levels).
+    if ((!FLayout.Is3D || FLayout.Orthogonal) && spans.size() > 64 && OnOwnPixels(p)) {
+        // The rasteriser works out every row of each span (and, shifted into the depth by a part of
+        // a pixel, each is spread over two pixel columns): thousands of them are blended at once
+        // instead (TSpanLayer: the same pixels within a few levels).
         QRectF bounds;
         for (const QRectF& r : spans)
             bounds |= r.translated(shift);
