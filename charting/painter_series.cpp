@@ -721,9 +721,11 @@ bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts
     const TSeriesGeometry g(FLayout, s);
     if (!custom || !g.Valid() || sl->Last < sl->First)
         return false;
+    std::vector<QPointF> plane;
+    g.Points(sl->First, sl->Last, plane);
     pts.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
     for (int i = sl->First; i <= sl->Last; ++i) {
-        const QPointF q = Tame(g.Point(i));
+        const QPointF q = Tame(plane[static_cast<std::size_t>(i - sl->First)]);
         if (custom->Stairs && !pts.empty()) {
             const QPointF prev = pts.back();
             pts.push_back(custom->InvertedStairs ? QPointF(prev.x(), q.y()) : QPointF(q.x(), prev.y()));
