@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -721,9 +722,19 @@ bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts
     const TSeriesGeometry g(FLayout, s);
     if (!custom || !g.Valid() || sl->Last < sl->First)
         return false;
+    if (!custom->Stairs) {
+        g.Points(sl->First, sl->Last, pts);
+        for (QPointF& q : pts)
+            q = Tame(q);
+        if (indexOf) {
+            indexOf->resize(pts.size());
+            std::iota(indexOf->begin(), indexOf->end(), sl->First);
+        }
+        return true;
+    }
     std::vector<QPointF> plane;
     g.Points(sl->First, sl->Last, plane);
-    pts.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
+    pts.reserve(static_cast<std::size_t>(2 * (sl->Last - sl->First) + 1));
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QPointF q = Tame(plane[static_cast<std::size_t>(i - sl->First)]);
         if (custom->Stairs && !pts.empty()) {

@@ -228,18 +228,13 @@ void TSpanLayer::Paint(QPainter& p) const
             if (image.width() < x1 - x0 || image.height() != y1 - y0)
                 image = QImage(std::max(image.width(), x1 - x0), y1 - y0, QImage::Format_ARGB32_Premultiplied);
             uchar* bits = image.bits();
-            const qsizetype stride = image.bytesPerLine();
-            // Column by column in blocks, so the reads stay in a few running streams.
-            constexpr int Block = 16;
-            for (int b0 = x0; b0 < x1; b0 += Block) {
-                const int b1 = std::min(x1, b0 + Block);
-                for (int y = y0; y < y1; ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(bits + (y - y0) * stride) - x0;
-                    for (int x = b0; x < b1; ++x) {
-                        const float clear = FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
-                        line[x] = shade[static_cast<std::size_t>(255.5f - 255 * clear)];
-                    }
-                }
+            const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            // Down each column of the tiles: the reads run along the store, the few rows written stay at hand.
+            for (int x = x0; x < x1; ++x) {
+                const float* clear = &FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+                QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - x0);
+                for (int y = y0; y < y1; ++y, pixel += stride)
+                    *pixel = shade[static_cast<std::size_t>(255.5f - 255 * clear[y])];
             }
             p.drawImage(QPoint(FBounds.left() + x0, FBounds.top() + y0), image, QRect(0, 0, x1 - x0, y1 - y0));
             t = end;
