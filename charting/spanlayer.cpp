@@ -94,8 +94,8 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         for (int line = first; line <= last; ++line) {
             const double x = FBounds.left() + (line + 0.5) / Samples;
             double top = 1e300, bottom = -1e300;
-            for (int i = 0; i < n; ++i) {
-                const QPointF a = poly[i], b = poly[(i + 1) % n];
+            for (int i = 0, j = n - 1; i < n; j = i++) {
+                const QPointF a = poly[j], b = poly[i];
                 if ((a.x() < x) == (b.x() < x) && a.x() != x)
                     continue;
                 const double y = a.x() == b.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
