@@ -1365,21 +1365,46 @@ TSeriesGeometry::TSeriesGeometry(const TChartLayout& layout, const TChartSeries*
 {
     FSlot = layout.SeriesLayout(series);
     FValid = FSlot && layout.SeriesScales(series, FH, FV);
+    FStacked = Stacked(series);
+    FStacked100 = Stacked100(series);
+    FArea = qobject_cast<const TAreaSeries*>(series);
 }
 
 QPointF TSeriesGeometry::Point(int index) const
 {
     const double x = (*FSeries->XValues)[index];
     double y = (*FSeries->YValues)[index];
-    if (qobject_cast<const TAreaSeries*>(FSeries) && Stacked(FSeries)) {
+    if (FArea && FStacked) {
         const double below = StackedBelow(index, false);
         y += below;
-        if (Stacked100(FSeries)) {
+        if (FStacked100) {
             const double total = StackedTotal(index, false);
             y = total != 0 ? y / total * 100 : 0;
         }
     }
     return {FH.Map(x), FV.Map(y)};
+}
+
+void TSeriesGeometry::Points(int first, int last, std::vector<QPointF>& points) const
+{
+    points.clear();
+    if (last < first)
+        return;
+    points.reserve(static_cast<std::size_t>(last - first + 1));
+    if (FArea && FStacked) {
+        for (int i = first; i <= last; ++i)
+            points.push_back(Point(i));
+        return;
+    }
+    const std::vector<double>& xs = FSeries->XValues->Values();
+    const std::vector<double>& ys = FSeries->YValues->Values();
+    if (first < 0 || static_cast<std::size_t>(last) >= std::min(xs.size(), ys.size())) {
+        for (int i = first; i <= last; ++i)  // as Point reports an index out of range
+            points.push_back(Point(i));
+        return;
+    }
+    for (int i = first; i <= last; ++i)
+        points.emplace_back(FH.Map(xs[static_cast<std::size_t>(i)]), FV.Map(ys[static_cast<std::size_t>(i)]));
 }
 
 double TSeriesGeometry::StackedTotal(int index, bool horizontalValues) const
@@ -1404,7 +1429,7 @@ double TSeriesGeometry::StackedBelow(int index, bool horizontalValues) const
             continue;
         const double v = (horizontalValues ? s->XValues : s->YValues)->Values()[static_cast<std::size_t>(index)];
         // Areas stack on everything below; bars stack positives on positives, negatives on negatives.
-        if (qobject_cast<const TAreaSeries*>(FSeries) || (v >= 0) == (own >= 0))
+        if (FArea || (v >= 0) == (own >= 0))
             below += v;
     }
     return below;
@@ -1554,9 +1579,9 @@ QRectF TSeriesGeometry::Bubble(int index) const
 
 double TSeriesGeometry::AreaBase(int index) const
 {
-    if (Stacked(FSeries)) {
+    if (FStacked) {
         double below = StackedBelow(index, false);
-        if (Stacked100(FSeries)) {
+        if (FStacked100) {
             const double total = StackedTotal(index, false);
             below = total != 0 ? below / total * 100 : 0;
         }

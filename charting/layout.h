@@ -197,6 +197,8 @@ public:
     double YPixel(double value) const { return FV.Map(value); }
     // The point's place (x and y of line, point, area, fast line and bubble series).
     QPointF Point(int index) const;
+    // Point of the points first to last at once, in order (a dense series works them out in one go).
+    void Points(int first, int last, std::vector<QPointF>& points) const;
     // The bar of a bar or horizontal bar series (stacking and side by side included), normalised.
     QRectF Bar(int index) const;
     // The value end of a bar: where its mark goes.
@@ -244,6 +246,8 @@ private:
     const TSeriesLayout* FSlot = nullptr;
     TAxisScale FH, FV;
     bool FValid = false;
+    // Of the series, asked once: Point and AreaBase run over every point of a dense series.
+    bool FStacked = false, FStacked100 = false, FArea = false;
 };
 
 // The mapping of an axis onto a plot rectangle: the axis bounds (an automatic axis widened where

@@ -39,7 +39,7 @@ public:
     // edges (the same picture); boxes in 3D of bars merged by pixel leave out the faces that show only
     // along their edges, and a dense pie's run of slices its outlines cover is one sector in the pen's
     // colour (the antialiased edges differ a little: LeaveOutDenseFaces, PaintPie); dense 3D ribbons
-    // and the dense columns of lines in the depth are filled at once as the union of their pieces
+    // and the dense columns of lines, flat or in the depth, are filled at once as the union of their pieces
     // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
     // A point series' markers and a bubble series' balls, when the series has more than StampDensity
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures

@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -741,9 +742,21 @@ bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts
     const TSeriesGeometry g(FLayout, s);
     if (!custom || !g.Valid() || sl->Last < sl->First)
         return false;
-    pts.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
+    if (!custom->Stairs) {
+        g.Points(sl->First, sl->Last, pts);
+        for (QPointF& q : pts)
+            q = Tame(q);
+        if (indexOf) {
+            indexOf->resize(pts.size());
+            std::iota(indexOf->begin(), indexOf->end(), sl->First);
+        }
+        return true;
+    }
+    std::vector<QPointF> plane;
+    g.Points(sl->First, sl->Last, plane);
+    pts.reserve(static_cast<std::size_t>(2 * (sl->Last - sl->First) + 1));
     for (int i = sl->First; i <= sl->Last; ++i) {
-        const QPointF q = Tame(g.Point(i));
+        const QPointF q = Tame(plane[static_cast<std::size_t>(i - sl->First)]);
         if (custom->Stairs && !pts.empty()) {
             const QPointF prev = pts.back();
             pts.push_back(custom->InvertedStairs ? QPointF(prev.x(), q.y()) : QPointF(q.x(), prev.y()));
@@ -1601,10 +1614,10 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
-    if (FLayout.Is3D && FLayout.Orthogonal && spans.size() > 64 && OnOwnPixels(p)) {
-        // Shifted into the depth by a part of a pixel, each span is spread over two pixel columns and
-        // the rasteriser would work out every row of each: the spans are blended at once instead
-        // (TSpanLayer: the same pixels within a few levels).
+    if ((!FLayout.Is3D || FLayout.Orthogonal) && spans.size() > 64 && OnOwnPixels(p)) {
+        // The rasteriser works out every row of each span (and, shifted into the depth by a part of
+        // a pixel, each is spread over two pixel columns): thousands of them are blended at once
+        // instead (TSpanLayer: the same pixels within a few levels).
         QRectF bounds;
         for (const QRectF& r : spans)
             bounds |= r.translated(shift);

@@ -22,6 +22,16 @@ TSpanLayer::TSpanLayer(const QRectF& bounds, const QColor& color)
         Spare.pop_back();
     }
     FClear.assign(static_cast<std::size_t>(std::max(0, FBounds.width())) * static_cast<std::size_t>(std::max(0, FBounds.height())), 1.0f);
+    FTilesAcross = (std::max(0, FBounds.width()) + Tile - 1) / Tile;
+    FTouched.assign(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((std::max(0, FBounds.height()) + Tile - 1) / Tile), 0);
+}
+
+void TSpanLayer::Touch(int column, int from, int to)
+{
+    if (to <= from)
+        return;
+    for (int row = from / Tile; row <= (to - 1) / Tile; ++row)
+        FTouched[static_cast<std::size_t>(row) * static_cast<std::size_t>(FTilesAcross) + static_cast<std::size_t>(column / Tile)] = 1;
 }
 
 TSpanLayer::~TSpanLayer()
@@ -47,6 +57,7 @@ void TSpanLayer::Fill(const QRectF& r)
             continue;
         float* column = &FClear[static_cast<std::size_t>(x - FBounds.left()) * h];
         const int first = y0 - FBounds.top(), last = y1 - 1 - FBounds.top();
+        Touch(x - FBounds.left(), first, last + 1);
         const float inside = static_cast<float>(1 - across);
         for (int y = first + 1; y < last; ++y)
             column[y] *= inside;
@@ -83,8 +94,8 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         for (int line = first; line <= last; ++line) {
             const double x = FBounds.left() + (line + 0.5) / Samples;
             double top = 1e300, bottom = -1e300;
-            for (int i = 0; i < n; ++i) {
-                const QPointF a = poly[i], b = poly[(i + 1) % n];
+            for (int i = 0, j = n - 1; i < n; j = i++) {
+                const QPointF a = poly[j], b = poly[i];
                 if ((a.x() < x) == (b.x() < x) && a.x() != x)
                     continue;
                 const double y = a.x() == b.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
@@ -162,6 +173,7 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
             add(top, bottom);
         }
         // Applied and cleared for the next column, over the rows touched.
+        Touch(column, used0, used1);
         float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
         int running = 0;
         const float opacity = static_cast<float>(alpha), lineShare = static_cast<float>(share);
@@ -192,27 +204,42 @@ void TSpanLayer::Paint(QPainter& p) const
 {
     if (FBounds.isEmpty())
         return;
-    QImage image(FBounds.size(), QImage::Format_ARGB32_Premultiplied);
     std::array<QRgb, 256> shade;  // the colour at each level of cover, premultiplied
     for (int a = 0; a < 256; ++a)
         shade[static_cast<std::size_t>(a)] =
             qRgba((FColor.red() * a + 127) / 255, (FColor.green() * a + 127) / 255, (FColor.blue() * a + 127) / 255, a);
     const int w = FBounds.width(), h = FBounds.height();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    // Column by column in blocks, so the reads stay in a few running streams.
-    constexpr int Block = 16;
-    for (int x0 = 0; x0 < w; x0 += Block) {
-        const int x1 = std::min(w, x0 + Block);
-        for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            for (int x = x0; x < x1; ++x) {
-                const float clear = FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
-                line[x] = shade[static_cast<std::size_t>(255.5f - 255 * clear)];
+    const std::size_t across = static_cast<std::size_t>(FTilesAcross);
+    QImage image;
+    // Each row of tiles, in runs of touched tiles side by side; untouched pixels are left as they
+    // are, so the picture is the one of the layer blended whole.
+    for (int row = 0; row * Tile < h; ++row) {
+        const int y0 = row * Tile, y1 = std::min(h, y0 + Tile);
+        const char* touched = &FTouched[static_cast<std::size_t>(row) * across];
+        for (std::size_t t = 0; t < across;) {
+            if (!touched[t]) {
+                ++t;
+                continue;
             }
+            std::size_t end = t + 1;
+            while (end < across && touched[end])
+                ++end;
+            const int x0 = static_cast<int>(t) * Tile, x1 = std::min(w, static_cast<int>(end) * Tile);
+            if (image.width() < x1 - x0 || image.height() != y1 - y0)
+                image = QImage(std::max(image.width(), x1 - x0), y1 - y0, QImage::Format_ARGB32_Premultiplied);
+            uchar* bits = image.bits();
+            const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            // Down each column of the tiles: the reads run along the store, the few rows written stay at hand.
+            for (int x = x0; x < x1; ++x) {
+                const float* clear = &FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+                QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - x0);
+                for (int y = y0; y < y1; ++y, pixel += stride)
+                    *pixel = shade[static_cast<std::size_t>(255.5f - 255 * clear[y])];
+            }
+            p.drawImage(QPoint(FBounds.left() + x0, FBounds.top() + y0), image, QRect(0, 0, x1 - x0, y1 - y0));
+            t = end;
         }
     }
-    p.drawImage(FBounds.topLeft(), image);
 }
 
 QRectF TSpanLayer::Paintable(const QPainter& p, const QRectF& bounds)

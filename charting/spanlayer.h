@@ -40,7 +40,14 @@ public:
     static void PaintUnion(QPainter& p, const std::vector<QPolygonF>& convex, const QColor& color);
 
 private:
+    // The pixels are blended in tiles of Tile by Tile pixels, only those something was filled in:
+    // a layer over the whole plot often holds a few fringes of it.
+    static constexpr int Tile = 32;
+    void Touch(int column, int from, int to);  // rows from..to - 1 of a column, in the layer's pixels
+
     QRect FBounds;
     std::vector<float> FClear;  // per pixel, column by column: the share of what lies below that still shows
+    int FTilesAcross = 0;
+    std::vector<char> FTouched;  // per tile, row by row of tiles
     QColor FColor;
 };

@@ -126,7 +126,8 @@ QImage EveryLevel(int w, int h)
 // Dense columns blended at once give the pixels the rasteriser gives them filled one by one, within
 // a few levels: tall spans a part of a pixel off the pixel grid, overlapping their neighbours, single
 // rows, spans running out of the layer's bounds, in an opaque and a translucent colour, over a
-// background of every level.
+// background of every level; with the layer on the picture, and larger than it and shifted, so that
+// the spans cross the edges of the pieces the layer is blended in and leave some of them empty.
 TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
 {
     std::vector<QRectF> spans;
@@ -138,40 +139,41 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
     }
     spans.emplace_back(5.5, -10.25, 1, 40);      // above the bounds
     spans.emplace_back(54.75, 100.5, 0.5, 80);   // below them
-    const QRectF bounds(0, 0, 64, 140);
-    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
-        SCOPED_TRACE(color.alpha());
-        const QImage background = EveryLevel(64, 140);
-        QImage filled = background, blended = background;
-        {
-            QPainter painter(&filled);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            for (const QRectF& r : spans)
-                painter.fillRect(r, color);
-        }
-        {
-            QPainter painter(&blended);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            TSpanLayer layer(bounds, color);
-            for (const QRectF& r : spans)
-                layer.Fill(r);
-            layer.Paint(painter);
-        }
-        int changed = 0, worst = 0;
-        for (int y = 0; y < filled.height(); ++y)
-            for (int x = 0; x < filled.width(); ++x) {
-                changed += filled.pixel(x, y) != background.pixel(x, y);
-                worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
+    for (const QRectF& bounds : {QRectF(0, 0, 64, 140), QRectF(-37.5, -21, 300, 400)})
+        for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+            SCOPED_TRACE(testing::Message() << color.alpha() << " " << bounds.x());
+            const QImage background = EveryLevel(64, 140);
+            QImage filled = background, blended = background;
+            {
+                QPainter painter(&filled);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                for (const QRectF& r : spans)
+                    painter.fillRect(r, color);
             }
-        EXPECT_GT(changed, 2000);
-        EXPECT_LE(worst, 3);
-    }
+            {
+                QPainter painter(&blended);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                TSpanLayer layer(bounds, color);
+                for (const QRectF& r : spans)
+                    layer.Fill(r);
+                layer.Paint(painter);
+            }
+            int changed = 0, worst = 0;
+            for (int y = 0; y < filled.height(); ++y)
+                for (int x = 0; x < filled.width(); ++x) {
+                    changed += filled.pixel(x, y) != background.pixel(x, y);
+                    worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
+                }
+            EXPECT_GT(changed, 2000);
+            EXPECT_LE(worst, 3);
+        }
 }
 
 // Dense ribbon columns through the depth filled at once give the pixels of their union, within an
 // eighth of a pixel's coverage where an edge runs down a pixel column: boxes of noisy reach swept
 // up and right by a part of a pixel, with a gap between two of them, and one running out of the
-// layer's bounds, in an opaque and a translucent colour.
+// layer's bounds, in an opaque and a translucent colour; with the layer on the picture, and larger
+// than it and shifted across the edges of the pieces the layer is blended in.
 TEST(Depth, SolidsFilledAtOnceGiveTheirUnionsPixels)
 {
     std::vector<QPolygonF> solids;
@@ -191,38 +193,39 @@ TEST(Depth, SolidsFilledAtOnceGiveTheirUnionsPixels)
     QPainterPath below;
     below.addRect(QRectF(40.5, 100, 4, 60));
     whole = whole.united(below);
-    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
-        SCOPED_TRACE(color.alpha());
-        const QImage background = EveryLevel(48, 130);
-        QImage filled = background, layered = background, full = background;
-        {
-            QPainter painter(&filled);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.fillPath(whole, color);
-        }
-        QPainter(&full).fillRect(full.rect(), color);
-        {
-            QPainter painter(&layered);
-            TSpanLayer layer(QRectF(background.rect()), color);
-            layer.FillUnion(solids);
-            layer.Paint(painter);
-        }
-        // Inside and outside the union the same to a level or so; at its rims (the pixels the path
-        // covers in part) within an eighth of the colour.
-        int inside = 0, worst = 0, worstOffRim = 0;
-        for (int y = 0; y < filled.height(); ++y)
-            for (int x = 0; x < filled.width(); ++x) {
-                const QRgb f = filled.pixel(x, y);
-                inside += f == full.pixel(x, y);
-                const int d = MaxChannelDifference(f, layered.pixel(x, y));
-                worst = std::max(worst, d);
-                if (f == full.pixel(x, y) || f == background.pixel(x, y))
-                    worstOffRim = std::max(worstOffRim, d);
+    for (const QRectF& bounds : {QRectF(0, 0, 48, 130), QRectF(-37.5, -21, 300, 400)})
+        for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+            SCOPED_TRACE(testing::Message() << color.alpha() << " " << bounds.x());
+            const QImage background = EveryLevel(48, 130);
+            QImage filled = background, layered = background, full = background;
+            {
+                QPainter painter(&filled);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.fillPath(whole, color);
             }
-        EXPECT_GT(inside, 2000);
-        EXPECT_LE(worst, 40);
-        EXPECT_LE(worstOffRim, 3);
-    }
+            QPainter(&full).fillRect(full.rect(), color);
+            {
+                QPainter painter(&layered);
+                TSpanLayer layer(bounds, color);
+                layer.FillUnion(solids);
+                layer.Paint(painter);
+            }
+            // Inside and outside the union the same to a level or so; at its rims (the pixels the path
+            // covers in part) within an eighth of the colour.
+            int inside = 0, worst = 0, worstOffRim = 0;
+            for (int y = 0; y < filled.height(); ++y)
+                for (int x = 0; x < filled.width(); ++x) {
+                    const QRgb f = filled.pixel(x, y);
+                    inside += f == full.pixel(x, y);
+                    const int d = MaxChannelDifference(f, layered.pixel(x, y));
+                    worst = std::max(worst, d);
+                    if (f == full.pixel(x, y) || f == background.pixel(x, y))
+                        worstOffRim = std::max(worstOffRim, d);
+                }
+            EXPECT_GT(inside, 2000);
+            EXPECT_LE(worst, 40);
+            EXPECT_LE(worstOffRim, 3);
+        }
 }
 
 // The chart painted at scale, leaving out what cannot show or painting everything (reduced, when
