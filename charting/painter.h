@@ -37,10 +37,10 @@ public:
     // the plot (the same picture); the nearly vertical shafts of arrows of one colour are filled column
     // by column (the same within a pixel); a flat dense area's face is filled in pieces cut along pixel
     // edges (the same picture); faces with no inside (of tasks and boxes of no length, height or
-    // depth) are only outlined (the same picture); boxes in 3D of bars merged by pixel and of dense
-    // Gantt tasks less than a pixel across leave out the faces that show only along their edges, and
-    // a dense pie's run of slices its outlines cover is one sector in the pen's colour (the
-    // antialiased edges differ a little: LeaveOutDenseFaces, PaintGantt, PaintPie); dense 3D ribbons
+    // depth) are only outlined (the same picture); boxes in 3D of bars merged by pixel and of the
+    // tasks of dense Gantt series leave out faces that show only along their edges, and a dense
+    // pie's run of slices its outlines cover is one sector in the pen's colour (the antialiased
+    // edges differ a little: LeaveOutDenseFaces, PaintGantt, PaintPie); dense 3D ribbons
     // and the dense columns of lines in the depth are filled at once as the union of their pieces
     // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
     // Off, everything is painted as it is: the same picture, slower.
@@ -175,6 +175,8 @@ private:
     // How many times more tasks than pixels across the plot a Gantt series has for its tasks less
     // than a pixel long or tall to be painted as dense (PaintGantt).
     static constexpr double DenseTasksPerPixel = 8;
+    // How wide on the screen a face turned away of a dense Gantt task's box may be to be left out.
+    static constexpr double DenseFaceWidth = 2;
     void PaintBar(QPainter& p, const TBarItem& item) const;
     // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
     // prism through the depth, or a cylinder standing on the base.

@@ -487,21 +487,27 @@ unsigned FacesTurnedToViewer(const std::array<TBoxFace, 6>& faces)
     return turned;
 }
 
+// Of the faces of, those no wider than width across their longest side on the screen.
+unsigned FacesNoWiderThan(const std::array<TBoxFace, 6>& faces, unsigned of, double width)
+{
+    unsigned thin = 0;
+    for (const TBoxFace& face : faces) {
+        const QPointF* q = face.Screen;
+        const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
+        const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
+        if ((of & (1u << face.Index)) && longest > 0 && cross / longest <= width)
+            thin |= 1u << face.Index;
+    }
+    return thin;
+}
+
 // Of the faces shown, those no wider than pen, an opaque solid one: each lies within its own outline,
 // which covers it but for the levels of its antialiased edges.
 unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown, const QPen& pen)
 {
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
         return 0;
-    unsigned outlined = 0;
-    for (const TBoxFace& face : faces) {
-        const QPointF* q = face.Screen;
-        const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
-        const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
-        if ((shown & (1u << face.Index)) && longest > 0 && cross / longest <= pen.widthF())
-            outlined |= 1u << face.Index;
-    }
-    return outlined;
+    return FacesNoWiderThan(faces, shown, pen.widthF());
 }
 
 }  // namespace
@@ -2559,11 +2565,12 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
     const QPen pen = Pen(*gantt->Pointer->Pen);
     const std::vector<char>& shown = Shown(s);
-    // Tasks less than a pixel long or tall, in a series of many times more tasks than the plot has
-    // pixels across, are dense: as with bars merged by pixel, their opaque boxes in 3D leave out the
-    // faces turned away from the viewer, and the faces no wider than an opaque pen are only outlined
-    // (the antialiased edges they share with the faces over them differ a little; see
-    // LeaveOutDenseFaces). Fewer tasks are painted whole.
+    // In a series of many times more tasks than the plot has pixels across, the opaque boxes in 3D
+    // leave out faces that show only along their edges: a task less than a pixel long or tall, as
+    // bars merged by pixel, all the faces turned away from the viewer, and only outlines the faces
+    // no wider than an opaque pen; any other, the faces turned away no more than DenseFaceWidth
+    // across (seen edge on). The antialiased edges those faces shared with the faces over them
+    // differ a little (see LeaveOutDenseFaces). Series of fewer tasks are painted whole.
     const bool denseTasks = FHideShapes && FLayout.Is3D && p.deviceTransform().type() <= QTransform::TxTranslate &&
                             static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
     for (int i = sl->First; i <= sl->Last; ++i) {
@@ -2573,10 +2580,15 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
             unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
-            if (denseTasks && (r.width() < 1 || r.height() < 1) && c.alpha() == 255) {
+            if (denseTasks && c.alpha() == 255) {
                 const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
-                faces &= FacesTurnedToViewer(all);
-                outlined = FacesWithinOutline(all, faces, pen);
+                const unsigned turned = FacesTurnedToViewer(all);
+                if (r.width() < 1 || r.height() < 1) {
+                    faces &= turned;
+                    outlined = FacesWithinOutline(all, faces, pen);
+                } else {
+                    faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
+                }
             }
             PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D, faces, outlined);
         } else {

@@ -526,8 +526,9 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
 
 // Gantt series of many more tasks than pixels across, a third of them of no length and the rest a
 // few pixels long or less than one: the boxes less than a pixel across leave out the faces turned
-// away from the viewer and only outline the faces no wider than the pen. With pens one and two
-// pixels wide and none, the picture differs from the whole one only along the edges of those boxes.
+// away from the viewer and only outline the faces no wider than the pen, the others the faces turned
+// away that are seen edge on. With pens one and two pixels wide and none, the picture differs from
+// the whole one only along the edges of those faces.
 TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
 {
     for (TView view : {TView::Orthogonal, TView::Rotated}) {
