@@ -2570,8 +2570,10 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // bars merged by pixel, all the faces turned away from the viewer, and only outlines the faces
     // no wider than an opaque pen; any other, the faces turned away no more than DenseFaceWidth
     // across (seen edge on). The antialiased edges those faces shared with the faces over them
-    // differ a little (see LeaveOutDenseFaces). Series of fewer tasks are painted whole.
-    const bool denseTasks = FHideShapes && FLayout.Is3D && p.deviceTransform().type() <= QTransform::TxTranslate &&
+    // differ a little (see LeaveOutDenseFaces). Series of fewer tasks, and pictures on other devices
+    // than the chart's own pixels, are painted whole.
+    const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
+    const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
                             static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
