@@ -36,10 +36,12 @@ public:
     // the opaque insides of shapes (and of the shafts filled by column) painted after them or outside
     // the plot (the same picture); the nearly vertical shafts of arrows of one colour are filled column
     // by column (the same within a pixel); a flat dense area's face is filled in pieces cut along pixel
-    // edges (the same picture); boxes in 3D of bars merged by pixel leave out the faces that show only
-    // along their edges, and a dense pie's run of slices its outlines cover is one sector in the pen's
-    // colour (the antialiased edges differ a little: LeaveOutDenseFaces, PaintPie); dense 3D ribbons
-    // and the dense columns of lines, flat or in the depth, are filled at once as the union of their pieces
+    // edges (the same picture); faces with no inside (of tasks and boxes of no length, height or
+    // depth) are only outlined (the same picture); boxes in 3D of bars merged by pixel and of the
+    // tasks of dense Gantt series leave out faces that show only along their edges, and a dense
+    // pie's run of slices its outlines cover is one sector in the pen's colour (the antialiased
+    // edges differ a little: LeaveOutDenseFaces, PaintGantt, PaintPie); dense 3D ribbons and the
+    // dense columns of lines, flat or in the depth, are filled at once as the union of their pieces
     // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
     // A point series' markers and a bubble series' balls, when the series has more than StampDensity
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
@@ -175,6 +177,11 @@ private:
     // and above the base of the next pixel or two).
     static constexpr std::size_t DenseNeighbours = 4;
     static constexpr double DenseSlack = 1.0 / 16;
+    // How many times more tasks than pixels across the plot a Gantt series has for its tasks less
+    // than a pixel long or tall to be painted as dense (PaintGantt).
+    static constexpr double DenseTasksPerPixel = 8;
+    // How wide on the screen a face turned away of a dense Gantt task's box may be to be left out.
+    static constexpr double DenseFaceWidth = 2;
     void PaintBar(QPainter& p, const TBarItem& item) const;
     // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
     // prism through the depth, or a cylinder standing on the base.

@@ -495,6 +495,42 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     return shown;
 }
 
+// Of a box's faces (BoxFaces), those turned to the viewer: of each two opposite faces the one painted
+// later. The others lie within the box's outline on the screen, under the faces turned to the viewer.
+unsigned FacesTurnedToViewer(const std::array<TBoxFace, 6>& faces)
+{
+    std::array<std::size_t, 6> at{};
+    for (std::size_t n = 0; n < faces.size(); ++n)
+        at[static_cast<std::size_t>(faces[n].Index)] = n;
+    unsigned turned = 0;
+    for (const auto& [one, other] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 4}})
+        turned |= 1u << (at[static_cast<std::size_t>(one)] > at[static_cast<std::size_t>(other)] ? one : other);
+    return turned;
+}
+
+// Of the faces of, those no wider than width across their longest side on the screen.
+unsigned FacesNoWiderThan(const std::array<TBoxFace, 6>& faces, unsigned of, double width)
+{
+    unsigned thin = 0;
+    for (const TBoxFace& face : faces) {
+        const QPointF* q = face.Screen;
+        const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
+        const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
+        if ((of & (1u << face.Index)) && longest > 0 && cross / longest <= width)
+            thin |= 1u << face.Index;
+    }
+    return thin;
+}
+
+// Of the faces shown, those no wider than pen, an opaque solid one: each lies within its own outline,
+// which covers it but for the levels of its antialiased edges.
+unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown, const QPen& pen)
+{
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
+        return 0;
+    return FacesNoWiderThan(faces, shown, pen.widthF());
+}
+
 }  // namespace
 
 bool TChartPainter::FillsColumns(const QPen& pen)
@@ -1293,7 +1329,11 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
             f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
         const double shade = shades[f.Index];
         const QColor c = dark3D ? Shade(color, shade) : color;
-        const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index));
+        // A face of a box of no length, height or depth has two corners, each twice: its edges there
+        // and back cancel and it fills no pixel, so on pixels only its outline is drawn.
+        const QPointF* q = f.Screen;
+        const bool flat = FHideShapes && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
+        const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index)) && !flat;
         p.setBrush(QBrush(c, !filled ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
         p.drawPolygon(f.Screen, 4);
     }
@@ -1958,15 +1998,8 @@ void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
         TBarItem& it = items[k];
         if (!it.Dense || !solid(it))
             continue;
-        // Of each two opposite faces the one painted later is turned to the viewer; the other lies
-        // within the box's outline on the screen, under the faces turned to the viewer.
         const std::array<TBoxFace, 6> faces = BoxFaces(FLayout.Projection, it.R, it.Z0, it.Z1);
-        std::array<std::size_t, 6> at{};
-        for (std::size_t n = 0; n < faces.size(); ++n)
-            at[static_cast<std::size_t>(faces[n].Index)] = n;
-        unsigned shown = 0;
-        for (const auto& [one, other] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 4}})
-            shown |= 1u << (at[static_cast<std::size_t>(one)] > at[static_cast<std::size_t>(other)] ? one : other);
+        unsigned shown = FacesTurnedToViewer(faces);
         // A side towards the next bars along the category axis lies within a bar painted later that
         // holds the whole of it and reaches beyond it: every ray of sight from it enters that bar.
         // Bars merged by pixel do not quite meet, nor end level: what shows of the side through a
@@ -2024,19 +2057,9 @@ void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
         else
             it.CutFace = -1;
         it.Faces = shown;
-        // A face no wider than the pen (the front and the end of a bar a pixel across) lies within its
-        // own outline: only the outline is stroked (a solid opaque pen covers it but for the levels
-        // of its antialiased edges).
-        const QPen pen = Pen(*it.Series->BarPen);
-        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
-            continue;
-        for (const TBoxFace& face : faces) {
-            const QPointF* q = face.Screen;
-            const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
-            const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
-            if ((shown & (1u << face.Index)) && longest > 0 && cross / longest <= pen.widthF())
-                it.Outlined |= 1u << face.Index;
-        }
+        // A face no wider than the pen (the front and the end of a bar a pixel across): only its
+        // outline is stroked.
+        it.Outlined |= FacesWithinOutline(faces, shown, Pen(*it.Series->BarPen));
     }
 }
 
@@ -2616,20 +2639,45 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
     const QPen pen = Pen(*gantt->Pointer->Pen);
     const std::vector<char>& shown = Shown(s);
+    // In a series of many times more tasks than the plot has pixels across, the opaque boxes in 3D
+    // leave out faces that show only along their edges: a task less than a pixel long or tall, as
+    // bars merged by pixel, all the faces turned away from the viewer, and only outlines the faces
+    // no wider than an opaque pen; any other, the faces turned away no more than DenseFaceWidth
+    // across (seen edge on). The antialiased edges those faces shared with the faces over them
+    // differ a little (see LeaveOutDenseFaces). Series of fewer tasks, and pictures on other devices
+    // than the chart's own pixels, are painted whole.
+    const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
+    const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
+                            static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
         const QRectF r = Tame(g.GanttBar(i));
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
-            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D,
-                     static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1);
+            unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
+            if (denseTasks && c.alpha() == 255) {
+                const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
+                const unsigned turned = FacesTurnedToViewer(all);
+                if (r.width() < 1 || r.height() < 1) {
+                    faces &= turned;
+                    outlined = FacesWithinOutline(all, faces, pen);
+                } else {
+                    faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
+                }
+            }
+            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D, faces, outlined);
         } else {
-            QLinearGradient lg(r.topLeft(), r.bottomLeft());
-            lg.setColorAt(0, Shade(c, 1.25));
-            lg.setColorAt(1, c);
             p.setPen(pen);
-            p.setBrush(lg);
+            // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
+            if (FHideShapes && (r.width() == 0 || r.height() == 0)) {
+                p.setBrush(Qt::NoBrush);
+            } else {
+                QLinearGradient lg(r.topLeft(), r.bottomLeft());
+                lg.setColorAt(0, Shade(c, 1.25));
+                lg.setColorAt(1, c);
+                p.setBrush(lg);
+            }
             p.drawRect(r);
         }
     }

@@ -527,6 +527,37 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
                 }
 }
 
+// Gantt series of many more tasks than pixels across, a third of them of no length and the rest a
+// few pixels long or less than one: the boxes less than a pixel across leave out the faces turned
+// away from the viewer and only outline the faces no wider than the pen, the others the faces turned
+// away that are seen edge on. With pens one and two pixels wide and none, the picture differs from
+// the whole one only along the edges of those faces.
+TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
+{
+    for (TView view : {TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 360, 240);
+        SetView(chart, view);
+        std::mt19937 random(13);
+        std::uniform_real_distribution<double> at(0, 4000), value(-100, 100), length(0, 40);
+        for (int width : {1, 0, 2}) {
+            auto* gantt = new TGanttSeries(&chart);
+            chart.AddSeries(gantt);
+            gantt->Pointer->Pen->Visible = width > 0;
+            gantt->Pointer->Pen->Width = std::max(1, width);
+            for (int p = 0; p < 4000; ++p) {
+                const double start = at(random);
+                gantt->AddGantt(start, start + (p % 3 == 0 ? 0 : length(random)), value(random));
+            }
+        }
+        const TReducedComparison c = CompareReduced(chart);
+        ASSERT_GT(c.Covered, 10000);
+        EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+        EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+    }
+}
+
 // The front face of a box of the plot at depth z, in pixels of the picture.
 QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 {
@@ -1133,6 +1164,14 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
              auto* g = static_cast<TGanttSeries*>(s);
              g->Pointer->VertSize = 2;
              g->Pointer->Pen->Visible = false;
+         }},
+        // Tasks of no height: faces with no inside are only outlined when shapes are left out.
+        {"Gantt tasks of no height", 9, [](TChartSeries* s, int) { static_cast<TGanttSeries*>(s)->Pointer->VertSize = 0; }},
+        {"Gantt tasks of no height with a wide outline", 9,
+         [](TChartSeries* s, int) {
+             auto* g = static_cast<TGanttSeries*>(s);
+             g->Pointer->VertSize = 0;
+             g->Pointer->Pen->Width = 3;
          }},
         // Shafts of one colour are filled column by column when reduced (the next test): here each
         // arrow has its own colour, so only the heads are left out.
