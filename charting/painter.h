@@ -212,6 +212,11 @@ private:
     TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
+    // All the stairs filled at once, on a painter that draws on its raster's own pixels, flat or
+    // orthogonal (each column's band a rectangle on the screen), when they run over more columns
+    // than this.
+    static constexpr std::size_t ManyShaftColumns = 64;
+    void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
     // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when
@@ -235,7 +240,7 @@ private:
     // Shown's value of a shape painted whole: bit 0, and every face of a box.
     static constexpr char AllFaces = 0x7f;
     // The shapes of a series in the order it paints them; false for a kind that paints none. With
-    // stairs, an arrow series' shafts filled by column as well.
+    // stairs, an arrow series' shafts filled by column as well (and its pieces kept for its painting).
     bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, TShaftStairs* stairs = nullptr) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
@@ -294,6 +299,8 @@ private:
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
     // The stairs of the arrow series' shafts the pass worked out (taken by the series as it is painted).
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
+    // And the arrows' pieces it worked out, taken the same way.
+    mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

@@ -833,6 +833,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FShown.clear();
     FVisible.clear();
     FStairs.clear();
+    FPieces.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
     TShaftStairs stairs;
@@ -1069,7 +1070,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const QPen outline = Pen(*arrow->Pointer->Pen);
         const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
         const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
-        const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+        std::vector<TArrowPiece> pieces = ArrowPieces(s);
         if (stairs)
             *stairs = ShaftStairs(s, pieces);
         for (const TArrowPiece& h : pieces) {
@@ -1083,6 +1084,8 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             c.Opaque = solid && opaque(Color(s->ValueColor(h.Index)));
             out.push_back(c);
         }
+        if (stairs)
+            FPieces[s] = std::move(pieces);
         return true;
     }
     if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
@@ -2629,6 +2632,33 @@ QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) co
     return staircase;
 }
 
+void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
+{
+    // The stairs blended at once: the rasteriser would go over every row of a figure as tall as the
+    // plot and as wide, band by band. A stair is its columns' bands side by side; flat and orthogonal,
+    // each band stays a rectangle on the screen and the layer gives each pixel the share of it the
+    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide).
+    const std::vector<TShaftColumn>& runs = stairs.Columns;
+    const auto& P = FLayout.Projection;
+    std::vector<std::vector<QRectF>> bands(stairs.Ends.size());
+    QRectF bounds;
+    for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++]) {
+        const std::size_t to = stairs.Ends[k];
+        const double w = stairs.HalfWidths[k], z = stairs.Z;
+        // As Staircase has the stair's ends.
+        for (std::size_t c = from; c < to; ++c) {
+            const double left = c == from ? runs[c].Left - w : runs[c].Column;
+            const double right = c + 1 == to ? runs[c].Right + w : runs[c].Column + 1;
+            bands[k].push_back(QRectF(P.Map(left, runs[c].Low - w, z), P.Map(right, runs[c].High + w, z)).normalized());
+            bounds |= bands[k].back();
+        }
+    }
+    TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
+    for (const std::vector<QRectF>& stair : bands)
+        layer.FillSideBySide(stair);
+    layer.Paint(p);
+}
+
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
 {
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
@@ -2639,14 +2669,21 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const QPen outline = Pen(*arrow->Pointer->Pen);
     const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
-    const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+    std::vector<TArrowPiece> pieces;
+    if (auto known = FPieces.find(s); known != FPieces.end()) {
+        pieces = std::move(known->second);
+        FPieces.erase(known);
+    } else {
+        pieces = ArrowPieces(s);
+    }
     // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
     // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
     // lowest to highest point, as wide as a shaft, in the plane of the series. Bands of neighbouring
     // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
-    // shafts' ends beside the longer ones and the steps' corners: within a pixel. All shafts are
-    // drawn before the heads.
+    // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
+    // them, flat or orthogonal on the chart's own pixels, are blended at once (PaintShaftColumns:
+    // the staircases' pixels within a level or two). All shafts are drawn before the heads.
     for (const TArrowPiece& piece : pieces) {
         if (FilledByColumn(s, piece))
             continue;
@@ -2662,7 +2699,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    if (!stairs.Ends.empty()) {
+    if (stairs.Columns.size() > ManyShaftColumns && (!FLayout.Is3D || FLayout.Orthogonal) && OnOwnPixels(p)) {
+        PaintShaftColumns(p, stairs, Color(s->SeriesColor));
+    } else if (!stairs.Ends.empty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Color(s->SeriesColor));
         for (std::size_t k = 0; k < stairs.Ends.size(); ++k)
