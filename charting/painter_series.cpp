@@ -2585,8 +2585,20 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     }
     if (reaches.empty())
         return stairs;
-    std::sort(reaches.begin(), reaches.end(),
-              [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+    // Points entered along the axis give their columns in order already: then only each column's
+    // few reaches are sorted.
+    auto byColumn = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column; };
+    auto byLow = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Low < r.Low; };
+    if (std::is_sorted(reaches.begin(), reaches.end(), byColumn)) {
+        for (auto from = reaches.begin(); from != reaches.end();) {
+            const auto to = std::upper_bound(from, reaches.end(), *from, byColumn);
+            std::sort(from, to, byLow);
+            from = to;
+        }
+    } else {
+        std::sort(reaches.begin(), reaches.end(),
+                  [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+    }
     std::vector<TShaftColumn>& runs = stairs.Columns;
     runs.push_back(reaches.front());
     for (std::size_t k = 1; k < reaches.size(); ++k) {
