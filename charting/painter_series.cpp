@@ -892,6 +892,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             continue;
         constexpr std::size_t window = 8, overlap = 2;
         const auto& P = FLayout.Projection;
+        const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
         for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
             const std::vector<TShaftColumn>& runs = filled.Columns;
             const std::size_t to = filled.Ends[t];
@@ -908,7 +909,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
                 if (low < high) {
                     const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
-                    cover.AddConvex(band, 4, TightMargin);
+                    // Flat or orthogonal the band stays a rectangle: the same pixels, without
+                    // crossing its edges row by row.
+                    if (upright)
+                        cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
+                    else
+                        cover.AddConvex(band, 4, TightMargin);
                 }
                 if (b == to)
                     break;
