@@ -206,6 +206,7 @@ private:
         std::vector<std::size_t> Ends;   // where each stair ends in Columns (the next one begins)
         std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
         double Z = 0;                    // the plane's depth
+        std::size_t Shafts = 0;          // how many shafts the columns hold
     };
     // Whether the shaft of a piece of s is filled with its column.
     bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
@@ -214,7 +215,7 @@ private:
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
     // All the stairs filled at once, on a painter that draws on its raster's own pixels, flat or
     // orthogonal (each column's band a rectangle on the screen), when they run over more columns
-    // than this.
+    // than this and hold more shafts than twice their columns.
     static constexpr std::size_t ManyShaftColumns = 64;
     void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 

@@ -2591,6 +2591,7 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     }
     if (reaches.empty())
         return stairs;
+    stairs.Shafts = reaches.size();
     // Points entered along the axis give their columns in order already: then only each column's
     // few reaches are sorted.
     auto byColumn = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column; };
@@ -2700,8 +2701,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
     // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
-    // them, flat or orthogonal on the chart's own pixels, are blended at once (PaintShaftColumns:
-    // the staircases' pixels within a level or two). All shafts are drawn before the heads.
+    // them denser than the pixels, flat or orthogonal on the chart's own pixels, are blended at once
+    // (PaintShaftColumns: the staircases' pixels within a level or two; a chart of fewer shafts
+    // paints its staircases as before). All shafts are drawn before the heads.
     for (const TArrowPiece& piece : pieces) {
         if (FilledByColumn(s, piece))
             continue;
@@ -2717,7 +2719,8 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    if (stairs.Columns.size() > ManyShaftColumns && (!FLayout.Is3D || FLayout.Orthogonal) && OnOwnPixels(p)) {
+    if (stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size() && (!FLayout.Is3D || FLayout.Orthogonal) &&
+        OnOwnPixels(p)) {
         PaintShaftColumns(p, stairs, Color(s->SeriesColor));
     } else if (!stairs.Ends.empty()) {
         p.setPen(Qt::NoPen);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,19 @@ QImage EveryLevel(int w, int h)
     return image;
 }
 
+// Over a background: how many pixels the rasteriser's picture changes, and by how many levels at
+// most the layer's picture differs from it.
+std::pair<int, int> CompareBlended(const QImage& background, const QImage& filled, const QImage& blended)
+{
+    int changed = 0, worst = 0;
+    for (int y = 0; y < filled.height(); ++y)
+        for (int x = 0; x < filled.width(); ++x) {
+            changed += filled.pixel(x, y) != background.pixel(x, y);
+            worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
+        }
+    return {changed, worst};
+}
+
 // Dense columns blended at once give the pixels the rasteriser gives them filled one by one, within
 // a few levels: tall spans a part of a pixel off the pixel grid, overlapping their neighbours, single
 // rows, spans running out of the layer's bounds, in an opaque and a translucent colour, over a
@@ -157,12 +171,7 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
                 layer.Fill(r);
             layer.Paint(painter);
         }
-        int changed = 0, worst = 0;
-        for (int y = 0; y < filled.height(); ++y)
-            for (int x = 0; x < filled.width(); ++x) {
-                changed += filled.pixel(x, y) != background.pixel(x, y);
-                worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
-            }
+        const auto [changed, worst] = CompareBlended(background, filled, blended);
         EXPECT_GT(changed, 2000);
         EXPECT_LE(worst, 3);
     }
@@ -219,12 +228,7 @@ TEST(Depth, StairsBlendedAtOnceGiveTheRasterisersPixels)
                 layer.FillSideBySide(runs);
             layer.Paint(painter);
         }
-        int changed = 0, worst = 0;
-        for (int y = 0; y < filled.height(); ++y)
-            for (int x = 0; x < filled.width(); ++x) {
-                changed += filled.pixel(x, y) != background.pixel(x, y);
-                worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
-            }
+        const auto [changed, worst] = CompareBlended(background, filled, blended);
         EXPECT_GT(changed, 4000);
         EXPECT_LE(worst, 3);
     }
