@@ -63,13 +63,15 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
     const int h = FBounds.height();
     std::vector<float> cover(static_cast<std::size_t>(h), 0.0f);
     auto part = [](int at, double from, double to) { return std::clamp(std::min(to, at + 1.0) - std::max(from, double(at)), 0.0, 1.0); };
+    // Clamped before they are whole numbers: a rectangle may reach far outside.
+    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
     const float opacity = static_cast<float>(FColor.alphaF());
     // Pixel column by column, the rectangles reaching into it: a window moving right.
     std::size_t first = 0;
-    const int x0 = std::max(FBounds.left(), static_cast<int>(std::floor(rects.front().left())));
+    const int x0 = std::max(FBounds.left(), whole(std::floor(rects.front().left())));
     int x1 = x0;
     for (const QRectF& r : rects)
-        x1 = std::max(x1, static_cast<int>(std::ceil(r.right())));
+        x1 = std::max(x1, whole(std::ceil(r.right())));
     x1 = std::min(x1, FBounds.right() + 1);
     for (int x = x0; x < x1; ++x) {
         while (first < rects.size() && rects[first].right() <= x)
@@ -80,8 +82,8 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
             const double across = part(x, r.left(), r.right());
             if (across <= 0)
                 continue;
-            const int y0 = std::max(0, static_cast<int>(std::floor(r.top())) - FBounds.top());
-            const int y1 = std::min(h, static_cast<int>(std::ceil(r.bottom())) - FBounds.top());
+            const int y0 = std::max(0, whole(std::floor(r.top())) - FBounds.top());
+            const int y1 = std::min(h, whole(std::ceil(r.bottom())) - FBounds.top());
             if (y1 <= y0)
                 continue;
             const float inside = static_cast<float>(across);
