@@ -218,12 +218,18 @@ private:
         std::vector<std::size_t> Ends;   // where each stair ends in Columns (the next one begins)
         std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
         double Z = 0;                    // the plane's depth
+        std::size_t Shafts = 0;          // how many shafts the columns hold
     };
     // Whether the shaft of a piece of s is filled with its column.
     bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
     TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
+    // All the stairs filled at once, on a painter that draws on its raster's own pixels, flat or
+    // orthogonal (each column's band a rectangle on the screen), when they run over more columns
+    // than this and hold more shafts than twice their columns.
+    static constexpr std::size_t ManyShaftColumns = 64;
+    void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
     // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when
@@ -248,7 +254,8 @@ private:
     static constexpr char AllFaces = 0x7f;
     // The shapes of a series in the order it paints them; false for a kind that paints none. With keep,
     // a bubble series' balls and a marked series' marker centres are kept for its painting (FBalls,
-    // FCentres); with stairs, an arrow series' shafts filled by column are worked out as well.
+    // FCentres); with stairs, an arrow series' shafts filled by column are worked out as well (and its
+    // pieces kept for its painting).
     bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false, TShaftStairs* stairs = nullptr) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
@@ -315,6 +322,8 @@ private:
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
     mutable std::unordered_map<const TChartSeries*, std::vector<TBall>> FBalls;
     mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
+    // And the arrows' pieces it worked out, taken the same way.
+    mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

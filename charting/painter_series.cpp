@@ -904,6 +904,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FStairs.clear();
     FBalls.clear();
     FCentres.clear();
+    FPieces.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
     TShaftStairs stairs;
@@ -962,6 +963,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             continue;
         constexpr std::size_t window = 8, overlap = 2;
         const auto& P = FLayout.Projection;
+        const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
         for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
             const std::vector<TShaftColumn>& runs = filled.Columns;
             const std::size_t to = filled.Ends[t];
@@ -978,7 +980,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
                 if (low < high) {
                     const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
-                    cover.AddConvex(band, 4, TightMargin);
+                    // Flat or orthogonal the band stays a rectangle: the same pixels, without
+                    // crossing its edges row by row.
+                    if (upright)
+                        cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
+                    else
+                        cover.AddConvex(band, 4, TightMargin);
                 }
                 if (b == to)
                     break;
@@ -1152,7 +1159,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         const QPen outline = Pen(*arrow->Pointer->Pen);
         const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
         const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
-        const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+        std::vector<TArrowPiece> pieces = ArrowPieces(s);
         if (stairs)
             *stairs = ShaftStairs(s, pieces);
         for (const TArrowPiece& h : pieces) {
@@ -1166,6 +1173,8 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             c.Opaque = solid && opaque(Color(s->ValueColor(h.Index)));
             out.push_back(c);
         }
+        if (stairs)
+            FPieces[s] = std::move(pieces);
         return true;
     }
     if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
@@ -2704,8 +2713,21 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     }
     if (reaches.empty())
         return stairs;
-    std::sort(reaches.begin(), reaches.end(),
-              [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+    stairs.Shafts = reaches.size();
+    // Points entered along the axis give their columns in order already: then only each column's
+    // few reaches are sorted.
+    auto byColumn = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column; };
+    auto byLow = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Low < r.Low; };
+    if (std::is_sorted(reaches.begin(), reaches.end(), byColumn)) {
+        for (auto from = reaches.begin(); from != reaches.end();) {
+            const auto to = std::upper_bound(from, reaches.end(), *from, byColumn);
+            std::sort(from, to, byLow);
+            from = to;
+        }
+    } else {
+        std::sort(reaches.begin(), reaches.end(),
+                  [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
+    }
     std::vector<TShaftColumn>& runs = stairs.Columns;
     runs.push_back(reaches.front());
     for (std::size_t k = 1; k < reaches.size(); ++k) {
@@ -2751,6 +2773,33 @@ QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) co
     return staircase;
 }
 
+void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
+{
+    // The stairs blended at once: the rasteriser would go over every row of a figure as tall as the
+    // plot and as wide, band by band. A stair is its columns' bands side by side; flat and orthogonal,
+    // each band stays a rectangle on the screen and the layer gives each pixel the share of it the
+    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide).
+    const std::vector<TShaftColumn>& runs = stairs.Columns;
+    const auto& P = FLayout.Projection;
+    std::vector<std::vector<QRectF>> bands(stairs.Ends.size());
+    QRectF bounds;
+    for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++]) {
+        const std::size_t to = stairs.Ends[k];
+        const double w = stairs.HalfWidths[k], z = stairs.Z;
+        // As Staircase has the stair's ends.
+        for (std::size_t c = from; c < to; ++c) {
+            const double left = c == from ? runs[c].Left - w : runs[c].Column;
+            const double right = c + 1 == to ? runs[c].Right + w : runs[c].Column + 1;
+            bands[k].push_back(QRectF(P.Map(left, runs[c].Low - w, z), P.Map(right, runs[c].High + w, z)).normalized());
+            bounds |= bands[k].back();
+        }
+    }
+    TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
+    for (const std::vector<QRectF>& stair : bands)
+        layer.FillSideBySide(stair);
+    layer.Paint(p);
+}
+
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
 {
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
@@ -2761,14 +2810,22 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const QPen outline = Pen(*arrow->Pointer->Pen);
     const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
-    const std::vector<TArrowPiece> pieces = ArrowPieces(s);
+    std::vector<TArrowPiece> pieces;
+    if (auto known = FPieces.find(s); known != FPieces.end()) {
+        pieces = std::move(known->second);
+        FPieces.erase(known);
+    } else {
+        pieces = ArrowPieces(s);
+    }
     // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
     // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
     // lowest to highest point, as wide as a shaft, in the plane of the series. Bands of neighbouring
     // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
-    // shafts' ends beside the longer ones and the steps' corners: within a pixel. All shafts are
-    // drawn before the heads.
+    // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
+    // them denser than the pixels, flat or orthogonal on the chart's own pixels, are blended at once
+    // (PaintShaftColumns: the staircases' pixels within a level or two; a chart of fewer shafts
+    // paints its staircases as before). All shafts are drawn before the heads.
     for (const TArrowPiece& piece : pieces) {
         if (FilledByColumn(s, piece))
             continue;
@@ -2784,7 +2841,10 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    if (!stairs.Ends.empty()) {
+    if (stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size() && (!FLayout.Is3D || FLayout.Orthogonal) &&
+        OnOwnPixels(p)) {
+        PaintShaftColumns(p, stairs, Color(s->SeriesColor));
+    } else if (!stairs.Ends.empty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Color(s->SeriesColor));
         for (std::size_t k = 0; k < stairs.Ends.size(); ++k)

@@ -67,6 +67,56 @@ void TSpanLayer::Fill(const QRectF& r)
     }
 }
 
+void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
+{
+    if (FBounds.isEmpty() || rects.empty())
+        return;
+    const int h = FBounds.height();
+    std::vector<float> cover(static_cast<std::size_t>(h), 0.0f);
+    auto part = [](int at, double from, double to) { return std::clamp(std::min(to, at + 1.0) - std::max(from, double(at)), 0.0, 1.0); };
+    // Clamped before they are whole numbers: a rectangle may reach far outside.
+    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    const float opacity = static_cast<float>(FColor.alphaF());
+    // Pixel column by column, the rectangles reaching into it: a window moving right.
+    std::size_t first = 0;
+    const int x0 = std::max(FBounds.left(), whole(std::floor(rects.front().left())));
+    int x1 = x0;
+    for (const QRectF& r : rects)
+        x1 = std::max(x1, whole(std::ceil(r.right())));
+    x1 = std::min(x1, FBounds.right() + 1);
+    for (int x = x0; x < x1; ++x) {
+        while (first < rects.size() && rects[first].right() <= x)
+            ++first;
+        int used0 = h, used1 = 0;
+        for (std::size_t k = first; k < rects.size() && rects[k].left() < x + 1; ++k) {
+            const QRectF& r = rects[k];
+            const double across = part(x, r.left(), r.right());
+            if (across <= 0)
+                continue;
+            const int y0 = std::max(0, whole(std::floor(r.top())) - FBounds.top());
+            const int y1 = std::min(h, whole(std::ceil(r.bottom())) - FBounds.top());
+            if (y1 <= y0)
+                continue;
+            const float inside = static_cast<float>(across);
+            for (int y = y0 + 1; y < y1 - 1; ++y)
+                cover[static_cast<std::size_t>(y)] += inside;
+            cover[static_cast<std::size_t>(y0)] += static_cast<float>(across * part(y0 + FBounds.top(), r.top(), r.bottom()));
+            if (y1 - 1 > y0)
+                cover[static_cast<std::size_t>(y1 - 1)] += static_cast<float>(across * part(y1 - 1 + FBounds.top(), r.top(), r.bottom()));
+            used0 = std::min(used0, y0);
+            used1 = std::max(used1, y1);
+        }
+        if (used1 <= used0)
+            continue;
+        float* clear = &FClear[static_cast<std::size_t>(x - FBounds.left()) * static_cast<std::size_t>(h)];
+        for (int y = used0; y < used1; ++y) {
+            clear[y] *= 1 - opacity * std::min(1.0f, cover[static_cast<std::size_t>(y)]);
+            cover[static_cast<std::size_t>(y)] = 0;
+        }
+        Touch(x - FBounds.left(), used0, used1);
+    }
+}
+
 void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
 {
     if (FBounds.isEmpty())

@@ -13,6 +13,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,19 @@ QImage EveryLevel(int w, int h)
     return image;
 }
 
+// Over a background: how many pixels the rasteriser's picture changes, and by how many levels at
+// most the layer's picture differs from it.
+std::pair<int, int> CompareBlended(const QImage& background, const QImage& filled, const QImage& blended)
+{
+    int changed = 0, worst = 0;
+    for (int y = 0; y < filled.height(); ++y)
+        for (int x = 0; x < filled.width(); ++x) {
+            changed += filled.pixel(x, y) != background.pixel(x, y);
+            worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
+        }
+    return {changed, worst};
+}
+
 // Dense columns blended at once give the pixels the rasteriser gives them filled one by one, within
 // a few levels: tall spans a part of a pixel off the pixel grid, overlapping their neighbours, single
 // rows, spans running out of the layer's bounds, in an opaque and a translucent colour, over a
@@ -158,15 +172,67 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
                     layer.Fill(r);
                 layer.Paint(painter);
             }
-            int changed = 0, worst = 0;
-            for (int y = 0; y < filled.height(); ++y)
-                for (int x = 0; x < filled.width(); ++x) {
-                    changed += filled.pixel(x, y) != background.pixel(x, y);
-                    worst = std::max(worst, MaxChannelDifference(filled.pixel(x, y), blended.pixel(x, y)));
-                }
+            const auto [changed, worst] = CompareBlended(background, filled, blended);
             EXPECT_GT(changed, 2000);
             EXPECT_LE(worst, 3);
         }
+}
+
+// Stairs of columns side by side blended at once give the pixels the rasteriser gives each stair's
+// outline, within a few levels: columns a part of a pixel off the pixel grid, so that two of them
+// share each pixel column, of ragged reach, with ends wider than a column, stairs overlapping at
+// their ends and one running out of the layer's bounds, in an opaque and a translucent colour, over
+// a background of every level.
+TEST(Depth, StairsBlendedAtOnceGiveTheRasterisersPixels)
+{
+    struct TStair {
+        double From;
+        int Columns;
+        double EndReach;  // how far the first and last columns reach beyond their pixel column
+    };
+    const double shift = 0.37;
+    const std::vector<TStair> stairs = {{4, 18, 0.3}, {21, 14, 0.8}, {35, 20, 0.55}, {54, 12, 0}};
+    std::vector<std::vector<QRectF>> columns;
+    std::vector<QPolygonF> outlines;
+    for (const TStair& stair : stairs) {
+        std::vector<QRectF>& runs = columns.emplace_back();
+        for (int c = 0; c < stair.Columns; ++c) {
+            const double x = stair.From + c + shift, low = 18.6 + (c * 7) % 13 - (stair.From > 50 ? 30 : 0), high = 110.3 - (c * 5) % 17;
+            const double left = c == 0 ? x - stair.EndReach : x, right = c + 1 == stair.Columns ? x + 1 + stair.EndReach : x + 1;
+            runs.emplace_back(QPointF(left, low), QPointF(right, high));
+        }
+        QPolygonF outline;
+        for (const QRectF& r : runs)
+            outline << r.topLeft() << r.topRight();
+        for (auto r = runs.rbegin(); r != runs.rend(); ++r)
+            outline << r->bottomRight() << r->bottomLeft();
+        outlines.push_back(outline);
+    }
+    const QRectF bounds(0, 0, 72, 130);
+    for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+        SCOPED_TRACE(color.alpha());
+        const QImage background = EveryLevel(72, 130);
+        QImage filled = background, blended = background;
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            for (const QPolygonF& outline : outlines)
+                painter.drawPolygon(outline);
+        }
+        {
+            QPainter painter(&blended);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            TSpanLayer layer(bounds, color);
+            for (const std::vector<QRectF>& runs : columns)
+                layer.FillSideBySide(runs);
+            layer.Paint(painter);
+        }
+        const auto [changed, worst] = CompareBlended(background, filled, blended);
+        EXPECT_GT(changed, 4000);
+        EXPECT_LE(worst, 3);
+    }
 }
 
 // Dense ribbon columns through the depth filled at once give the pixels of their union, within an
