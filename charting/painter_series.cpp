@@ -85,9 +85,7 @@ QPolygonF ConvexHull(std::array<QPointF, 8> pts)
 // pixels): then what it would fill can be worked out pixel by pixel here.
 bool OnOwnPixels(const QPainter& p)
 {
-    const QTransform device = p.deviceTransform();
-    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.testRenderHint(QPainter::Antialiasing) &&
-           device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    return TStamps::Fits(p) && p.testRenderHint(QPainter::Antialiasing);
 }
 
 // Dense series hide most of their shapes: the painter walks the shapes of a repaint (markers, Gantt
