@@ -138,7 +138,11 @@ private:
     void PaintLineLike(QPainter& p, const TChartSeries* s) const;
     void PaintFastLine(QPainter& p, const TChartSeries* s) const;
     // A dense line in the plane at depth z, reduced (ReduceLine) and projected, leaving out what cover
-    // (when given) hides.
+    // (when given) hides. Flat, the filled columns give the strokes' pixels but for a few in a hundred
+    // at their smoothed rims. In the depth the columns stand on the plane's pixel columns, not the
+    // screen's: along their rims up to about 3 in a hundred of the pixels the strokes would touch are
+    // missed, and in a turned view up to about 8 in a hundred, with about one in ten more than a
+    // quarter of the range lighter or darker.
     void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z,
                        const TColumnCover* cover = nullptr) const;
     void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover = nullptr) const;
