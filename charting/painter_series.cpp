@@ -675,9 +675,7 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
     FDense.clear();
     // Pixels are only known on a raster drawn one to one (a print or a scaled copy draws each series
     // whole).
-    const QTransform device = p.deviceTransform();
-    if (!Reduce || FLayout.Is3D || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
-        device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy()))
+    if (!Reduce || FLayout.Is3D || !TStamps::Fits(p))
         return;
     auto solidLine = [&](const TChartSeries* s, QPen& pen) {
         if (auto* fast = qobject_cast<const TFastLineSeries*>(s)) {

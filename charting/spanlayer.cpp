@@ -12,6 +12,12 @@ namespace {
 // each does not ask the system for its megabytes again.
 thread_local std::vector<std::vector<float>> Spare;
 
+// The share of the pixel at (along one axis) that the stretch from..to covers.
+double Share(int at, double from, double to)
+{
+    return std::clamp(std::min(to, at + 1.0) - std::max(from, double(at)), 0.0, 1.0);
+}
+
 }  // namespace
 
 TSpanLayer::TSpanLayer(const QRectF& bounds, const QColor& color)
@@ -49,10 +55,9 @@ void TSpanLayer::Fill(const QRectF& r)
     const int y1 = std::min(FBounds.bottom() + 1, static_cast<int>(std::ceil(r.bottom())));
     if (y1 <= y0)
         return;
-    auto part = [](int at, double from, double to) { return std::clamp(std::min(to, at + 1.0) - std::max(from, double(at)), 0.0, 1.0); };
     const std::size_t h = static_cast<std::size_t>(FBounds.height());
     for (int x = x0; x < x1; ++x) {
-        const double across = alpha * part(x, r.left(), r.right());
+        const double across = alpha * Share(x, r.left(), r.right());
         if (across <= 0)
             continue;
         float* column = &FClear[static_cast<std::size_t>(x - FBounds.left()) * h];
@@ -61,9 +66,9 @@ void TSpanLayer::Fill(const QRectF& r)
         const float inside = static_cast<float>(1 - across);
         for (int y = first + 1; y < last; ++y)
             column[y] *= inside;
-        column[first] *= static_cast<float>(1 - across * part(y0, r.top(), r.bottom()));
+        column[first] *= static_cast<float>(1 - across * Share(y0, r.top(), r.bottom()));
         if (last > first)
-            column[last] *= static_cast<float>(1 - across * part(y1 - 1, r.top(), r.bottom()));
+            column[last] *= static_cast<float>(1 - across * Share(y1 - 1, r.top(), r.bottom()));
     }
 }
 
@@ -73,7 +78,6 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
         return;
     const int h = FBounds.height();
     std::vector<float> cover(static_cast<std::size_t>(h), 0.0f);
-    auto part = [](int at, double from, double to) { return std::clamp(std::min(to, at + 1.0) - std::max(from, double(at)), 0.0, 1.0); };
     // Clamped before they are whole numbers: a rectangle may reach far outside.
     auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
     const float opacity = static_cast<float>(FColor.alphaF());
@@ -90,7 +94,7 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
         int used0 = h, used1 = 0;
         for (std::size_t k = first; k < rects.size() && rects[k].left() < x + 1; ++k) {
             const QRectF& r = rects[k];
-            const double across = part(x, r.left(), r.right());
+            const double across = Share(x, r.left(), r.right());
             if (across <= 0)
                 continue;
             const int y0 = std::max(0, whole(std::floor(r.top())) - FBounds.top());
@@ -100,9 +104,9 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
             const float inside = static_cast<float>(across);
             for (int y = y0 + 1; y < y1 - 1; ++y)
                 cover[static_cast<std::size_t>(y)] += inside;
-            cover[static_cast<std::size_t>(y0)] += static_cast<float>(across * part(y0 + FBounds.top(), r.top(), r.bottom()));
+            cover[static_cast<std::size_t>(y0)] += static_cast<float>(across * Share(y0 + FBounds.top(), r.top(), r.bottom()));
             if (y1 - 1 > y0)
-                cover[static_cast<std::size_t>(y1 - 1)] += static_cast<float>(across * part(y1 - 1 + FBounds.top(), r.top(), r.bottom()));
+                cover[static_cast<std::size_t>(y1 - 1)] += static_cast<float>(across * Share(y1 - 1 + FBounds.top(), r.top(), r.bottom()));
             used0 = std::min(used0, y0);
             used1 = std::max(used1, y1);
         }
