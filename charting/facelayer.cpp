@@ -118,6 +118,26 @@ void Flatten(const std::array<QPointF, 4>& b, int levels, const Flat& flat, std:
 
 double Cross(QPointF a, QPointF b) { return a.x() * b.y() - a.y() * b.x(); }
 
+// The rectangle of the corners.
+QRectF Extent(const QPointF* pts, int n)
+{
+    double left = pts[0].x(), right = left, top = pts[0].y(), bottom = top;
+    for (int i = 1; i < n; ++i) {
+        left = std::min(left, pts[i].x());
+        right = std::max(right, pts[i].x());
+        top = std::min(top, pts[i].y());
+        bottom = std::max(bottom, pts[i].y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The pixels a rectangle reaches into, as whole numbers even when it lies far out.
+QRect Pixels(const QRectF& r)
+{
+    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+    return QRect(QPoint(whole(std::floor(r.left())), whole(std::floor(r.top()))), QPoint(whole(std::ceil(r.right())) - 1, whole(std::ceil(r.bottom())) - 1));
+}
+
 }  // namespace
 
 inline void TFaceLayer::Blend(int x, int y, QRgb color, int coverage, const QRect& within)
@@ -164,10 +184,7 @@ bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
 QRect TFaceLayer::Reach(const QRectF& shape, const QRect& clip)
 {
     // The thin-line stroker inks up to a pixel either side of an outline's pixels.
-    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
-    QRect r = QRect(QPoint(whole(std::floor(shape.left())) - 2, whole(std::floor(shape.top())) - 2),
-                    QPoint(whole(std::ceil(shape.right())) + 2, whole(std::ceil(shape.bottom())) + 2)) &
-              FBounds;
+    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2) & FBounds;
     if (!clip.isEmpty())
         r &= clip;
     if (r.isEmpty())
@@ -191,16 +208,10 @@ void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const Q
 {
     if (FBounds.isEmpty() || n < 2)
         return;
-    double left = pts[0].x(), right = left, top = pts[0].y(), bottom = top;
-    for (int i = 1; i < n; ++i) {
-        left = std::min(left, pts[i].x());
-        right = std::max(right, pts[i].x());
-        top = std::min(top, pts[i].y());
-        bottom = std::max(bottom, pts[i].y());
-    }
-    if (!std::isfinite(left + right + top + bottom))
+    const QRectF extent = Extent(pts, n);
+    if (!std::isfinite(extent.left() + extent.right() + extent.top() + extent.bottom()))
         return;
-    const QRect within = Reach(QRectF(QPointF(left, top), QPointF(right, bottom)), clip);
+    const QRect within = Reach(extent, clip);
     if (within.isEmpty())
         return;
     if (brush.style() == Qt::SolidPattern && n >= 3)
@@ -255,15 +266,7 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
 void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach)
 {
     // Only the pixels the figure reaches into (the reach holds the outline's ink round it too).
-    double left = pts[0].x(), right = left, top = pts[0].y(), bottom = top;
-    for (int i = 1; i < n; ++i) {
-        left = std::min(left, pts[i].x());
-        right = std::max(right, pts[i].x());
-        top = std::min(top, pts[i].y());
-        bottom = std::max(bottom, pts[i].y());
-    }
-    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
-    const QRect within = reach & QRect(QPoint(whole(std::floor(left)), whole(std::floor(top))), QPoint(whole(std::ceil(right)) - 1, whole(std::ceil(bottom)) - 1));
+    const QRect within = reach & Pixels(Extent(pts, n));
     if (within.isEmpty())
         return;
     const int w = within.width(), h = within.height();
@@ -297,37 +300,25 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
 {
     // The stroker works in 64ths of a pixel; what lies beyond the pixels it may ink is cut off first
     // (a pixel's margin kept, so the ink of what is left is the same).
-    const double l = within.left() - 1, r = within.right() + 2, t = within.top() - 1, btm = within.bottom() + 2;
-    auto cut = [](QPointF& p, const QPointF& q, double at, bool alongX) {
-        if (alongX)
-            p = QPointF(at, p.y() + (q.y() - p.y()) * (at - p.x()) / (q.x() - p.x()));
-        else
-            p = QPointF(p.x() + (q.x() - p.x()) * (at - p.y()) / (q.y() - p.y()), at);
+    // Across, then down: an end outside [low, high] is moved along the line onto it.
+    auto across = [](QPointF& p) -> qreal& { return p.rx(); };
+    auto down = [](QPointF& p) -> qreal& { return p.ry(); };
+    auto keep = [&](auto axis, auto other, double low, double high) {
+        for (QPointF* p : {&a, &b}) {
+            QPointF& q = p == &a ? b : a;
+            const double v = axis(*p), w = axis(q);
+            const double at = std::clamp(v, low, high);
+            if (at == v)
+                continue;
+            if ((at == low && w <= low) || (at == high && w >= high))
+                return false;
+            other(*p) += (other(q) - other(*p)) * (at - v) / (w - v);
+            axis(*p) = at;
+        }
+        return true;
     };
-    for (QPointF* p : {&a, &b}) {
-        QPointF& q = p == &a ? b : a;
-        if (p->x() < l) {
-            if (q.x() <= l)
-                return;
-            cut(*p, q, l, true);
-        } else if (p->x() > r) {
-            if (q.x() >= r)
-                return;
-            cut(*p, q, r, true);
-        }
-    }
-    for (QPointF* p : {&a, &b}) {
-        QPointF& q = p == &a ? b : a;
-        if (p->y() < t) {
-            if (q.y() <= t)
-                return;
-            cut(*p, q, t, false);
-        } else if (p->y() > btm) {
-            if (q.y() >= btm)
-                return;
-            cut(*p, q, btm, false);
-        }
-    }
+    if (!keep(across, down, within.left() - 1, within.right() + 2) || !keep(down, across, within.top() - 1, within.bottom() + 2))
+        return;
     auto sixtyFourths = [](double v) { return static_cast<long long>(v * 64); };
     long long x1 = sixtyFourths(a.x()), y1 = sixtyFourths(a.y()), x2 = sixtyFourths(b.x()), y2 = sixtyFourths(b.y());
     const bool alongX = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
