@@ -7,6 +7,7 @@
 #pragma once
 
 #include "charting/layout.h"
+#include "charting/spanlayer.h"
 
 #include <QBrush>
 #include <QColor>
@@ -124,6 +125,17 @@ private:
     };
     // Before the series are painted, in the order they are painted (back to front).
     void CoverColumns(const QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    // In 3D on the raster's own pixels: the rows of each pixel column that the solid layers of later
+    // dense areas (their ribbons, front faces and, turned, the outlines' columns: TSpanLayer) paint in
+    // an opaque colour, wholly inside the box, give each dense area the rows its layers leave as they
+    // are (the same picture: a pixel a later layer paints opaque is that layer's colour).
+    void CoverDepth(const QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    // The layers' convex pieces: a reduced line's dense columns as boxes from depth z0 to z1; an
+    // area's front face over a level base at depth z0; the one-pixel strokes of a turned line's
+    // dense columns at depth z.
+    std::vector<QPolygonF> RibbonSolids(const TReducedLine& line, double z0, double z1) const;
+    std::vector<QPolygonF> FacePieces(const TReducedLine& top, double base, double z0) const;
+    std::vector<QPolygonF> ColumnBands(const TReducedLine& reduced, const QPen& pen, double z) const;
     const TColumnCover* CoverOf(const TChartSeries* s) const;
     // The plane points of a line, area, point or fast line series' page (with the stairs' corners);
     // indexOf, when given, gets each point's index in the series.
@@ -145,10 +157,14 @@ private:
     // quarter of the range lighter or darker.
     void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z,
                        const TColumnCover* cover = nullptr) const;
-    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover = nullptr) const;
+    // bands, when given: the union of its turned columns' strokes (ColumnBands) worked out before.
+    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover = nullptr,
+                       const TSpanLayer::TUnion* bands = nullptr) const;
     // A reduced line as a band from depth z0 to z1 (3D lines and area tops), piece by piece.
+    // Rows hidden, when given, are left as they are by the layer of its dense columns (CoverDepth),
+    // and solids, when given, is the union of their boxes (RibbonSolids) worked out before.
     void PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                     bool dark3D, const QPen& edge) const;
+                     bool dark3D, const QPen& edge, const TColumnCover* hidden = nullptr, const TSpanLayer::TUnion* solids = nullptr) const;
     // One bar as the painter draws it: its series and point, its rectangle in the plot, and its depth.
     struct TBarItem {
         const TCustomBarSeries* Series = nullptr;
@@ -312,6 +328,14 @@ private:
         TReducedLine Reduced;
     };
     mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
+    // The unions CoverDepth worked out for a dense area's layers, kept for its painting (a union
+    // over no columns where it has none).
+    struct TAreaUnions {
+        TSpanLayer::TUnion Ribbon, Face, Bands;
+    };
+    mutable std::unordered_map<const TChartSeries*, TAreaUnions> FUnions;
+    // The union when it was worked out over every column p can paint of it, else null.
+    static const TSpanLayer::TUnion* Usable(const QPainter& p, const TSpanLayer::TUnion& shape);
     mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
     // Whether the repaint under way leaves out shapes that cannot show: on the chart's own pixels or
     // finer (a smaller copy would merge pixels that the cover tells apart).
