@@ -14,6 +14,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -141,8 +142,10 @@ private:
     // indexOf, when given, gets each point's index in the series.
     bool PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const;
     // The same, taken from what CoverColumns worked out when it did, with the reduced line (else
-    // reduced is left empty).
-    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const;
+    // reduced is left empty), and with levelBase, when given, an area's level base that CoverDepth
+    // found (else NaN).
+    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced,
+                   double* levelBase = nullptr) const;
 
     // painter_series.cpp
     void PaintSeries(QPainter& p) const;
@@ -323,9 +326,11 @@ private:
     // Of the paint under way: what each dense series is left to draw, and the lines CoverColumns
     // already worked out (taken by the series as it is painted).
     struct TDenseLine {
-        std::vector<QPointF> Points;
+        std::vector<QPointF> Points;  // none when they are to be worked out again
         std::vector<int> IndexOf;
         TReducedLine Reduced;
+        // An area's base where CoverDepth found it level (else NaN).
+        double LevelBase = std::numeric_limits<double>::quiet_NaN();
     };
     mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
     // The unions CoverDepth worked out for a dense area's layers, kept for its painting (a union

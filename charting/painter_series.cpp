@@ -754,6 +754,10 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
         later.Add(column, std::max(top, t), std::min(bottom, b));
     };
     auto opaque = [](const QColor& c) { return c.alpha() == 255; };
+    // The points of one area at a time (the series works them out again when it is painted: a
+    // store for each would cost more than that).
+    std::vector<QPointF> points;
+    std::vector<int> indexOf;
     for (std::size_t k = order.size(); k-- > 0;) {
         const TChartSeries* s = order[k];
         auto* area = qobject_cast<const TAreaSeries*>(s);
@@ -763,11 +767,13 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
             FCovers[s] = later;
         const TSeriesLayout* sl = FLayout.SeriesLayout(s);
         const TSeriesGeometry g(FLayout, s);
-        TDenseLine dense;
-        if (!sl || !g.Valid() || !PlanePoints(s, dense.Points, &dense.IndexOf) || dense.Points.empty())
+        if (!sl || !g.Valid() || !PlanePoints(s, points, &indexOf) || points.empty())
             continue;
-        ReduceLine(dense.Points, true, dense.Reduced);
-        const TDenseLine& kept = FDense.emplace(s, std::move(dense)).first->second;
+        TDenseLine& kept = FDense[s];
+        ReduceLine(points, true, kept.Reduced);
+        const double base = Tame(g.AreaBase(indexOf[0]));
+        if (std::all_of(indexOf.begin(), indexOf.end(), [&](int i) { return Tame(g.AreaBase(i)) == base; }))
+            kept.LevelBase = base;
         const TReducedLine& top = kept.Reduced;
         // The layers PaintLineLike fills for it in an opaque colour.
         const QColor color = Color(s->SeriesColor);
@@ -776,10 +782,8 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
         TAreaUnions& unions = FUnions[s];
         unions.Ribbon = TSpanLayer::Union(RibbonSolids(top, sl->Z0, sl->Z1), bounds);
         TSpanLayer::SolidRows(unions.Ribbon, bounds, solid);
-        const double base = Tame(g.AreaBase(kept.IndexOf[0]));
-        if (BrushStyle(area->AreaBrush) == Qt::SolidPattern &&
-            std::all_of(kept.IndexOf.begin(), kept.IndexOf.end(), [&](int i) { return Tame(g.AreaBase(i)) == base; })) {
-            unions.Face = TSpanLayer::Union(FacePieces(top, base, sl->Z0), bounds);
+        if (BrushStyle(area->AreaBrush) == Qt::SolidPattern && !std::isnan(kept.LevelBase)) {
+            unions.Face = TSpanLayer::Union(FacePieces(top, kept.LevelBase, sl->Z0), bounds);
             TSpanLayer::SolidRows(unions.Face, bounds, solid);
         }
         const QPen outline = Pen(*area->LinePen);
@@ -798,8 +802,11 @@ const TSpanLayer::TUnion* TChartPainter::Usable(const QPainter& p, const TSpanLa
                                                                                                                                 : nullptr;
 }
 
-bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const
+bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced,
+                              double* levelBase) const
 {
+    if (levelBase)
+        *levelBase = std::numeric_limits<double>::quiet_NaN();
     const auto it = FDense.find(s);
     if (it == FDense.end()) {
         if (reduced) {
@@ -808,13 +815,16 @@ bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, 
         }
         return PlanePoints(s, pts, indexOf);
     }
+    const bool kept = !it->second.Points.empty();
     pts = std::move(it->second.Points);
     if (indexOf)
         *indexOf = std::move(it->second.IndexOf);
     if (reduced)
         *reduced = std::move(it->second.Reduced);
+    if (levelBase)
+        *levelBase = it->second.LevelBase;
     FDense.erase(it);
-    return true;
+    return kept || PlanePoints(s, pts, indexOf);
 }
 
 bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const
@@ -1452,15 +1462,18 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
     TReducedLine reduced;  // when worked out before painting, else empty
+    double levelBase = std::numeric_limits<double>::quiet_NaN();  // an area's, when found before painting
     if (!isPoint)  // markers alone are placed by MarkerCentres
-        TakeDense(s, pts, &indexOf, &reduced);
+        TakeDense(s, pts, &indexOf, &reduced, &levelBase);
     const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
         std::vector<double> bases;
-        bases.reserve(pts.size());
-        for (std::size_t k = 0; k < pts.size(); ++k)
-            bases.push_back(Tame(g.AreaBase(indexOf[k])));
+        if (!std::isnan(levelBase))
+            bases.assign(pts.size(), levelBase);
+        else
+            for (std::size_t k = 0; k < pts.size(); ++k)
+                bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
         TReducedLine top = std::move(reduced);
@@ -1737,6 +1750,8 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         for (const QRectF& r : spans)
             bounds |= r.translated(shift);
         TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
+        if (cover)
+            layer.Hide(cover->Left, cover->Rows);  // the rows it covers cannot show either
         for (const QRectF& r : spans)
             layer.Fill(r.translated(shift));
         layer.Paint(p);

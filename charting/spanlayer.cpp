@@ -62,14 +62,38 @@ void TSpanLayer::Fill(const QRectF& r)
             continue;
         float* column = &FClear[static_cast<std::size_t>(x - FBounds.left()) * h];
         const int first = y0 - FBounds.top(), last = y1 - 1 - FBounds.top();
-        Touch(x - FBounds.left(), first, last + 1);
         const float inside = static_cast<float>(1 - across);
+        const float top = static_cast<float>(1 - across * Share(y0, r.top(), r.bottom()));
+        const float bottom = static_cast<float>(1 - across * Share(y1 - 1, r.top(), r.bottom()));
+        const auto [hidden0, hidden1] = HiddenRows(x);
+        if (hidden1 > hidden0) {
+            // Above the hidden rows and below them.
+            for (const auto& [from, to] : {std::pair(first, std::min(last + 1, hidden0)), std::pair(std::max(first, hidden1), last + 1)}) {
+                Touch(x - FBounds.left(), from, to);
+                for (int y = from; y < to; ++y)
+                    column[y] *= y == first ? top : y == last ? bottom : inside;
+            }
+            continue;
+        }
+        Touch(x - FBounds.left(), first, last + 1);
         for (int y = first + 1; y < last; ++y)
             column[y] *= inside;
-        column[first] *= static_cast<float>(1 - across * Share(y0, r.top(), r.bottom()));
+        column[first] *= top;
         if (last > first)
-            column[last] *= static_cast<float>(1 - across * Share(y1 - 1, r.top(), r.bottom()));
+            column[last] *= bottom;
     }
+}
+
+std::pair<int, int> TSpanLayer::HiddenRows(int x) const
+{
+    if (!FHidden)
+        return {0, 0};
+    const int at = x - FHiddenLeft, h = FBounds.height();
+    if (at < 0 || at >= static_cast<int>(FHidden->size()))
+        return {0, 0};
+    const auto& [top, bottom] = (*FHidden)[static_cast<std::size_t>(at)];
+    const int t = std::clamp(top - FBounds.top(), 0, h), b = std::clamp(bottom - FBounds.top(), 0, h);
+    return b > t ? std::pair(t, b) : std::pair(0, 0);
 }
 
 void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
@@ -318,15 +342,7 @@ void TSpanLayer::FillUnion(const TUnion& shape)
         solid0 = 0;
         solid1 = h;
         reaches = 0;
-        // The rows hidden in this column, in the layer's rows (none when hidden1 <= hidden0).
-        int hidden0 = 0, hidden1 = 0;
-        if (FHidden) {
-            const int at = FBounds.left() + column - FHiddenLeft;
-            if (at >= 0 && at < static_cast<int>(FHidden->size())) {
-                hidden0 = std::clamp((*FHidden)[static_cast<std::size_t>(at)].first - FBounds.top(), 0, h);
-                hidden1 = std::clamp((*FHidden)[static_cast<std::size_t>(at)].second - FBounds.top(), 0, h);
-            }
-        }
+        const auto [hidden0, hidden1] = HiddenRows(FBounds.left() + column);
         const bool hides = hidden1 > hidden0;
         if (hides) {
             // Each reach less the hidden rows: the rows above and below them get what the whole

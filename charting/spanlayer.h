@@ -25,6 +25,7 @@ public:
     ~TSpanLayer();
     TSpanLayer(const TSpanLayer&) = delete;
     TSpanLayer& operator=(const TSpanLayer&) = delete;
+    // Rows Hide hides are left as they are.
     void Fill(const QRectF& r);
     // The union of convex polygons, filled once: each pixel column is looked at along Samples
     // vertical lines spread across it, and along each the polygons' reach is exact, so a pixel's
@@ -53,8 +54,8 @@ public:
     // they make together.
     void FillSideBySide(const std::vector<QRectF>& rects);
     // Rows [first, second) of pixel column left + k that what is painted later covers with an
-    // opaque colour: FillUnion leaves them as they are (whatever lies there cannot be seen). The
-    // rows must outlive the fills.
+    // opaque colour: Fill and FillUnion leave them as they are (whatever lies there cannot be
+    // seen). The rows must outlive the fills.
     void Hide(int left, const std::vector<std::pair<int, int>>& rows);
     // The rows of each pixel column within bounds that FillUnion(shape) in an opaque colour covers
     // whole (the layer's colour itself there), to solid(column, first, last + 1).
@@ -77,6 +78,8 @@ private:
     // a layer over the whole plot often holds a few fringes of it.
     static constexpr int Tile = 32;
     void Touch(int column, int from, int to);  // rows from..to - 1 of a column, in the layer's pixels
+    // The hidden rows of pixel column x, in the layer's rows (an empty pair for none).
+    std::pair<int, int> HiddenRows(int x) const;
 
     QRect FBounds;
     std::vector<float> FClear;  // per pixel, column by column: the share of what lies below that still shows
