@@ -151,16 +151,37 @@ using TReach = TSpanLayer::TReach;
 
 // The stores of the reaches, kept from one union to the next (as the layers' are).
 thread_local std::vector<TReach> Found, Ordered;
-thread_local std::vector<std::size_t> Starts;
+thread_local std::vector<std::vector<std::pair<double, double>>> OnLines;
 
-// Where each polygon crosses each sampling line within bounds, in the order of the lines and down
-// each line (in Ordered).
+// Where the polygons cross each sampling line within bounds, merged where they meet, in the order
+// of the lines and down each line (in Ordered).
 void Reaches(const std::vector<QPolygonF>& convex, const QRect& bounds)
 {
     constexpr int Samples = TSpanLayer::Samples;
-    std::vector<TReach>& reach = Found;
-    reach.clear();
     const int lines = bounds.width() * Samples;
+    // Per line, its reaches so far, apart from each other and from the top down: each new one
+    // joins those it meets.
+    if (OnLines.size() < static_cast<std::size_t>(lines))
+        OnLines.resize(static_cast<std::size_t>(lines));
+    for (int line = 0; line < lines; ++line)
+        OnLines[static_cast<std::size_t>(line)].clear();
+    auto merge = [](std::vector<std::pair<double, double>>& on, double top, double bottom) {
+        std::size_t i = 0;
+        while (i < on.size() && on[i].second < top)
+            ++i;
+        if (i == on.size() || on[i].first > bottom) {
+            on.insert(on.begin() + static_cast<std::ptrdiff_t>(i), {top, bottom});
+            return;
+        }
+        on[i].first = std::min(on[i].first, top);
+        on[i].second = std::max(on[i].second, bottom);
+        std::size_t j = i + 1;
+        while (j < on.size() && on[j].first <= on[i].second) {
+            on[i].second = std::max(on[i].second, on[j].second);
+            ++j;
+        }
+        on.erase(on.begin() + static_cast<std::ptrdiff_t>(i + 1), on.begin() + static_cast<std::ptrdiff_t>(j));
+    };
     // Per polygon, the lines it spans: each edge walked once across the lines it crosses, and each
     // corner on a line taken as it is.
     std::vector<double> tops, bottoms;
@@ -209,22 +230,13 @@ void Reaches(const std::vector<QPolygonF>& convex, const QRect& bounds)
         for (int line = first; line <= last; ++line) {
             const std::size_t k = static_cast<std::size_t>(line - first);
             if (bottoms[k] > tops[k])
-                reach.push_back({line, tops[k], bottoms[k]});
+                merge(OnLines[static_cast<std::size_t>(line)], tops[k], bottoms[k]);
         }
     }
-    std::vector<std::size_t>& start = Starts;
-    start.assign(static_cast<std::size_t>(lines) + 1, 0);
-    for (const TReach& r : reach)
-        ++start[static_cast<std::size_t>(r.Line) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    std::vector<TReach>& ordered = Ordered;
-    ordered.resize(reach.size());
-    for (const TReach& r : reach)
-        ordered[start[static_cast<std::size_t>(r.Line)]++] = r;
-    for (std::size_t i = 1; i < ordered.size(); ++i)
-        for (std::size_t j = i; j > 0 && ordered[j - 1].Line == ordered[j].Line && ordered[j - 1].Top > ordered[j].Top; --j)
-            std::swap(ordered[j - 1], ordered[j]);
+    Ordered.clear();
+    for (int line = 0; line < lines; ++line)
+        for (const auto& [top, bottom] : OnLines[static_cast<std::size_t>(line)])
+            Ordered.push_back({line, top, bottom});
 }
 
 // The reaches of one pixel column from reach[k] on, merged where they meet on a line, to
