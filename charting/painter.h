@@ -44,7 +44,9 @@ public:
     // pie's run of slices its outlines cover is one sector in the pen's colour (the antialiased
     // edges differ a little: LeaveOutDenseFaces, PaintGantt, PaintPie); dense 3D ribbons and the
     // dense columns of lines, flat or in the depth, are filled at once as the union of their pieces
-    // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
+    // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped); in
+    // 3D those of dense areas leave the rows that later dense areas fill opaque (CoverDepth: the
+    // same picture).
     // A point series' markers and a bubble series' balls, when the series has more than StampDensity
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up

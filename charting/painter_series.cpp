@@ -14,10 +14,12 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -58,6 +60,9 @@ constexpr int BallBand = 16;
 
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
+
+// Threads at most that work out the unions of dense areas' layers in 3D (see CoverDepth).
+constexpr std::size_t Helpers = 4;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -753,45 +758,79 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
         const auto& [t, b] = inside[static_cast<std::size_t>(column - bounds.left())];
         later.Add(column, std::max(top, t), std::min(bottom, b));
     };
+    // Each area's reduced top and the unions of its layers in an opaque colour, worked out on
+    // helper threads (they only read the series, the layout and their own entries), then the cover
+    // from the front series to the back.
+    // (Colours and pens are worked out here: a system colour comes from the application.)
     auto opaque = [](const QColor& c) { return c.alpha() == 255; };
-    // The points of one area at a time (the series works them out again when it is painted: a
-    // store for each would cost more than that).
-    std::vector<QPointF> points;
-    std::vector<int> indexOf;
-    for (std::size_t k = order.size(); k-- > 0;) {
-        const TChartSeries* s = order[k];
-        auto* area = qobject_cast<const TAreaSeries*>(s);
-        if (!area)
-            continue;
-        if (!later.Rows.empty())
-            FCovers[s] = later;
-        const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-        const TSeriesGeometry g(FLayout, s);
-        if (!sl || !g.Valid() || !PlanePoints(s, points, &indexOf) || points.empty())
-            continue;
-        TDenseLine& kept = FDense[s];
+    struct TJob {
+        const TAreaSeries* Area = nullptr;
+        TDenseLine* Kept = nullptr;
+        TAreaUnions* Unions = nullptr;
+        bool Opaque = false, SolidFace = false;
+        QPen Outline;
+        bool BandsCover = false;  // the outline's columns are opaque
+    };
+    std::vector<TJob> jobs(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (auto* area = qobject_cast<const TAreaSeries*>(order[k]))
+            jobs[k] = {area,
+                       &FDense[area],
+                       &FUnions[area],
+                       opaque(Color(area->SeriesColor)),
+                       BrushStyle(area->AreaBrush) == Qt::SolidPattern,
+                       Pen(*area->LinePen)};
+    auto prepare = [&](TJob& job) {
+        const TAreaSeries* area = job.Area;
+        const TSeriesLayout* sl = FLayout.SeriesLayout(area);
+        const TSeriesGeometry g(FLayout, area);
+        std::vector<QPointF> points;
+        std::vector<int> indexOf;
+        // The points are not kept: the series works them out again when it is painted, for less
+        // than a store of each series' would cost.
+        if (!sl || !g.Valid() || !PlanePoints(area, points, &indexOf) || points.empty())
+            return;
+        TDenseLine& kept = *job.Kept;
         ReduceLine(points, true, kept.Reduced);
         const double base = Tame(g.AreaBase(indexOf[0]));
         if (std::all_of(indexOf.begin(), indexOf.end(), [&](int i) { return Tame(g.AreaBase(i)) == base; }))
             kept.LevelBase = base;
+        // The layers PaintLineLike fills for it.
         const TReducedLine& top = kept.Reduced;
-        // The layers PaintLineLike fills for it in an opaque colour.
-        const QColor color = Color(s->SeriesColor);
-        if (!opaque(color) || top.Columns.size() < RibbonPiece)
-            continue;
-        TAreaUnions& unions = FUnions[s];
-        unions.Ribbon = TSpanLayer::Union(RibbonSolids(top, sl->Z0, sl->Z1), bounds);
-        TSpanLayer::SolidRows(unions.Ribbon, bounds, solid);
-        if (BrushStyle(area->AreaBrush) == Qt::SolidPattern && !std::isnan(kept.LevelBase)) {
-            unions.Face = TSpanLayer::Union(FacePieces(top, kept.LevelBase, sl->Z0), bounds);
-            TSpanLayer::SolidRows(unions.Face, bounds, solid);
-        }
-        const QPen outline = Pen(*area->LinePen);
+        if (!job.Opaque || top.Columns.size() < RibbonPiece)
+            return;
+        job.Unions->Ribbon = TSpanLayer::Union(RibbonSolids(top, sl->Z0, sl->Z1), bounds);
+        if (job.SolidFace && !std::isnan(kept.LevelBase))
+            job.Unions->Face = TSpanLayer::Union(FacePieces(top, kept.LevelBase, sl->Z0), bounds);
+        const QPen& outline = job.Outline;
         if (!FLayout.Orthogonal && outline.style() != Qt::NoPen && FillsColumns(outline) && outline.capStyle() == Qt::FlatCap) {
-            unions.Bands = TSpanLayer::Union(ColumnBands(top, outline, sl->Z0), bounds);
-            if (opaque(outline.color()))
-                TSpanLayer::SolidRows(unions.Bands, bounds, solid);
+            job.Unions->Bands = TSpanLayer::Union(ColumnBands(top, outline, sl->Z0), bounds);
+            job.BandsCover = opaque(outline.color());
         }
+    };
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < jobs.size();)
+            if (jobs[k].Area)
+                prepare(jobs[k]);
+    };
+    {
+        const std::size_t areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
+        std::vector<std::jthread> helpers;
+        for (std::size_t h = 1; h < std::min<std::size_t>({areas, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+            helpers.emplace_back(work);
+        work();
+    }
+    for (std::size_t k = order.size(); k-- > 0;) {
+        const TChartSeries* s = order[k];
+        if (!qobject_cast<const TAreaSeries*>(s))
+            continue;
+        if (!later.Rows.empty())
+            FCovers[s] = later;
+        const TAreaUnions& unions = *jobs[k].Unions;
+        for (const TSpanLayer::TUnion* shape : {&unions.Ribbon, &unions.Face, jobs[k].BandsCover ? &unions.Bands : nullptr})
+            if (shape && shape->Width > 0)
+                TSpanLayer::SolidRows(*shape, bounds, solid);
     }
 }
 
