@@ -14,6 +14,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -139,6 +140,12 @@ private:
     std::vector<QPolygonF> RibbonSolids(const TReducedLine& line, double z0, double z1) const;
     std::vector<QPolygonF> FacePieces(const TReducedLine& top, double base, double z0) const;
     std::vector<QPolygonF> ColumnBands(const TReducedLine& reduced, const QPen& pen, double z) const;
+    // A layer's union filled at once (TSpanLayer::PaintUnion), leaving the rows hidden covers when
+    // given: worked, when given, else the union of pieces().
+    static void PaintUnion(QPainter& p, const TSpanLayer::TUnion* worked, const std::function<std::vector<QPolygonF>()>& pieces,
+                           const QColor& color, const TColumnCover* hidden);
+    // The union when it was worked out over every column p can paint of it, else null.
+    static const TSpanLayer::TUnion* Usable(const QPainter& p, const TSpanLayer::TUnion& shape);
     const TColumnCover* CoverOf(const TChartSeries* s) const;
     // The plane points of a line, area, point or fast line series' page (with the stairs' corners);
     // indexOf, when given, gets each point's index in the series.
@@ -326,7 +333,7 @@ private:
     const TChart& FChart;
     const TChartLayout& FLayout;
     // Of the paint under way: what each dense series is left to draw, and the lines CoverColumns
-    // already worked out (taken by the series as it is painted).
+    // (or CoverDepth) already worked out (taken by the series as it is painted).
     struct TDenseLine {
         std::vector<QPointF> Points;  // none when they are to be worked out again
         std::vector<int> IndexOf;
@@ -341,8 +348,6 @@ private:
         TSpanLayer::TUnion Ribbon, Face, Bands;
     };
     mutable std::unordered_map<const TChartSeries*, TAreaUnions> FUnions;
-    // The union when it was worked out over every column p can paint of it, else null.
-    static const TSpanLayer::TUnion* Usable(const QPainter& p, const TSpanLayer::TUnion& shape);
     mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
     // Whether the repaint under way leaves out shapes that cannot show: on the chart's own pixels or
     // finer (a smaller copy would merge pixels that the cover tells apart).

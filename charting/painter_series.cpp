@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -817,8 +818,12 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
     {
         const std::size_t areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
         std::vector<std::jthread> helpers;
-        for (std::size_t h = 1; h < std::min<std::size_t>({areas, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
-            helpers.emplace_back(work);
+        try {
+            for (std::size_t h = 1; h < std::min<std::size_t>({areas, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones there (or this one alone) do the rest.
+        }
         work();
     }
     for (std::size_t k = order.size(); k-- > 0;) {
@@ -832,6 +837,17 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
             if (shape && shape->Width > 0)
                 TSpanLayer::SolidRows(*shape, bounds, solid);
     }
+}
+
+void TChartPainter::PaintUnion(QPainter& p, const TSpanLayer::TUnion* worked, const std::function<std::vector<QPolygonF>()>& pieces,
+                               const QColor& color, const TColumnCover* hidden)
+{
+    const int left = hidden ? hidden->Left : 0;
+    const auto* rows = hidden ? &hidden->Rows : nullptr;
+    if (worked)
+        TSpanLayer::PaintUnion(p, *worked, color, left, rows);
+    else
+        TSpanLayer::PaintUnion(p, pieces(), color, left, rows);
 }
 
 const TSpanLayer::TUnion* TChartPainter::Usable(const QPainter& p, const TSpanLayer::TUnion& shape)
@@ -1582,12 +1598,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     poly << FLayout.Projection.Map(q, z0);
         }
         if (layered) {
-            const int hiddenLeft = hidden ? hidden->Left : 0;
-            const auto* hiddenRows = hidden ? &hidden->Rows : nullptr;
-            if (const TSpanLayer::TUnion* face = worked(&TAreaUnions::Face))
-                TSpanLayer::PaintUnion(p, *face, brush.color(), hiddenLeft, hiddenRows);
-            else
-                TSpanLayer::PaintUnion(p, FacePieces(top, bases[0], z0), brush.color(), hiddenLeft, hiddenRows);
+            PaintUnion(p, worked(&TAreaUnions::Face), [&] { return FacePieces(top, bases[0], z0); }, brush.color(), hidden);
             poly.clear();
         } else if (level && !pts.empty()) {
             poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
@@ -1812,12 +1823,7 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         // pixel it gets the part both cover together, where the strokes one by one would leave it
         // a little lighter; elsewhere the same within an eighth of a pixel across.
         // Under a cover its rows are left as they are.
-        const int hiddenLeft = cover ? cover->Left : 0;
-        const auto* hidden = cover ? &cover->Rows : nullptr;
-        if (bands)
-            TSpanLayer::PaintUnion(p, *bands, color, hiddenLeft, hidden);
-        else
-            TSpanLayer::PaintUnion(p, ColumnBands(reduced, pen, z), color, hiddenLeft, hidden);
+        PaintUnion(p, bands, [&] { return ColumnBands(reduced, pen, z); }, color, cover);
         return;
     }
     p.drawLines(columns.data(), static_cast<int>(columns.size()));
@@ -1986,14 +1992,8 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     // the faces that overlap at the rims). It is painted before the sparse pieces, which lie over it
     // where they join it.
     const bool layered = style == Qt::SolidPattern && line.Columns.size() >= RibbonPiece && OnOwnPixels(p);
-    if (layered) {
-        const int hiddenLeft = hidden ? hidden->Left : 0;
-        const auto* hiddenRows = hidden ? &hidden->Rows : nullptr;
-        if (solids)
-            TSpanLayer::PaintUnion(p, *solids, color, hiddenLeft, hiddenRows);
-        else
-            TSpanLayer::PaintUnion(p, RibbonSolids(line, z0, z1), color, hiddenLeft, hiddenRows);
-    }
+    if (layered)
+        PaintUnion(p, solids, [&] { return RibbonSolids(line, z0, z1); }, color, hidden);
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
         while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {

@@ -239,6 +239,19 @@ void Reaches(const std::vector<QPolygonF>& convex, const QRect& bounds)
             Ordered.push_back({line, top, bottom});
 }
 
+// The reaches of shape in Found, their lines counted from the left edge of bounds, those outside
+// it left out.
+std::vector<TReach>& Shifted(const TSpanLayer::TUnion& shape, const QRect& bounds)
+{
+    std::vector<TReach>& reach = Found;
+    reach.clear();
+    const int shift = (shape.Left - bounds.left()) * TSpanLayer::Samples, lines = bounds.width() * TSpanLayer::Samples;
+    for (const TReach& r : shape.Reaches)
+        if (r.Line + shift >= 0 && r.Line + shift < lines)
+            reach.push_back({r.Line + shift, r.Top, r.Bottom});
+    return reach;
+}
+
 // The reaches of one pixel column from reach[k] on, merged where they meet on a line, to
 // each(top, bottom); k is left at the next column's first.
 template <class Each>
@@ -294,13 +307,7 @@ void TSpanLayer::FillUnion(const TUnion& shape)
 {
     if (FBounds.isEmpty())
         return;
-    // The shape's lines counted from this layer's left edge, those outside it left out.
-    std::vector<TReach>& reach = Found;
-    reach.clear();
-    const int shift = (shape.Left - FBounds.left()) * Samples, lines = FBounds.width() * Samples;
-    for (const TReach& r : shape.Reaches)
-        if (r.Line + shift >= 0 && r.Line + shift < lines)
-            reach.push_back({r.Line + shift, r.Top, r.Bottom});
+    const std::vector<TReach>& reach = Shifted(shape, FBounds);
     // Per pixel column: the union's share of each row, added up over the column's lines.
     const int h = FBounds.height();
     std::vector<int> whole(static_cast<std::size_t>(h) + 1);  // lines covering each row whole, as steps
@@ -417,12 +424,7 @@ void TSpanLayer::SolidRows(const TUnion& shape, const QRect& bounds, const std::
 {
     if (bounds.isEmpty())
         return;
-    std::vector<TReach>& reach = Found;
-    reach.clear();
-    const int shift = (shape.Left - bounds.left()) * Samples, lines = bounds.width() * Samples;
-    for (const TReach& r : shape.Reaches)
-        if (r.Line + shift >= 0 && r.Line + shift < lines)
-            reach.push_back({r.Line + shift, r.Top, r.Bottom});
+    const std::vector<TReach>& reach = Shifted(shape, bounds);
     // Per pixel column, the rows each line's reaches hold whole, intersected line by line.
     std::vector<std::pair<int, int>> common, mine, meet;
     std::size_t k = 0;
