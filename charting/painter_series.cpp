@@ -1582,7 +1582,8 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
                 const TDenseColumn& c = top.Columns[column];
                 const double n = near(c);
-                poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
+                if (!layered)  // (the layer has the face's pieces)
+                    poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
                 const bool nextTouches = column + 1 < top.Columns.size() && top.Columns[column + 1].RunsBefore == r &&
                                          top.Columns[column + 1].X == c.X + 1;
                 if (level && ++inPiece >= FacePiece && nextTouches) {
@@ -1593,7 +1594,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     inPiece = 0;
                 }
             }
-            if (r < top.Runs.size())
+            if (r < top.Runs.size() && !layered)
                 for (const QPointF& q : top.Runs[r])
                     poly << FLayout.Projection.Map(q, z0);
         }
