@@ -14,10 +14,13 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -58,6 +61,9 @@ constexpr int BallBand = 16;
 
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
+
+// Threads at most that work out the unions of dense areas' layers in 3D (see CoverDepth).
+constexpr std::size_t Helpers = 4;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -673,6 +679,11 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
 {
     FCovers.clear();
     FDense.clear();
+    FUnions.clear();
+    if (Reduce && FLayout.Is3D && OnOwnPixels(p) && !p.hasClipping()) {
+        CoverDepth(p, order);
+        return;
+    }
     // Pixels are only known on a raster drawn one to one (a print or a scaled copy draws each series
     // whole).
     if (!Reduce || FLayout.Is3D || !TStamps::Fits(p))
@@ -713,8 +724,144 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
     }
 }
 
-bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const
+void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChartSeries*>& order) const
 {
+    // Only pixels wholly inside the box, a pixel in from its edge, are counted: the series are
+    // clipped to it, and a pixel the clip cuts is not painted opaque. The unions are worked out a
+    // little wider than the box, so that they hold every column a layer clipped to it paints.
+    const QPolygonF hull = FLayout.BoxHull();
+    const QRect bounds = TSpanLayer::Paintable(p, hull.boundingRect()).toAlignedRect().adjusted(-2, 0, 2, 0);
+    if (bounds.isEmpty() || hull.size() < 3)
+        return;
+    auto across = [&](double x, double& top, double& bottom) {  // the hull's reach down the line at x
+        for (qsizetype i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
+            const QPointF a = hull[j], b = hull[i];
+            if ((a.x() < x) == (b.x() < x) && a.x() != x)
+                continue;
+            const double y = a.x() == b.x() ? std::min(a.y(), b.y()) : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            const double y2 = a.x() == b.x() ? std::max(a.y(), b.y()) : y;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y2);
+        }
+    };
+    std::vector<std::pair<int, int>> inside(static_cast<std::size_t>(bounds.width()));
+    for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        double top0 = 1e300, bottom0 = -1e300, top1 = 1e300, bottom1 = -1e300;
+        across(x - 1, top0, bottom0);
+        across(x + 2, top1, bottom1);
+        const double top = std::max(top0, top1), bottom = std::min(bottom0, bottom1);
+        if (bottom > top)
+            inside[static_cast<std::size_t>(x - bounds.left())] = {std::max(bounds.top(), static_cast<int>(std::ceil(top)) + 1),
+                                                                   std::min(bounds.bottom() + 1, static_cast<int>(std::floor(bottom)) - 1)};
+    }
+    TColumnCover later;
+    auto solid = [&](int column, int top, int bottom) {
+        const auto& [t, b] = inside[static_cast<std::size_t>(column - bounds.left())];
+        later.Add(column, std::max(top, t), std::min(bottom, b));
+    };
+    // Each area's reduced top and the unions of its layers in an opaque colour, worked out on
+    // helper threads (they only read the series, the layout and their own entries), then the cover
+    // from the front series to the back.
+    // (Colours and pens are worked out here: a system colour comes from the application.)
+    auto opaque = [](const QColor& c) { return c.alpha() == 255; };
+    struct TJob {
+        const TAreaSeries* Area = nullptr;
+        TDenseLine* Kept = nullptr;
+        TAreaUnions* Unions = nullptr;
+        bool Opaque = false, SolidFace = false;
+        QPen Outline;
+        bool BandsCover = false;  // the outline's columns are opaque
+    };
+    std::vector<TJob> jobs(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (auto* area = qobject_cast<const TAreaSeries*>(order[k]))
+            jobs[k] = {area,
+                       &FDense[area],
+                       &FUnions[area],
+                       opaque(Color(area->SeriesColor)),
+                       BrushStyle(area->AreaBrush) == Qt::SolidPattern,
+                       Pen(*area->LinePen)};
+    auto prepare = [&](TJob& job) {
+        const TAreaSeries* area = job.Area;
+        const TSeriesLayout* sl = FLayout.SeriesLayout(area);
+        const TSeriesGeometry g(FLayout, area);
+        std::vector<QPointF> points;
+        std::vector<int> indexOf;
+        // The points are not kept: the series works them out again when it is painted, for less
+        // than a store of each series' would cost.
+        if (!sl || !g.Valid() || !PlanePoints(area, points, &indexOf) || points.empty())
+            return;
+        TDenseLine& kept = *job.Kept;
+        ReduceLine(points, true, kept.Reduced);
+        const double base = Tame(g.AreaBase(indexOf[0]));
+        if (std::all_of(indexOf.begin(), indexOf.end(), [&](int i) { return Tame(g.AreaBase(i)) == base; }))
+            kept.LevelBase = base;
+        // The layers PaintLineLike fills for it.
+        const TReducedLine& top = kept.Reduced;
+        if (!job.Opaque || top.Columns.size() < RibbonPiece)
+            return;
+        job.Unions->Ribbon = TSpanLayer::Union(RibbonSolids(top, sl->Z0, sl->Z1), bounds);
+        if (job.SolidFace && !std::isnan(kept.LevelBase))
+            job.Unions->Face = TSpanLayer::Union(FacePieces(top, kept.LevelBase, sl->Z0), bounds);
+        const QPen& outline = job.Outline;
+        if (!FLayout.Orthogonal && outline.style() != Qt::NoPen && FillsColumns(outline) && outline.capStyle() == Qt::FlatCap) {
+            job.Unions->Bands = TSpanLayer::Union(ColumnBands(top, outline, sl->Z0), bounds);
+            job.BandsCover = opaque(outline.color());
+        }
+    };
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < jobs.size();)
+            if (jobs[k].Area)
+                prepare(jobs[k]);
+    };
+    {
+        const std::size_t areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t h = 1; h < std::min<std::size_t>({areas, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones there (or this one alone) do the rest.
+        }
+        work();
+    }
+    for (std::size_t k = order.size(); k-- > 0;) {
+        const TChartSeries* s = order[k];
+        if (!qobject_cast<const TAreaSeries*>(s))
+            continue;
+        if (!later.Rows.empty())
+            FCovers[s] = later;
+        const TAreaUnions& unions = *jobs[k].Unions;
+        for (const TSpanLayer::TUnion* shape : {&unions.Ribbon, &unions.Face, jobs[k].BandsCover ? &unions.Bands : nullptr})
+            if (shape && shape->Width > 0)
+                TSpanLayer::SolidRows(*shape, bounds, solid);
+    }
+}
+
+void TChartPainter::PaintUnion(QPainter& p, const TSpanLayer::TUnion* worked, const std::function<std::vector<QPolygonF>()>& pieces,
+                               const QColor& color, const TColumnCover* hidden)
+{
+    const int left = hidden ? hidden->Left : 0;
+    const auto* rows = hidden ? &hidden->Rows : nullptr;
+    if (worked)
+        TSpanLayer::PaintUnion(p, *worked, color, left, rows);
+    else
+        TSpanLayer::PaintUnion(p, pieces(), color, left, rows);
+}
+
+const TSpanLayer::TUnion* TChartPainter::Usable(const QPainter& p, const TSpanLayer::TUnion& shape)
+{
+    const QRect columns = TSpanLayer::Paintable(p, shape.Bounds).toAlignedRect();
+    return shape.Width > 0 && (columns.isEmpty() || (columns.left() >= shape.Left && columns.right() < shape.Left + shape.Width)) ? &shape
+                                                                                                                                : nullptr;
+}
+
+bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced,
+                              double* levelBase) const
+{
+    if (levelBase)
+        *levelBase = std::numeric_limits<double>::quiet_NaN();
     const auto it = FDense.find(s);
     if (it == FDense.end()) {
         if (reduced) {
@@ -723,13 +870,16 @@ bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, 
         }
         return PlanePoints(s, pts, indexOf);
     }
+    const bool kept = !it->second.Points.empty();
     pts = std::move(it->second.Points);
     if (indexOf)
         *indexOf = std::move(it->second.IndexOf);
     if (reduced)
         *reduced = std::move(it->second.Reduced);
+    if (levelBase)
+        *levelBase = it->second.LevelBase;
     FDense.erase(it);
-    return true;
+    return kept || PlanePoints(s, pts, indexOf);
 }
 
 bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const
@@ -1367,23 +1517,31 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
     TReducedLine reduced;  // when worked out before painting, else empty
+    double levelBase = std::numeric_limits<double>::quiet_NaN();  // an area's, when found before painting
     if (!isPoint)  // markers alone are placed by MarkerCentres
-        TakeDense(s, pts, &indexOf, &reduced);
+        TakeDense(s, pts, &indexOf, &reduced, &levelBase);
     const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
         std::vector<double> bases;
-        bases.reserve(pts.size());
-        for (std::size_t k = 0; k < pts.size(); ++k)
-            bases.push_back(Tame(g.AreaBase(indexOf[k])));
+        if (!std::isnan(levelBase))
+            bases.assign(pts.size(), levelBase);
+        else
+            for (std::size_t k = 0; k < pts.size(); ++k)
+                bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
         TReducedLine top = std::move(reduced);
         if (!wasReduced)
             ReduceLine(pts, true, top);
+        const TColumnCover* hidden = is3D ? CoverOf(s) : nullptr;
+        const auto unions = FUnions.find(s);
+        auto worked = [&](const TSpanLayer::TUnion TAreaUnions::*which) {
+            return unions == FUnions.end() ? nullptr : Usable(p, unions->second.*which);
+        };
         if (is3D) {
             // The top as a band into the depth, then the front face.
-            PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline);
+            PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline, hidden, worked(&TAreaUnions::Ribbon));
             if (!pts.empty()) {
                 const QPointF e = pts.back();
                 p.setPen(outline);
@@ -1415,7 +1573,6 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         const bool levelBase = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
         const bool level = Reduce && !is3D && levelBase && OnOwnPixels(p);
         const bool layered = is3D && levelBase && brush.style() == Qt::SolidPattern && top.Columns.size() >= RibbonPiece && OnOwnPixels(p);
-        std::vector<QPointF> chain;  // the top's corners in the plane, when layered
         p.setPen(Qt::NoPen);
         p.setBrush(brush);
         double cutAt = pts.empty() ? 0 : pts[0].x();  // where the piece under way begins
@@ -1425,11 +1582,8 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
                 const TDenseColumn& c = top.Columns[column];
                 const double n = near(c);
-                poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
-                if (layered) {
-                    chain.emplace_back(c.X, n);
-                    chain.emplace_back(c.X + 1, n);
-                }
+                if (!layered)  // (the layer has the face's pieces)
+                    poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
                 const bool nextTouches = column + 1 < top.Columns.size() && top.Columns[column + 1].RunsBefore == r &&
                                          top.Columns[column + 1].X == c.X + 1;
                 if (level && ++inPiece >= FacePiece && nextTouches) {
@@ -1440,35 +1594,12 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     inPiece = 0;
                 }
             }
-            if (r < top.Runs.size())
-                for (const QPointF& q : top.Runs[r]) {
+            if (r < top.Runs.size() && !layered)
+                for (const QPointF& q : top.Runs[r])
                     poly << FLayout.Projection.Map(q, z0);
-                    if (layered)
-                        chain.push_back(q);
-                }
         }
         if (layered) {
-            const double base = bases[0];
-            std::vector<QPolygonF> pieces;
-            pieces.reserve(chain.size());
-            auto piece = [&](std::initializer_list<QPointF> corners) {
-                QPolygonF q;
-                for (const QPointF& c : corners)
-                    q << FLayout.Projection.Map(c, z0);
-                pieces.push_back(q);
-            };
-            for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
-                const QPointF a = chain[k], b = chain[k + 1];
-                if ((a.y() - base) * (b.y() - base) < 0) {
-                    // Across the base: a piece on each side, meeting where the top crosses it.
-                    const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
-                    piece({a, cross, QPointF(a.x(), base)});
-                    piece({cross, b, QPointF(b.x(), base)});
-                } else {
-                    piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
-                }
-            }
-            TSpanLayer::PaintUnion(p, pieces, brush.color());
+            PaintUnion(p, worked(&TAreaUnions::Face), [&] { return FacePieces(top, bases[0], z0); }, brush.color(), hidden);
             poly.clear();
         } else if (level && !pts.empty()) {
             poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
@@ -1504,7 +1635,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (outline.style() != Qt::NoPen) {
             p.setBrush(Qt::NoBrush);
             if (FillsColumns(outline))
-                StrokeReduced(p, top, outline, z0, CoverOf(s));
+                StrokeReduced(p, top, outline, z0, CoverOf(s), worked(&TAreaUnions::Bands));
             else
                 StrokeReduced(p, pts, outline, z0);
         }
@@ -1611,7 +1742,8 @@ void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane
     StrokeReduced(p, reduced, pen, z, cover);
 }
 
-void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover) const
+void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover,
+                                  const TSpanLayer::TUnion* bands) const
 {
     const auto& P = FLayout.Projection;
     p.setPen(pen);
@@ -1643,8 +1775,10 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         if (!hidden(QRectF(l.p1(), l.p2()).normalized()))
             tips.push_back(l);
     };
+    std::size_t allSpans = 0;  // with those left out: whether they are blended at once must not depend on the cover
     auto span = [&](double x, double width, double low, double high) {
         const QRectF r(x, low, width, high - low);
+        ++allSpans;
         if (!cover || !cover->Covers(r.translated(shift)))
             spans.push_back(r);
     };
@@ -1659,7 +1793,7 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
-    if ((!FLayout.Is3D || FLayout.Orthogonal) && spans.size() > 64 && OnOwnPixels(p)) {
+    if ((!FLayout.Is3D || FLayout.Orthogonal) && allSpans > 64 && OnOwnPixels(p)) {
         // The rasteriser works out every row of each span (and, shifted into the depth by a part of
         // a pixel, each is spread over two pixel columns): thousands of them are blended at once
         // instead (TSpanLayer: the same pixels within a few levels).
@@ -1667,6 +1801,8 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         for (const QRectF& r : spans)
             bounds |= r.translated(shift);
         TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
+        if (cover)
+            layer.Hide(cover->Left, cover->Rows);  // the rows it covers cannot show either
         for (const QRectF& r : spans)
             layer.Fill(r.translated(shift));
         layer.Paint(p);
@@ -1687,23 +1823,87 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         // are filled at once as their union (TSpanLayer::FillUnion): where two neighbours share a
         // pixel it gets the part both cover together, where the strokes one by one would leave it
         // a little lighter; elsewhere the same within an eighth of a pixel across.
-        const double half = std::max(1.0, pen.widthF()) / 2;
-        std::vector<QPolygonF> bands;
-        bands.reserve(columns.size());
-        for (const QLineF& l : columns) {
-            if (l.length() <= 0)
-                continue;
-            const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
-            bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
-        }
-        TSpanLayer::PaintUnion(p, bands, color);
+        // Under a cover its rows are left as they are.
+        PaintUnion(p, bands, [&] { return ColumnBands(reduced, pen, z); }, color, cover);
         return;
     }
     p.drawLines(columns.data(), static_cast<int>(columns.size()));
 }
 
+std::vector<QPolygonF> TChartPainter::ColumnBands(const TReducedLine& reduced, const QPen& pen, double z) const
+{
+    const auto& P = FLayout.Projection;
+    const double half = std::max(1.0, pen.widthF()) / 2;
+    std::vector<QPolygonF> bands;
+    bands.reserve(reduced.Columns.size());
+    for (const TDenseColumn& c : reduced.Columns) {
+        const QLineF l(P.Map(c.X + 0.5, c.Low, z), P.Map(c.X + 0.5, c.High, z));
+        if (l.length() <= 0)
+            continue;
+        const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
+        bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
+    }
+    return bands;
+}
+
+std::vector<QPolygonF> TChartPainter::FacePieces(const TReducedLine& top, double base, double z0) const
+{
+    // The top's corners in the plane: a dense column's as PaintLineLike's front face has them, at
+    // its extreme nearest the base.
+    std::vector<QPointF> chain;
+    std::size_t column = 0;
+    for (std::size_t r = 0; r <= top.Runs.size(); ++r) {
+        for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
+            const TDenseColumn& c = top.Columns[column];
+            const double n = base >= c.High ? c.High : base <= c.Low ? c.Low : base;
+            chain.emplace_back(c.X, n);
+            chain.emplace_back(c.X + 1, n);
+        }
+        if (r < top.Runs.size())
+            chain.insert(chain.end(), top.Runs[r].begin(), top.Runs[r].end());
+    }
+    std::vector<QPolygonF> pieces;
+    pieces.reserve(chain.size());
+    auto piece = [&](std::initializer_list<QPointF> corners) {
+        QPolygonF q;
+        for (const QPointF& c : corners)
+            q << FLayout.Projection.Map(c, z0);
+        pieces.push_back(q);
+    };
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+        const QPointF a = chain[k], b = chain[k + 1];
+        if ((a.y() - base) * (b.y() - base) < 0) {
+            // Across the base: a piece on each side, meeting where the top crosses it.
+            const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
+            piece({a, cross, QPointF(a.x(), base)});
+            piece({cross, b, QPointF(b.x(), base)});
+        } else {
+            piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
+        }
+    }
+    return pieces;
+}
+
+std::vector<QPolygonF> TChartPainter::RibbonSolids(const TReducedLine& line, double z0, double z1) const
+{
+    const auto& P = FLayout.Projection;
+    std::vector<QPolygonF> solids;
+    solids.reserve(line.Columns.size());
+    for (const TDenseColumn& c : line.Columns) {
+        std::array<QPointF, 8> corners;
+        std::size_t k = 0;
+        for (double z : {z0, z1})
+            for (double x : {c.X, c.X + 1})
+                for (double y : {c.Low, c.High})
+                    corners[k++] = P.Map(x, y, z);
+        solids.push_back(ConvexHull(corners));
+    }
+    return solids;
+}
+
 void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color,
-                                Qt::BrushStyle style, bool dark3D, const QPen& edge) const
+                                Qt::BrushStyle style, bool dark3D, const QPen& edge, const TColumnCover* hidden,
+                                const TSpanLayer::TUnion* solids) const
 {
     const auto& P = FLayout.Projection;
     auto band = [&](QPointF a, QPointF b) {
@@ -1793,20 +1993,8 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     // the faces that overlap at the rims). It is painted before the sparse pieces, which lie over it
     // where they join it.
     const bool layered = style == Qt::SolidPattern && line.Columns.size() >= RibbonPiece && OnOwnPixels(p);
-    if (layered) {
-        std::vector<QPolygonF> solids;
-        solids.reserve(line.Columns.size());
-        for (const TDenseColumn& c : line.Columns) {
-            std::array<QPointF, 8> corners;
-            std::size_t k = 0;
-            for (double z : {z0, z1})
-                for (double x : {c.X, c.X + 1})
-                    for (double y : {c.Low, c.High})
-                        corners[k++] = P.Map(x, y, z);
-            solids.push_back(ConvexHull(corners));
-        }
-        TSpanLayer::PaintUnion(p, solids, color);
-    }
+    if (layered)
+        PaintUnion(p, solids, [&] { return RibbonSolids(line, z0, z1); }, color, hidden);
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
         while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {
