@@ -812,8 +812,15 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
     std::atomic<std::size_t> next = 0;
     auto work = [&] {
         for (std::size_t k; (k = next++) < jobs.size();)
-            if (jobs[k].Area)
-                prepare(jobs[k]);
+            if (jobs[k].Area) {
+                // What fails here (no memory) is left to the painting, which works it out again.
+                try {
+                    prepare(jobs[k]);
+                } catch (...) {
+                    *jobs[k].Kept = {};
+                    *jobs[k].Unions = {};
+                }
+            }
     };
     {
         const std::size_t areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
