@@ -1,5 +1,6 @@
 // The painter's series: the eleven kinds in 2D and 3D, and their marks.
 #include "charting/chart.h"
+#include "charting/facelayer.h"
 #include "charting/painter.h"
 #include "charting/painter_stamps.h"
 #include "charting/seriestypes.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -2674,6 +2676,12 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
     const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
                             static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
+    // The boxes of a dense series are laid on a layer and blended at once, on the chart's own pixels:
+    // the layer fills and outlines each face as the painter would, within a level or two.
+    std::optional<TFaceLayer> layer;
+    if (FLayout.Is3D && FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
+        TFaceLayer::Takes(QBrush(Qt::SolidPattern), pen))
+        layer.emplace(PlotBounds(FLayout));
     if (FLayout.Is3D)
         p.setPen(pen);
     QColor shaded;
@@ -2702,6 +2710,10 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                     shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
             }
             PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+                if (layer) {
+                    layer->Polygon(f.Screen, 4, brush, pen);
+                    return;
+                }
                 p.setBrush(brush);
                 p.drawPolygon(f.Screen, 4);
             });
@@ -2719,6 +2731,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             p.drawRect(r);
         }
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
