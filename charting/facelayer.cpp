@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -132,6 +133,13 @@ QRectF Extent(const QPointF* pts, int n)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// Whether four corners make a rectangle with its sides along the axes.
+bool Upright(const QPointF* p)
+{
+    return (p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x()) ||
+           (p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y());
+}
+
 // The pixels a rectangle reaches into, as whole numbers even when it lies far out.
 QRect Pixels(const QRectF& r)
 {
@@ -161,6 +169,9 @@ public:
             FStops.push_back({0, 0});
     }
 
+    // Whether the colours change only from row to row.
+    bool Level() const { return FDx == 0; }
+
     // The colour at the centre of the pixel (x, y).
     QRgb At(int x, int y) const
     {
@@ -170,7 +181,7 @@ public:
         const double at = index == 0 ? 0 : (index + 0.5) / size;
         if (at <= FStops.front().Position)
             return FStops.front().Color;
-        for (std::size_t k = 0; k + 1 < FStops.size(); ++k) {
+        for (qsizetype k = 0; k + 1 < FStops.size(); ++k) {
             const TStop& a = FStops[k];
             const TStop& b = FStops[k + 1];
             if (at >= b.Position)
@@ -189,7 +200,7 @@ private:
         double Position;
         QRgb Color;
     };
-    std::vector<TStop> FStops;
+    QVarLengthArray<TStop, 4> FStops;
     double FDx = 0, FDy = 0, FOff = 0;
 };
 
@@ -331,6 +342,27 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach,
     if (within.isEmpty())
         return;
     const int w = within.width(), h = within.height();
+    if (n == 4 && Upright(pts)) {
+        // An upright rectangle covers a pixel by its share across times its share down.
+        const QRectF r = Extent(pts, n);
+        auto share = [](double from, double to, int at) { return std::max(0.0, std::min(to, at + 1.0) - std::max(from, double(at))); };
+        FArea.resize(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            FArea[static_cast<std::size_t>(x)] = static_cast<float>(share(r.left(), r.right(), within.left() + x));
+        for (int y = 0; y < h; ++y) {
+            const float down = static_cast<float>(share(r.top(), r.bottom(), within.top() + y));
+            QRgb* pixel = Pixel(within.left(), within.top() + y);
+            const bool level = ramp && ramp->Level();
+            if (level)
+                color = ramp->At(within.left(), within.top() + y);
+            for (int x = 0; x < w; ++x) {
+                const int coverage = std::min(255, static_cast<int>(FArea[static_cast<std::size_t>(x)] * down * 256));
+                if (coverage > 0)
+                    pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : color, static_cast<unsigned>(coverage));
+            }
+        }
+        return;
+    }
     const int stride = w + 2;
     FArea.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0.0f);
     const QPointF origin = within.topLeft();
@@ -339,13 +371,17 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach,
     for (int y = 0; y < h; ++y) {
         const float* row = &FArea[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)];
         QRgb* pixel = Pixel(within.left(), within.top() + y);
+        // A gradient across the rows gives a row one colour.
+        const bool level = ramp && ramp->Level();
+        if (level)
+            color = ramp->At(within.left(), within.top() + y);
         float sum = 0;
         for (int x = 0; x < w; ++x) {
             sum += row[x];
             // Coverage in 256ths, the full pixel taken as 255, as the rasteriser counts it.
             const int coverage = std::min(255, static_cast<int>(std::abs(sum) * 256));
             if (coverage > 0)
-                pixel[x] = Over(pixel[x], ramp ? ramp->At(within.left() + x, within.top() + y) : color, static_cast<unsigned>(coverage));
+                pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : color, static_cast<unsigned>(coverage));
         }
     }
 }
