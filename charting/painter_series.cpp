@@ -422,9 +422,23 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
     return shown;
 }
 
+// How far P.Map moves a point at depth z in an orthogonal view (x + shift.x, y - shift.y gives the
+// same bits): worked out once for all the corners at that depth.
+QPointF ObliqueShift(const TChartProjection& P, double z)
+{
+    const double t = P.Depth > 0 ? z / P.Depth : 0;
+    return {t * P.Dx, t * P.Dy};
+}
+
 // The bounds of the box r from depth z0 to z1 on the screen.
 QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
+    if (P.Is3D && P.Orthogonal) {
+        const QPointF a = ObliqueShift(P, z0), b = ObliqueShift(P, z1);
+        const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+        return QRectF(QPointF(std::min({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::min({T - a.y(), B - a.y(), T - b.y(), B - b.y()})),
+                      QPointF(std::max({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::max({T - a.y(), B - a.y(), T - b.y(), B - b.y()})));
+    }
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
     for (double z : {z0, z1})
         for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
@@ -454,9 +468,11 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
     auto x = [&](std::size_t k) { return k & 1 ? R : L; };
     auto y = [&](std::size_t k) { return k & 2 ? B : T; };
     auto z = [&](std::size_t k) { return k & 4 ? z1 : z0; };
+    const bool oblique = P.Is3D && P.Orthogonal;
+    const std::array<QPointF, 2> shift = {oblique ? ObliqueShift(P, z0) : QPointF(), oblique ? ObliqueShift(P, z1) : QPointF()};
     std::array<QPointF, 8> corner;
     for (std::size_t k = 0; k < 8; ++k)
-        corner[k] = P.Map(x(k), y(k), z(k));
+        corner[k] = oblique ? QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y()) : P.Map(x(k), y(k), z(k));
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
@@ -469,7 +485,8 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
             cz += z(of[f][k]);
         }
         faces[f].Index = static_cast<int>(f);
-        distance[f] = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
+        // An orthogonal view is seen along the depth.
+        distance[f] = oblique ? cz / 4.0 : P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
     }
     // Farthest first, faces as far keeping their order (std::stable_sort would take a buffer from the
     // heap for each box).
@@ -2679,8 +2696,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // The boxes of a dense series are laid on a layer and blended at once, on the chart's own pixels:
     // the layer fills and outlines each face as the painter would, within a level or two.
     std::optional<TFaceLayer> layer;
-    if (FLayout.Is3D && FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
-        TFaceLayer::Takes(QBrush(Qt::SolidPattern), pen))
+    if (FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
+        TFaceLayer::Takes(QBrush(QLinearGradient()), pen))
         layer.emplace(PlotBounds(FLayout));
     if (FLayout.Is3D)
         p.setPen(pen);
@@ -2718,16 +2735,25 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                 p.drawPolygon(f.Screen, 4);
             });
         } else {
-            p.setPen(pen);
             // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-            if (FHideShapes && (r.width() == 0 || r.height() == 0)) {
-                p.setBrush(Qt::NoBrush);
-            } else {
+            QBrush brush(Qt::NoBrush);
+            if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
+                if (c != shaded) {
+                    shaded = c;
+                    shades[0] = Shade(c, 1.25);
+                }
                 QLinearGradient lg(r.topLeft(), r.bottomLeft());
-                lg.setColorAt(0, Shade(c, 1.25));
+                lg.setColorAt(0, shades[0]);
                 lg.setColorAt(1, c);
-                p.setBrush(lg);
+                brush = QBrush(lg);
             }
+            if (layer) {
+                const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+                layer->Polygon(corners, 4, brush, pen);
+                continue;
+            }
+            p.setPen(pen);
+            p.setBrush(brush);
             p.drawRect(r);
         }
     }
