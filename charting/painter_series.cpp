@@ -2693,8 +2693,9 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
     const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
                             static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
-    // The boxes of a dense series are laid on a layer and blended at once, on the chart's own pixels:
-    // the layer fills and outlines each face as the painter would, within a level or two.
+    // The tasks of a dense series (flat, shaded rectangles; in 3D, their boxes' faces) are laid on a
+    // layer and blended at once, on the chart's own pixels: the layer fills, shades and outlines each
+    // as the painter would, within a level or two.
     std::optional<TFaceLayer> layer;
     if (FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
         TFaceLayer::Takes(QBrush(QLinearGradient()), pen))
