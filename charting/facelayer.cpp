@@ -342,6 +342,19 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach,
     if (within.isEmpty())
         return;
     const int w = within.width(), h = within.height();
+    // Row y of within, each pixel x by its coverage cover(x) in 256ths (the full pixel taken as 255,
+    // as the rasteriser counts it), taken from left to right.
+    auto lay = [&](int y, auto cover) {
+        QRgb* pixel = Pixel(within.left(), within.top() + y);
+        // A gradient down the rows gives a row one colour.
+        const bool level = ramp && ramp->Level();
+        const QRgb rowColor = level ? ramp->At(within.left(), within.top() + y) : color;
+        for (int x = 0; x < w; ++x) {
+            const int coverage = std::min(255, cover(x));
+            if (coverage > 0)
+                pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : rowColor, static_cast<unsigned>(coverage));
+        }
+    };
     if (n == 4 && Upright(pts)) {
         // An upright rectangle covers a pixel by its share across times its share down.
         const QRectF r = Extent(pts, n);
@@ -351,15 +364,7 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach,
             FArea[static_cast<std::size_t>(x)] = static_cast<float>(share(r.left(), r.right(), within.left() + x));
         for (int y = 0; y < h; ++y) {
             const float down = static_cast<float>(share(r.top(), r.bottom(), within.top() + y));
-            QRgb* pixel = Pixel(within.left(), within.top() + y);
-            const bool level = ramp && ramp->Level();
-            if (level)
-                color = ramp->At(within.left(), within.top() + y);
-            for (int x = 0; x < w; ++x) {
-                const int coverage = std::min(255, static_cast<int>(FArea[static_cast<std::size_t>(x)] * down * 256));
-                if (coverage > 0)
-                    pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : color, static_cast<unsigned>(coverage));
-            }
+            lay(y, [&](int x) { return static_cast<int>(FArea[static_cast<std::size_t>(x)] * down * 256); });
         }
         return;
     }
@@ -370,19 +375,11 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach,
         Accumulate(FArea.data(), stride, w, h, pts[j] - origin, pts[i] - origin);
     for (int y = 0; y < h; ++y) {
         const float* row = &FArea[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)];
-        QRgb* pixel = Pixel(within.left(), within.top() + y);
-        // A gradient across the rows gives a row one colour.
-        const bool level = ramp && ramp->Level();
-        if (level)
-            color = ramp->At(within.left(), within.top() + y);
         float sum = 0;
-        for (int x = 0; x < w; ++x) {
+        lay(y, [&](int x) {
             sum += row[x];
-            // Coverage in 256ths, the full pixel taken as 255, as the rasteriser counts it.
-            const int coverage = std::min(255, static_cast<int>(std::abs(sum) * 256));
-            if (coverage > 0)
-                pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : color, static_cast<unsigned>(coverage));
-        }
+            return static_cast<int>(std::abs(sum) * 256);
+        });
     }
 }
 
