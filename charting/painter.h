@@ -53,6 +53,9 @@ public:
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
     // (not the same picture).
+    // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
+    // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
+    // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 

@@ -1,5 +1,6 @@
 // The painter's series: the eleven kinds in 2D and 3D, and their marks.
 #include "charting/chart.h"
+#include "charting/facelayer.h"
 #include "charting/painter.h"
 #include "charting/painter_stamps.h"
 #include "charting/seriestypes.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -426,9 +428,23 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
     return shown;
 }
 
+// How far P.Map moves a point at depth z in an orthogonal view (x + shift.x, y - shift.y gives the
+// same bits): worked out once for all the corners at that depth.
+QPointF ObliqueShift(const TChartProjection& P, double z)
+{
+    const double t = P.Depth > 0 ? z / P.Depth : 0;
+    return {t * P.Dx, t * P.Dy};
+}
+
 // The bounds of the box r from depth z0 to z1 on the screen.
 QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
+    if (P.Is3D && P.Orthogonal) {
+        const QPointF a = ObliqueShift(P, z0), b = ObliqueShift(P, z1);
+        const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+        return QRectF(QPointF(std::min({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::min({T - a.y(), B - a.y(), T - b.y(), B - b.y()})),
+                      QPointF(std::max({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::max({T - a.y(), B - a.y(), T - b.y(), B - b.y()})));
+    }
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
     for (double z : {z0, z1})
         for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
@@ -458,9 +474,11 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
     auto x = [&](std::size_t k) { return k & 1 ? R : L; };
     auto y = [&](std::size_t k) { return k & 2 ? B : T; };
     auto z = [&](std::size_t k) { return k & 4 ? z1 : z0; };
+    const bool oblique = P.Is3D && P.Orthogonal;
+    const std::array<QPointF, 2> shift = {oblique ? ObliqueShift(P, z0) : QPointF(), oblique ? ObliqueShift(P, z1) : QPointF()};
     std::array<QPointF, 8> corner;
     for (std::size_t k = 0; k < 8; ++k)
-        corner[k] = P.Map(x(k), y(k), z(k));
+        corner[k] = oblique ? QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y()) : P.Map(x(k), y(k), z(k));
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
@@ -473,11 +491,14 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
             cz += z(of[f][k]);
         }
         faces[f].Index = static_cast<int>(f);
-        distance[f] = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
+        // An orthogonal view is seen along the depth.
+        distance[f] = oblique ? cz / 4.0 : P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
     }
-    std::stable_sort(faces.begin(), faces.end(), [&](const TBoxFace& a, const TBoxFace& b) {
-        return distance[static_cast<std::size_t>(a.Index)] > distance[static_cast<std::size_t>(b.Index)];
-    });
+    // Farthest first, faces as far keeping their order (std::stable_sort would take a buffer from the
+    // heap for each box).
+    for (std::size_t k = 1; k < faces.size(); ++k)
+        for (std::size_t j = k; j > 0 && distance[static_cast<std::size_t>(faces[j].Index)] > distance[static_cast<std::size_t>(faces[j - 1].Index)]; --j)
+            std::swap(faces[j], faces[j - 1]);
     return faces;
 }
 
@@ -533,6 +554,29 @@ unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
         return 0;
     return FacesNoWiderThan(faces, shown, pen.widthF());
+}
+
+// The shade of each face of a box, lit from the top left front: back, bottom, left, top, right, front.
+constexpr std::array<double, 6> BoxShade = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
+
+// The faces of a box (BoxFaces, in their order) as PaintBox paints them: those in shown, each handed
+// to draw with its brush; colours per face (by BoxShade). The front takes style, the others are
+// solid; those in outlined are not filled, nor on pixels (onPixels) a face of a box of
+// no length, height or depth: it has two corners, each twice, its edges there and back cancel and
+// it fills no pixel, so only its outline is drawn.
+template <class Draw>
+void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor, 6>& colors, Qt::BrushStyle style, unsigned shown,
+                   unsigned outlined, bool onPixels, Draw draw)
+{
+    for (const TBoxFace& f : faces) {
+        if (!(shown & (1u << f.Index)))
+            continue;
+        const QPointF* q = f.Screen;
+        const bool flat = onPixels && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
+        const bool filled = style != Qt::NoBrush && !(outlined & (1u << f.Index)) && !flat;
+        const QColor& c = colors[static_cast<std::size_t>(f.Index)];
+        draw(f, QBrush(c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)));
+    }
 }
 
 }  // namespace
@@ -1478,27 +1522,22 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
                              Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces,
                              int cutFace, const QRectF& cut) const
 {
-    // The shade of each face, lit from the top left front: back, bottom, left, top, right, front.
-    static constexpr double shades[6] = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
-    p.setPen(pen);
-    std::array<TBoxFace, 6> cutFaces;
-    if (cutFace >= 0)
-        cutFaces = BoxFaces(FLayout.Projection, Tame(cut), z0, z1);
-    for (TBoxFace f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
-        if (!(shownFaces & (1u << f.Index)))
-            continue;
-        if (f.Index == cutFace)
-            f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
-        const double shade = shades[f.Index];
-        const QColor c = dark3D ? Shade(color, shade) : color;
-        // A face of a box of no length, height or depth has two corners, each twice: its edges there
-        // and back cancel and it fills no pixel, so on pixels only its outline is drawn.
-        const QPointF* q = f.Screen;
-        const bool flat = FHideShapes && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
-        const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index)) && !flat;
-        p.setBrush(QBrush(c, !filled ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
-        p.drawPolygon(f.Screen, 4);
+    std::array<TBoxFace, 6> faces = BoxFaces(FLayout.Projection, Tame(rr), z0, z1);
+    if (cutFace >= 0) {
+        const std::array<TBoxFace, 6> cutFaces = BoxFaces(FLayout.Projection, Tame(cut), z0, z1);
+        for (TBoxFace& f : faces)
+            if (f.Index == cutFace)
+                f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
     }
+    std::array<QColor, 6> colors;
+    for (std::size_t k = 0; k < colors.size(); ++k)
+        if (shownFaces & (1u << k))
+            colors[k] = dark3D ? Shade(color, BoxShade[k]) : color;
+    p.setPen(pen);
+    PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+        p.setBrush(brush);
+        p.drawPolygon(f.Screen, 4);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2849,6 +2888,17 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
     const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
                             static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
+    // The tasks of a dense series (flat, shaded rectangles; in 3D, their boxes' faces) are laid on a
+    // layer and blended at once, on the chart's own pixels: the layer fills, shades and outlines each
+    // as the painter would, within a level or two.
+    std::optional<TFaceLayer> layer;
+    if (FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
+        TFaceLayer::Takes(QBrush(QLinearGradient()), pen))
+        layer.emplace(PlotBounds(FLayout));
+    if (FLayout.Is3D)
+        p.setPen(pen);
+    QColor shaded;
+    std::array<QColor, 6> shades;
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
@@ -2856,8 +2906,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
             unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
+            const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
             if (denseTasks && c.alpha() == 255) {
-                const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
                 const unsigned turned = FacesTurnedToViewer(all);
                 if (r.width() < 1 || r.height() < 1) {
                     faces &= turned;
@@ -2866,21 +2916,45 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                     faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
                 }
             }
-            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D, faces, outlined);
-        } else {
-            p.setPen(pen);
-            // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-            if (FHideShapes && (r.width() == 0 || r.height() == 0)) {
-                p.setBrush(Qt::NoBrush);
-            } else {
-                QLinearGradient lg(r.topLeft(), r.bottomLeft());
-                lg.setColorAt(0, Shade(c, 1.25));
-                lg.setColorAt(1, c);
-                p.setBrush(lg);
+            // Tasks of a series mostly share a colour: its shades are worked out once.
+            if (c != shaded) {
+                shaded = c;
+                for (std::size_t k = 0; k < shades.size(); ++k)
+                    shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
             }
+            PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+                if (layer) {
+                    layer->Polygon(f.Screen, 4, brush, pen);
+                    return;
+                }
+                p.setBrush(brush);
+                p.drawPolygon(f.Screen, 4);
+            });
+        } else {
+            // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
+            QBrush brush(Qt::NoBrush);
+            if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
+                if (c != shaded) {
+                    shaded = c;
+                    shades[0] = Shade(c, 1.25);
+                }
+                QLinearGradient lg(r.topLeft(), r.bottomLeft());
+                lg.setColorAt(0, shades[0]);
+                lg.setColorAt(1, c);
+                brush = QBrush(lg);
+            }
+            if (layer) {
+                const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+                layer->Polygon(corners, 4, brush, pen);
+                continue;
+            }
+            p.setPen(pen);
+            p.setBrush(brush);
             p.drawRect(r);
         }
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const

@@ -690,34 +690,58 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
 }
 
 // Gantt series of many more tasks than pixels across, a third of them of no length and the rest a
-// few pixels long or less than one: the boxes less than a pixel across leave out the faces turned
+// few pixels long or less than one, flat and in both 3D views. The tasks are laid on a face layer
+// (pens one pixel wide or none); in 3D the boxes less than a pixel across leave out the faces turned
 // away from the viewer and only outline the faces no wider than the pen, the others the faces turned
-// away that are seen edge on. With pens one and two pixels wide and none, the picture differs from
-// the whole one only along the edges of those faces.
+// away that are seen edge on. With pens one and two pixels wide and none, in one colour, a colour
+// per task or see-through, the picture differs from the whole one only along the edges of those
+// faces and by a level or two elsewhere.
 TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
 {
-    for (TView view : {TView::Orthogonal, TView::Rotated}) {
-        SCOPED_TRACE(ViewName(view));
-        TChart chart;
-        Bare(chart, 360, 240);
-        SetView(chart, view);
-        std::mt19937 random(13);
-        std::uniform_real_distribution<double> at(0, 4000), value(-100, 100), length(0, 40);
-        for (int width : {1, 0, 2}) {
-            auto* gantt = new TGanttSeries(&chart);
-            chart.AddSeries(gantt);
-            gantt->Pointer->Pen->Visible = width > 0;
-            gantt->Pointer->Pen->Width = std::max(1, width);
-            for (int p = 0; p < 4000; ++p) {
-                const double start = at(random);
-                gantt->AddGantt(start, start + (p % 3 == 0 ? 0 : length(random)), value(random));
+    struct TCase {
+        const char* Name;
+        std::function<void(TGanttSeries*)> Set;
+    };
+    const TCase cases[] = {
+        {"one colour", nullptr},
+        {"a colour per task", [](TGanttSeries* g) { g->ColorEachPoint = true; }},
+        {"see-through", [](TGanttSeries* g) { g->SeriesColor = 0x70000000 | RGB(30, 120, 200); }},
+    };
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
+        for (const TCase& k : cases) {
+            SCOPED_TRACE(testing::Message() << ViewName(view) << ", " << k.Name);
+            TChart chart;
+            Bare(chart, 360, 240);
+            SetView(chart, view);
+            std::mt19937 random(13);
+            std::uniform_real_distribution<double> at(0, 4000), value(-100, 100), length(0, 40);
+            for (int width : {1, 0, 2}) {
+                auto* gantt = new TGanttSeries(&chart);
+                chart.AddSeries(gantt);
+                gantt->Pointer->Pen->Visible = width > 0;
+                gantt->Pointer->Pen->Width = std::max(1, width);
+                if (k.Set)
+                    k.Set(gantt);
+                for (int p = 0; p < 4000; ++p) {
+                    const double start = at(random);
+                    gantt->AddGantt(start, start + (p % 3 == 0 ? 0 : length(random)), value(random));
+                }
             }
+            const TReducedComparison c = CompareReduced(chart);
+            ASSERT_GT(c.Covered, 10000);
+            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+            if (view != TView::Flat)
+                continue;
+            // Flat, nothing is left out that could show: the layer's tasks, shaded top to bottom, are
+            // the painter's within a level or two.
+            const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
+            int off = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
+            EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
         }
-        const TReducedComparison c = CompareReduced(chart);
-        ASSERT_GT(c.Covered, 10000);
-        EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-        EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-    }
 }
 
 // The front face of a box of the plot at depth z, in pixels of the picture.
