@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -277,6 +278,14 @@ private:
         int Radius;
     };
     std::vector<TBall> Balls(const TChartSeries* s) const;
+    // A bubble series' shapes, held compactly (a dense series has a great many balls of few sizes):
+    // ball i's is Sizes[Of[i]] moved to Balls[i]'s centre.
+    struct TBallCovers {
+        std::vector<TBall> Balls;
+        std::vector<TShapeCover> Sizes;
+        std::vector<std::uint32_t> Of;
+    };
+    void BallCovers(const TChartSeries* s, TBallCovers& out) const;
     void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
     // A series of more than StampDensity shapes per pixel column of the plot has its shapes stamped.
     static constexpr int StampDensity = 4;

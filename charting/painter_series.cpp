@@ -903,24 +903,35 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FPieces.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
+    TBallCovers balls;
+    TShapeCover ball;
     TShaftStairs stairs;
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
-        if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
+        // Balls are costly to fill: each is clipped to the pixels of it that can show.
+        const bool round = qobject_cast<const TBubbleSeries*>(order[k]) != nullptr;
+        if (round)
+            BallCovers(order[k], balls);
+        else if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
             continue;
+        const std::size_t count = round ? balls.Balls.size() : shapes.size();
+        const std::vector<TBall>& centres = round ? (FBalls[order[k]] = std::move(balls.Balls)) : balls.Balls;
         std::vector<char>& shown = FShown[order[k]];
-        shown.assign(shapes.size(), hide ? 0 : AllFaces);
+        shown.assign(count, hide ? 0 : AllFaces);
         if (!hide)
             continue;
-        // Balls are costly to fill: each is clipped to the pixels of it that can show.
         std::vector<QRect>* visible = nullptr;
-        if (qobject_cast<const TBubbleSeries*>(order[k])) {
+        if (round) {
             visible = &FVisible[order[k]];
-            visible->assign(shapes.size(), QRect());
+            visible->assign(count, QRect());
         }
-        for (std::size_t i = shapes.size(); i-- > 0;) {
-            const TShapeCover& c = shapes[i];
+        for (std::size_t i = count; i-- > 0;) {
+            if (round) {
+                ball = balls.Sizes[balls.Of[i]];
+                Move(ball, centres[i].Center);
+            }
+            const TShapeCover& c = round ? ball : shapes[i];
             QRect open;
             QRect* uncovered = visible ? &open : nullptr;
             if (c.Triangle ? cover.HiddenConvex(c.Corners, 3, c.Reach, uncovered)
@@ -1108,6 +1119,7 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
     if (!g.Valid() || !sl)
         return balls;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    balls.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QRectF r = Tame(g.Bubble(i));
         const QPointF plane = r.center();
@@ -1115,6 +1127,38 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
         balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
     }
     return balls;
+}
+
+void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
+{
+    out.Sizes.clear();
+    out.Of.clear();
+    out.Balls = Balls(s);
+    auto* bubble = qobject_cast<const TBubbleSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!bubble || !sl)
+        return;
+    const TSeriesPointer& ptr = *bubble->Pointer;
+    const QPen pen = Pen(*ptr.Pen);
+    const TColor own = ptr.Brush->Color;
+    const bool oneColor = own != clTeeColor && !s->ColorEachPoint, oneOpaque = Color(own).alpha() == 255;
+    // Every ball is the one of its size about the origin moved to its centre: by size (twice the
+    // radius, one more when opaque), where that ball is in Sizes plus one.
+    std::vector<std::uint32_t> where;
+    out.Of.reserve(out.Balls.size());
+    for (std::size_t k = 0; k < out.Balls.size(); ++k) {
+        const bool opaque = oneColor ? oneOpaque : Color(s->ValueColor(sl->First + static_cast<int>(k))).alpha() == 255;
+        const int radius = std::clamp(out.Balls[k].Radius, 0, 10000);
+        const auto size = static_cast<std::size_t>(radius * 2 + (opaque ? 1 : 0));
+        if (size >= where.size())
+            where.resize(size + 1, 0);
+        if (!where[size]) {
+            // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
+            out.Sizes.push_back(PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque));
+            where[size] = static_cast<std::uint32_t>(out.Sizes.size());
+        }
+        out.Of.push_back(where[size] - 1);
+    }
 }
 
 bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep, TShaftStairs* stairs) const
@@ -1173,26 +1217,16 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             FPieces[s] = std::move(pieces);
         return true;
     }
-    if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
-        const TSeriesPointer& ptr = *bubble->Pointer;
-        const QPen pen = Pen(*ptr.Pen);
-        const TColor own = ptr.Brush->Color;
-        std::vector<TBall> balls = Balls(s);
-        // Every ball is the one of its size about the origin moved to its centre.
-        std::unordered_map<int, TShapeCover> sizes;
-        for (std::size_t k = 0; k < balls.size(); ++k) {
-            const TBall& b = balls[k];
-            const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
-            const int radius = std::min(b.Radius, 10000), size = radius * 2 + (opaque(color) ? 1 : 0);
-            auto it = sizes.find(size);
-            if (it == sizes.end())
-                // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
-                it = sizes.emplace(size, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque(color))).first;
-            out.push_back(it->second);
-            Move(out.back(), b.Center);
+    if (qobject_cast<const TBubbleSeries*>(s)) {
+        TBallCovers balls;
+        BallCovers(s, balls);
+        out.reserve(out.size() + balls.Balls.size());
+        for (std::size_t k = 0; k < balls.Balls.size(); ++k) {
+            out.push_back(balls.Sizes[balls.Of[k]]);
+            Move(out.back(), balls.Balls[k].Center);
         }
         if (keep)
-            FBalls[s] = std::move(balls);
+            FBalls[s] = std::move(balls.Balls);
         return true;
     }
     if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
