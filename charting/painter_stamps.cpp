@@ -60,6 +60,13 @@ bool TStamps::Place(QSize size, QRect& cell)
     return true;
 }
 
+std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key)
+{
+    const double x = std::round(c.x() * Steps), y = std::round(c.y() * Steps);
+    const auto sx = static_cast<std::uint64_t>(x - std::floor(x / Steps) * Steps), sy = static_cast<std::uint64_t>(y - std::floor(y / Steps) * Steps);
+    return key * (Steps * Steps) + sy * Steps + sx;
+}
+
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
                     const QRect& clip)
 {
@@ -69,7 +76,7 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
     const double px = std::floor(x / Steps), py = std::floor(y / Steps);
     const int sx = static_cast<int>(x - px * Steps), sy = static_cast<int>(y - py * Steps);
     const QPoint pixel(static_cast<int>(px), static_cast<int>(py));
-    const std::uint64_t id = key * (Steps * Steps) + static_cast<std::uint64_t>(sy * Steps + sx);
+    const std::uint64_t id = Picture(c, key);
     auto it = FStamps.find(id);
     if (it == FStamps.end()) {
         // Painted over nothing: a pixel the shape covers in one layer is laid on the target as the

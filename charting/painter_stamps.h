@@ -31,6 +31,9 @@ public:
     // Whether the target's transform moves by whole device pixels and no more.
     static bool WholePixels(const QPainter& target);
 
+    // Which picture Paint lays for the shape of key about c: the same number, the same picture.
+    static std::uint64_t Picture(QPointF c, std::uint64_t key);
+
     // Paints, about centre c, the shape paint draws about the centre it is given: key tells shapes
     // apart (the same key, the same shape about its centre), all the shape may touch lies in reach
     // (a rectangle about its centre), and only the pixels inside clip (when not empty) are painted.
