@@ -55,6 +55,9 @@ constexpr double TightMargin = 1.0 / 32;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
+// How much of a ball's picture the balls that would take it must show together for it to be
+// stamped (see PaintBubbles).
+constexpr double StampShare = 0.5;
 
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
@@ -2912,20 +2915,47 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
     TStamps stamps(p);
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
+    auto reachOf = [&](int radius) -> const QRectF& {
+        auto reach = reaches.find(radius);
+        if (reach == reaches.end())
+            reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
+        return reach->second;
+    };
+    auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
+    // A picture is prepared whole, which costs about as much as painting the ball: it is stamped only
+    // where the balls that take it show enough of it together; the others are painted as they are,
+    // clipped to what shows of them.
+    std::vector<char> painted(balls.size(), 0);
+    if (stamped && visible != FVisible.end()) {
+        struct TShare {
+            double Shown = 0, Whole = 0;
+        };
+        std::unordered_map<std::uint64_t, TShare> shares;
+        std::vector<const TShare*> of(balls.size(), nullptr);
+        for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
+            if (!shown[k])
+                continue;
+            const int radius = balls[k].Radius;
+            const QRectF& reach = reachOf(radius);
+            TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
+            const QRect open = visible->second[k] & reach.translated(balls[k].Center).toAlignedRect();
+            share.Shown += static_cast<double>(open.width()) * open.height();
+            share.Whole = (reach.width() + 1) * (reach.height() + 1);
+            of[k] = &share;
+        }
+        for (std::size_t k = 0; k < balls.size(); ++k)
+            painted[k] = of[k] && of[k]->Shown < of[k]->Whole * StampShare;
+    }
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
         const QColor color = colorOf(sl->First + static_cast<int>(k));
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
-        if (stamped) {
+        if (stamped && !painted[k]) {
             const int radius = balls[k].Radius;
-            auto reach = reaches.find(radius);
-            if (reach == reaches.end())
-                reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-            if (stamps.Paint(balls[k].Center, static_cast<std::uint64_t>(radius) << 32 | color.rgba(), reach->second, paint,
-                             clipped ? visible->second[k] : QRect()))
+            if (stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clipped ? visible->second[k] : QRect()))
                 continue;
         }
         if (!clipped) {
