@@ -1144,7 +1144,9 @@ void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
     const TColor own = ptr.Brush->Color;
-    const bool oneColor = own != clTeeColor && !s->ColorEachPoint, oneOpaque = Color(own).alpha() == 255;
+    // One colour for every ball: the brush's, or the series' when no point has its own.
+    const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
+    const bool oneOpaque = Color(own != clTeeColor ? own : s->SeriesColor).alpha() == 255;
     // Every ball is the one of its size about the origin moved to its centre: by size (twice the
     // radius, one more when opaque), where that ball is in Sizes plus one.
     std::vector<std::uint32_t> where;
