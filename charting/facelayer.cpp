@@ -263,6 +263,29 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
     }
 }
 
+void TFaceLayer::Image(QPoint at, const QImage& picture, const QRect& part)
+{
+    if (FBounds.isEmpty() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QRect source = part & picture.rect();
+    const QRect onto = QRect(at + source.topLeft() - part.topLeft(), source.size());
+    const QRect within = Reach(QRectF(onto), onto);
+    if (within.isEmpty())
+        return;
+    const QPoint from = source.topLeft() - onto.topLeft();
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y + from.y())) + within.left() + from.x();
+        QRgb* pixel = Pixel(within.left(), y);
+        for (int x = 0; x < within.width(); ++x) {
+            const QRgb c = in[x];
+            if (qAlpha(c) == 255)
+                pixel[x] = c;
+            else if (c)
+                pixel[x] = c + Scaled(pixel[x], 255 - qAlpha(c));
+        }
+    }
+}
+
 void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach)
 {
     // Only the pixels the figure reaches into (the reach holds the outline's ink round it too).
