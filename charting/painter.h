@@ -48,7 +48,9 @@ public:
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
-    // (not the same picture).
+    // (not the same picture); a ball showing too little of its picture for the picture to be worth
+    // keeping gets one of only what shows of it, about its own centre, and a series' pictures are
+    // laid on a layer blended at once (TFaceLayer: within a level of drawing them one by one).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 

@@ -1,5 +1,6 @@
 // The painter's series: the eleven kinds in 2D and 3D, and their marks.
 #include "charting/chart.h"
+#include "charting/facelayer.h"
 #include "charting/painter.h"
 #include "charting/painter_stamps.h"
 #include "charting/seriestypes.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -2912,10 +2914,20 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
     const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
+    // What can show of a ball (see FindShownShapes): on whole device pixels no more than the pixels
+    // that can show.
+    auto open = [&, inset = TStamps::WholePixels(p) ? 1 : 0](std::size_t k) { return visible->second[k].adjusted(inset, inset, -inset, -inset); };
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
     const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
     TStamps stamps(p);
+    // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
+    // painted through the painter in between).
+    std::optional<TFaceLayer> layer;
+    if (stamped && OnOwnPixels(p)) {
+        layer.emplace(PlotBounds(FLayout));
+        stamps.LayOn(&*layer);
+    }
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     auto reachOf = [&](int radius) -> const QRectF& {
         auto reach = reaches.find(radius);
@@ -2924,10 +2936,10 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         return reach->second;
     };
     auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
-    // A picture is prepared whole, which costs about as much as painting the ball: it is stamped only
-    // where the balls that take it show enough of it together; the others are painted as they are,
-    // clipped to what shows of them.
-    std::vector<char> painted(balls.size(), 0);
+    // A picture is prepared whole, which costs about as much as painting the ball: it is kept only
+    // where the balls that take it show enough of it together; the others have a picture of what
+    // shows of them, about their own centres.
+    std::vector<char> once(balls.size(), 0);
     if (stamped && visible != FVisible.end()) {
         struct TShare {
             double Shown = 0, Whole = 0;
@@ -2940,13 +2952,13 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             const int radius = balls[k].Radius;
             const QRectF& reach = reachOf(radius);
             TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
-            const QRect open = visible->second[k] & reach.translated(balls[k].Center).toAlignedRect();
-            share.Shown += static_cast<double>(open.width()) * open.height();
+            const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
+            share.Shown += static_cast<double>(shows.width()) * shows.height();
             share.Whole = (reach.width() + 1) * (reach.height() + 1);
             of[k] = &share;
         }
         for (std::size_t k = 0; k < balls.size(); ++k)
-            painted[k] = of[k] && of[k]->Shown < of[k]->Whole * StampShare;
+            once[k] = of[k] && of[k]->Shown < of[k]->Whole * StampShare;
     }
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
@@ -2954,12 +2966,16 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
         const QColor color = colorOf(sl->First + static_cast<int>(k));
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
-        if (stamped && !painted[k]) {
+        if (stamped) {
             const int radius = balls[k].Radius;
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-            if (stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clipped ? visible->second[k] : QRect()))
+            const QRect clip = clipped ? open(k) : QRect();
+            if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip))
                 continue;
         }
+        if (layer)
+            layer->Paint(p);
         if (!clipped) {
             PaintBall(p, balls[k], color, ptr, pen);
             continue;
@@ -2967,14 +2983,16 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
         // and handing a small ball to them costs more than filling it. Bands meet exactly only on
         // whole device pixels.
-        const QRect open = visible->second[k];
-        for (int top = open.top(); top <= open.bottom(); top += band) {
+        const QRect shows = open(k);
+        for (int top = shows.top(); top <= shows.bottom(); top += band) {
             p.save();
-            p.setClipRect(QRect(open.left(), top, open.width(), std::min(band, open.bottom() - top + 1)), Qt::IntersectClip);
+            p.setClipRect(QRect(shows.left(), top, shows.width(), std::min(band, shows.bottom() - top + 1)), Qt::IntersectClip);
             PaintBall(p, balls[k], color, ptr, pen);
             p.restore();
         }
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 bool TChartPainter::DenseShapes(std::size_t count) const
