@@ -57,9 +57,6 @@ constexpr double TightMargin = 1.0 / 32;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
-// How much of a ball's picture the balls that would take it must show together for it to be
-// stamped (see PaintBubbles).
-constexpr double StampShare = 0.5;
 
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
@@ -2936,13 +2933,14 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         return reach->second;
     };
     auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
-    // A picture is prepared whole, which costs about as much as painting the ball: it is kept only
-    // where the balls that take it show enough of it together; the others have a picture of what
-    // shows of them, about their own centres.
+    // A picture is prepared whole, painted in bands of rows, each costing about as much as painting
+    // the ball: it is kept only where the balls that take it would need as many bands for what shows
+    // of them; the others have a picture of what shows of them, about their own centres.
+    auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
     std::vector<char> once(balls.size(), 0);
     if (stamped && visible != FVisible.end()) {
         struct TShare {
-            double Shown = 0, Whole = 0;
+            int Shown = 0, Whole = 0;
         };
         std::unordered_map<std::uint64_t, TShare> shares;
         std::vector<const TShare*> of(balls.size(), nullptr);
@@ -2953,12 +2951,12 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             const QRectF& reach = reachOf(radius);
             TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
             const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
-            share.Shown += static_cast<double>(shows.width()) * shows.height();
-            share.Whole = (reach.width() + 1) * (reach.height() + 1);
+            share.Shown += bands(shows.height());
+            share.Whole = bands(reach.toAlignedRect().height() + 1);
             of[k] = &share;
         }
         for (std::size_t k = 0; k < balls.size(); ++k)
-            once[k] = of[k] && of[k]->Shown < of[k]->Whole * StampShare;
+            once[k] = of[k] && of[k]->Shown < of[k]->Whole;
     }
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
