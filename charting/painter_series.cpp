@@ -234,9 +234,14 @@ public:
             return;
         const int y0 = std::max(Up(e.top()), FBounds.top());
         const int y1 = std::min(Down(e.bottom()) - 1, FBounds.bottom());
+        const int x0 = std::max(Up(e.left()), FBounds.left()), x1 = std::min(Down(e.right()) - 1, FBounds.right());
+        if (x0 > x1)
+            return;
+        // Rows covered already across the ellipse's widest part gain nothing (most, under dense balls).
+        const TSpan across = Span(x0, x1);
         for (int y = y0; y <= y1; ++y) {
             const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
-            if (dy >= b)
+            if (dy >= b || Covered(y, across))
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
             AddRow(y, Up(cx - half), Down(cx + half) - 1);
