@@ -69,8 +69,13 @@ std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key)
     return key * (Steps * Steps) + sy * Steps + sx;
 }
 
+QPoint TStamps::Pixel(QPointF c)
+{
+    return {static_cast<int>(std::floor(std::round(c.x() * Steps) / Steps)), static_cast<int>(std::floor(std::round(c.y() * Steps) / Steps))};
+}
+
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-                    const QRect& clip)
+                    const QRect& clip, const QRect& needed)
 {
     if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
         return false;
@@ -83,7 +88,12 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
     if (it == FStamps.end()) {
         const QPointF within(static_cast<double>(sx) / Steps, static_cast<double>(sy) / Steps);
         TStamp stamp;
-        if (!Prepare(reach.translated(within).toAlignedRect(), within, paint, stamp))
+        QRect bounds = reach.translated(within).toAlignedRect();
+        if (!needed.isEmpty())
+            bounds &= needed;
+        if (bounds.isEmpty())
+            return true;
+        if (!Prepare(bounds, within, paint, stamp))
             return false;
         it = FStamps.emplace(id, stamp).first;
     }

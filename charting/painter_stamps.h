@@ -40,8 +40,12 @@ public:
     // apart (the same key, the same shape about its centre), all the shape may touch lies in reach
     // (a rectangle about its centre), and only the pixels inside clip (when not empty) are painted.
     // False when it is not stamped (too large, or too far out): the caller paints it.
+    // With needed (when not empty): all that any shape taking the same picture lays of it, from the
+    // pixel its centre lies in (Pixel); the picture is prepared only there.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-               const QRect& clip = QRect());
+               const QRect& clip = QRect(), const QRect& needed = QRect());
+    // The pixel Paint takes the centre c to lie in.
+    static QPoint Pixel(QPointF c);
 
     // As Paint, but the picture is prepared about c itself and only within clip (when not empty), and
     // not kept: for a shape that shows little of itself and whose picture no other shape would take.
