@@ -2938,17 +2938,19 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         return reach->second;
     };
     auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
-    // A picture is prepared whole, painted in bands of rows, each costing about as much as painting
-    // the ball: it is kept only where the balls that take it would need as many bands for what shows
-    // of them; the others have a picture of what shows of them, about their own centres.
+    // A picture is painted in bands of rows, each costing about as much as painting the ball: it is
+    // kept only where the balls that take it would need as many bands for what shows of them; the
+    // others have a picture of what shows of them, about their own centres.
     auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
+    // A kept picture is prepared only where the balls taking it show.
+    struct TShare {
+        int Shown = 0, Whole = 0;
+        QRect Needs;  // from the pixel of the centre
+    };
+    std::unordered_map<std::uint64_t, TShare> shares;
+    std::vector<const TShare*> of(balls.size(), nullptr);
     std::vector<char> once(balls.size(), 0);
     if (stamped && visible != FVisible.end()) {
-        struct TShare {
-            int Shown = 0, Whole = 0;
-        };
-        std::unordered_map<std::uint64_t, TShare> shares;
-        std::vector<const TShare*> of(balls.size(), nullptr);
         for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
             if (!shown[k])
                 continue;
@@ -2957,6 +2959,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
             const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
             share.Shown += bands(shows.height());
+            share.Needs |= open(k).translated(-TStamps::Pixel(balls[k].Center));
             share.Whole = bands(reach.toAlignedRect().height() + 1);
             of[k] = &share;
         }
@@ -2974,7 +2977,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
             const QRect clip = clipped ? open(k) : QRect();
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip))
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
                 continue;
         }
         if (layer)
