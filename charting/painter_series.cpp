@@ -2938,13 +2938,13 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         return reach->second;
     };
     auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
-    // A picture is painted in bands of rows, each costing about as much as painting the ball: it is
-    // kept only where the balls that take it would need as many bands for what shows of them; the
-    // others have a picture of what shows of them, about their own centres.
+    // A picture is painted in bands of rows, each costing about as much as painting the ball, and
+    // only where the balls that take it show: it is kept only where they would need more bands for
+    // what shows of each; the others have a picture of what shows of them, about their own centres
+    // (nearer the ball painted as it is).
     auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
-    // A kept picture is prepared only where the balls taking it show.
     struct TShare {
-        int Shown = 0, Whole = 0;
+        int Shown = 0;
         QRect Needs;  // from the pixel of the centre
     };
     std::unordered_map<std::uint64_t, TShare> shares;
@@ -2960,11 +2960,10 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
             share.Shown += bands(shows.height());
             share.Needs |= open(k).translated(-TStamps::Pixel(balls[k].Center));
-            share.Whole = bands(reach.toAlignedRect().height() + 1);
             of[k] = &share;
         }
         for (std::size_t k = 0; k < balls.size(); ++k)
-            once[k] = of[k] && of[k]->Shown < of[k]->Whole;
+            once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
