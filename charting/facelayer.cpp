@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -332,6 +335,56 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
             Flatten(b, 6, flat, chords);
         chords.pop_back();  // the start again: Outline closes the figure
         Outline(chords.data(), static_cast<int>(chords.size()), qPremultiply(pen.color().rgba()), within);
+    }
+}
+
+void TFaceLayer::Image(QPoint at, const QImage& picture, const QRect& part)
+{
+    if (FBounds.isEmpty() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QRect source = part & picture.rect();
+    const QRect onto = QRect(at + source.topLeft() - part.topLeft(), source.size());
+    const QRect within = Reach(QRectF(onto), onto);
+    if (within.isEmpty())
+        return;
+    const QPoint from = source.topLeft() - onto.topLeft();
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y + from.y())) + within.left() + from.x();
+        QRgb* pixel = Pixel(within.left(), y);
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, as the one by one below: what is opaque replaces, what is clear
+        // leaves, the rest lies over the pixel scaled as Scaled has it.
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+        for (; x + 4 <= within.width(); x += 4) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi32(c, 24), _mm_set1_epi32(255)));
+            if (opaque == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + x), c);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, zero)) == 0xffff)
+                continue;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + x));
+            auto scaled = [&](__m128i d16, __m128i c16) {
+                // 255 - alpha in every channel of each pixel.
+                __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+                a = _mm_sub_epi16(full, a);
+                const __m128i t = _mm_mullo_epi16(d16, a);
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+            };
+            const __m128i low = scaled(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(c, zero));
+            const __m128i high = scaled(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(c, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + x), _mm_add_epi8(c, _mm_packus_epi16(low, high)));
+        }
+#endif
+        for (; x < within.width(); ++x) {
+            const QRgb c = in[x];
+            if (qAlpha(c) == 255)
+                pixel[x] = c;
+            else if (c)
+                pixel[x] = c + Scaled(pixel[x], 255 - qAlpha(c));
+        }
     }
 }
 

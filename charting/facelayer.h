@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPen>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -41,6 +42,10 @@ public:
     void Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
     // An ellipse about c, as QPainter::drawEllipse(c, rx, ry).
     void Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
+
+    // The part of picture (premultiplied) with its top left at at, over what was laid before: as
+    // QPainter::drawImage(at, picture, part).
+    void Image(QPoint at, const QImage& picture, const QRect& part);
 
     // Blends what was laid onto p and empties the layer: call it before painting through p anything
     // that must lie over the layer's shapes, and at the end. p must be the painter the layer is for.

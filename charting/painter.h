@@ -14,6 +14,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -52,7 +53,9 @@ public:
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
-    // (not the same picture).
+    // (not the same picture); a ball showing too little of its picture for the picture to be worth
+    // keeping gets one of only what shows of it, about its own centre, and a series' pictures are
+    // laid on a layer blended at once (TFaceLayer: within a level of drawing them one by one).
     // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
     // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
     // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
@@ -308,6 +311,14 @@ private:
         int Radius;
     };
     std::vector<TBall> Balls(const TChartSeries* s) const;
+    // A bubble series' shapes, held compactly (a dense series has a great many balls of few sizes):
+    // ball i's is Sizes[Of[i]] moved to Balls[i]'s centre.
+    struct TBallCovers {
+        std::vector<TBall> Balls;
+        std::vector<TShapeCover> Sizes;
+        std::vector<std::uint32_t> Of;
+    };
+    void BallCovers(const TChartSeries* s, TBallCovers& out) const;
     void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
     // A series of more than StampDensity shapes per pixel column of the plot has its shapes stamped.
     static constexpr int StampDensity = 4;

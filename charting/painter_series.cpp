@@ -240,9 +240,14 @@ public:
             return;
         const int y0 = std::max(Up(e.top()), FBounds.top());
         const int y1 = std::min(Down(e.bottom()) - 1, FBounds.bottom());
+        const int x0 = std::max(Up(e.left()), FBounds.left()), x1 = std::min(Down(e.right()) - 1, FBounds.right());
+        if (x0 > x1)
+            return;
+        // Rows covered already across the ellipse's widest part gain nothing (most, under dense balls).
+        const TSpan across = Span(x0, x1);
         for (int y = y0; y <= y1; ++y) {
             const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
-            if (dy >= b)
+            if (dy >= b || Covered(y, across))
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
             AddRow(y, Up(cx - half), Down(cx + half) - 1);
@@ -1104,24 +1109,35 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FPieces.clear();
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
+    TBallCovers balls;
+    TShapeCover ball;
     TShaftStairs stairs;
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
-        if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
+        // Balls are costly to fill: each is clipped to the pixels of it that can show.
+        const bool round = qobject_cast<const TBubbleSeries*>(order[k]) != nullptr;
+        if (round)
+            BallCovers(order[k], balls);
+        else if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
             continue;
+        const std::size_t count = round ? balls.Balls.size() : shapes.size();
+        const std::vector<TBall>& centres = round ? (FBalls[order[k]] = std::move(balls.Balls)) : balls.Balls;
         std::vector<char>& shown = FShown[order[k]];
-        shown.assign(shapes.size(), hide ? 0 : AllFaces);
+        shown.assign(count, hide ? 0 : AllFaces);
         if (!hide)
             continue;
-        // Balls are costly to fill: each is clipped to the pixels of it that can show.
         std::vector<QRect>* visible = nullptr;
-        if (qobject_cast<const TBubbleSeries*>(order[k])) {
+        if (round) {
             visible = &FVisible[order[k]];
-            visible->assign(shapes.size(), QRect());
+            visible->assign(count, QRect());
         }
-        for (std::size_t i = shapes.size(); i-- > 0;) {
-            const TShapeCover& c = shapes[i];
+        for (std::size_t i = count; i-- > 0;) {
+            if (round) {
+                ball = balls.Sizes[balls.Of[i]];
+                Move(ball, centres[i].Center);
+            }
+            const TShapeCover& c = round ? ball : shapes[i];
             QRect open;
             QRect* uncovered = visible ? &open : nullptr;
             if (c.Triangle ? cover.HiddenConvex(c.Corners, 3, c.Reach, uncovered)
@@ -1309,6 +1325,7 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
     if (!g.Valid() || !sl)
         return balls;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    balls.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
     for (int i = sl->First; i <= sl->Last; ++i) {
         const QRectF r = Tame(g.Bubble(i));
         const QPointF plane = r.center();
@@ -1316,6 +1333,40 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
         balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
     }
     return balls;
+}
+
+void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
+{
+    out.Sizes.clear();
+    out.Of.clear();
+    out.Balls = Balls(s);
+    auto* bubble = qobject_cast<const TBubbleSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!bubble || !sl)
+        return;
+    const TSeriesPointer& ptr = *bubble->Pointer;
+    const QPen pen = Pen(*ptr.Pen);
+    const TColor own = ptr.Brush->Color;
+    // One colour for every ball: the brush's, or the series' when no point has its own.
+    const bool oneColor = !s->ColorEachPoint && (own != clTeeColor || !s->HasPointColors());
+    const bool oneOpaque = Color(own != clTeeColor ? own : s->SeriesColor).alpha() == 255;
+    // Every ball is the one of its size about the origin moved to its centre: by size (twice the
+    // radius, one more when opaque), where that ball is in Sizes plus one.
+    std::vector<std::uint32_t> where;
+    out.Of.reserve(out.Balls.size());
+    for (std::size_t k = 0; k < out.Balls.size(); ++k) {
+        const bool opaque = oneColor ? oneOpaque : Color(s->ValueColor(sl->First + static_cast<int>(k))).alpha() == 255;
+        const int radius = std::clamp(out.Balls[k].Radius, 0, 10000);
+        const auto size = static_cast<std::size_t>(radius * 2 + (opaque ? 1 : 0));
+        if (size >= where.size())
+            where.resize(size + 1, 0);
+        if (!where[size]) {
+            // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
+            out.Sizes.push_back(PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque));
+            where[size] = static_cast<std::uint32_t>(out.Sizes.size());
+        }
+        out.Of.push_back(where[size] - 1);
+    }
 }
 
 bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep, TShaftStairs* stairs) const
@@ -1374,26 +1425,16 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             FPieces[s] = std::move(pieces);
         return true;
     }
-    if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
-        const TSeriesPointer& ptr = *bubble->Pointer;
-        const QPen pen = Pen(*ptr.Pen);
-        const TColor own = ptr.Brush->Color;
-        std::vector<TBall> balls = Balls(s);
-        // Every ball is the one of its size about the origin moved to its centre.
-        std::unordered_map<int, TShapeCover> sizes;
-        for (std::size_t k = 0; k < balls.size(); ++k) {
-            const TBall& b = balls[k];
-            const QColor color = own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(sl->First + static_cast<int>(k)));
-            const int radius = std::min(b.Radius, 10000), size = radius * 2 + (opaque(color) ? 1 : 0);
-            auto it = sizes.find(size);
-            if (it == sizes.end())
-                // A ball is a circle (its gradient is opaque where its colour is); the rest are markers.
-                it = sizes.emplace(size, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, opaque(color))).first;
-            out.push_back(it->second);
-            Move(out.back(), b.Center);
+    if (qobject_cast<const TBubbleSeries*>(s)) {
+        TBallCovers balls;
+        BallCovers(s, balls);
+        out.reserve(out.size() + balls.Balls.size());
+        for (std::size_t k = 0; k < balls.Balls.size(); ++k) {
+            out.push_back(balls.Sizes[balls.Of[k]]);
+            Move(out.back(), balls.Balls[k].Center);
         }
         if (keep)
-            FBalls[s] = std::move(balls);
+            FBalls[s] = std::move(balls.Balls);
         return true;
     }
     if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
@@ -3142,11 +3183,55 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
     const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
+    // What can show of a ball (see FindShownShapes): on whole device pixels no more than the pixels
+    // that can show.
+    auto open = [&, inset = TStamps::WholePixels(p) ? 1 : 0](std::size_t k) { return visible->second[k].adjusted(inset, inset, -inset, -inset); };
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
     const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
     TStamps stamps(p);
+    // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
+    // painted through the painter in between).
+    std::optional<TFaceLayer> layer;
+    if (stamped && OnOwnPixels(p)) {
+        layer.emplace(PlotBounds(FLayout));
+        stamps.LayOn(&*layer);
+    }
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
+    auto reachOf = [&](int radius) -> const QRectF& {
+        auto reach = reaches.find(radius);
+        if (reach == reaches.end())
+            reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
+        return reach->second;
+    };
+    auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
+    // A picture is painted in bands of rows, each costing about as much as painting the ball, and
+    // only where the balls that take it show: it is kept only where they would need more bands for
+    // what shows of each; the others have a picture of what shows of them, about their own centres
+    // (nearer the ball painted as it is).
+    auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
+    struct TShare {
+        int Shown = 0;
+        QRect Needs;  // from the pixel of the centre
+    };
+    std::unordered_map<std::uint64_t, TShare> shares;
+    std::vector<const TShare*> of(balls.size(), nullptr);
+    std::vector<char> once(balls.size(), 0);
+    if (stamped && visible != FVisible.end()) {
+        for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
+            if (!shown[k])
+                continue;
+            const int radius = balls[k].Radius;
+            const QRectF& reach = reachOf(radius);
+            TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
+            const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
+            share.Shown += bands(shows.height());
+            share.Needs |= open(k).translated(-TStamps::Pixel(balls[k].Center));
+            of[k] = &share;
+        }
+        for (std::size_t k = 0; k < balls.size(); ++k)
+            once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
+    }
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
@@ -3155,14 +3240,14 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
         if (stamped) {
             const int radius = balls[k].Radius;
-            auto reach = reaches.find(radius);
-            if (reach == reaches.end())
-                reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-            if (stamps.Paint(balls[k].Center, static_cast<std::uint64_t>(radius) << 32 | color.rgba(), reach->second, paint,
-                             clipped ? visible->second[k] : QRect()))
+            const QRect clip = clipped ? open(k) : QRect();
+            if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
                 continue;
         }
+        if (layer)
+            layer->Paint(p);
         if (!clipped) {
             PaintBall(p, balls[k], color, ptr, pen);
             continue;
@@ -3170,14 +3255,16 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
         // and handing a small ball to them costs more than filling it. Bands meet exactly only on
         // whole device pixels.
-        const QRect open = visible->second[k];
-        for (int top = open.top(); top <= open.bottom(); top += band) {
+        const QRect shows = open(k);
+        for (int top = shows.top(); top <= shows.bottom(); top += band) {
             p.save();
-            p.setClipRect(QRect(open.left(), top, open.width(), std::min(band, open.bottom() - top + 1)), Qt::IntersectClip);
+            p.setClipRect(QRect(shows.left(), top, shows.width(), std::min(band, shows.bottom() - top + 1)), Qt::IntersectClip);
             PaintBall(p, balls[k], color, ptr, pen);
             p.restore();
         }
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 bool TChartPainter::DenseShapes(std::size_t count) const

@@ -1,6 +1,8 @@
 // Stamps of dense shapes (see painter_stamps.h).
 #include "charting/painter_stamps.h"
 
+#include "charting/facelayer.h"
+
 #include <QPaintEngine>
 #include <QTransform>
 #include <algorithm>
@@ -60,8 +62,20 @@ bool TStamps::Place(QSize size, QRect& cell)
     return true;
 }
 
+std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key)
+{
+    const double x = std::round(c.x() * Steps), y = std::round(c.y() * Steps);
+    const auto sx = static_cast<std::uint64_t>(x - std::floor(x / Steps) * Steps), sy = static_cast<std::uint64_t>(y - std::floor(y / Steps) * Steps);
+    return key * (Steps * Steps) + sy * Steps + sx;
+}
+
+QPoint TStamps::Pixel(QPointF c)
+{
+    return {static_cast<int>(std::floor(std::round(c.x() * Steps) / Steps)), static_cast<int>(std::floor(std::round(c.y() * Steps) / Steps))};
+}
+
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-                    const QRect& clip)
+                    const QRect& clip, const QRect& needed)
 {
     if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
         return false;
@@ -69,31 +83,70 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
     const double px = std::floor(x / Steps), py = std::floor(y / Steps);
     const int sx = static_cast<int>(x - px * Steps), sy = static_cast<int>(y - py * Steps);
     const QPoint pixel(static_cast<int>(px), static_cast<int>(py));
-    const std::uint64_t id = key * (Steps * Steps) + static_cast<std::uint64_t>(sy * Steps + sx);
+    const std::uint64_t id = Picture(c, key);
     auto it = FStamps.find(id);
     if (it == FStamps.end()) {
-        // Painted over nothing: a pixel the shape covers in one layer is laid on the target as the
-        // shape would have painted it; where its outline lies over its own smoothed edge the two
-        // roundings of the levels may differ by one.
         const QPointF within(static_cast<double>(sx) / Steps, static_cast<double>(sy) / Steps);
-        const QRect bounds = reach.translated(within).toAlignedRect();
         TStamp stamp;
-        if (!Place(bounds.size(), stamp.Cell))
+        QRect bounds = reach.translated(within).toAlignedRect();
+        if (!needed.isEmpty())
+            bounds &= needed;
+        if (bounds.isEmpty())
+            return true;
+        if (!Prepare(bounds, within, paint, stamp))
             return false;
-        stamp.Page = static_cast<int>(FPages.size()) - 1;
-        stamp.Offset = bounds.topLeft();
-        FPainter.setTransform(QTransform::fromTranslate(stamp.Cell.left() - bounds.left(), stamp.Cell.top() - bounds.top()));
-        for (int top = bounds.top(); top <= bounds.bottom(); top += StampBand) {
-            FPainter.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(StampBand, bounds.bottom() - top + 1)));
-            paint(FPainter, within);
-        }
         it = FStamps.emplace(id, stamp).first;
     }
-    const TStamp& stamp = it->second;
+    Lay(it->second, pixel, clip);
+    return true;
+}
+
+bool TStamps::PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip)
+{
+    if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
+        return false;
+    const QPoint pixel(static_cast<int>(std::floor(c.x())), static_cast<int>(std::floor(c.y())));
+    const QPointF within = c - QPointF(pixel);
+    QRect bounds = reach.translated(within).toAlignedRect();
+    if (!clip.isEmpty())
+        bounds &= clip.translated(-pixel);
+    if (bounds.isEmpty())
+        return true;
+    TStamp stamp;
+    if (!Prepare(bounds, within, paint, stamp))
+        return false;
+    Lay(stamp, pixel, QRect());
+    return true;
+}
+
+bool TStamps::Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp)
+{
+    // Painted over nothing: a pixel the shape covers in one layer is laid on the target as the shape
+    // would have painted it; where its outline lies over its own smoothed edge the two roundings of
+    // the levels may differ by one.
+    if (!Place(bounds.size(), stamp.Cell))
+        return false;
+    stamp.Page = static_cast<int>(FPages.size()) - 1;
+    stamp.Offset = bounds.topLeft();
+    FPainter.setTransform(QTransform::fromTranslate(stamp.Cell.left() - bounds.left(), stamp.Cell.top() - bounds.top()));
+    for (int top = bounds.top(); top <= bounds.bottom(); top += StampBand) {
+        FPainter.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(StampBand, bounds.bottom() - top + 1)));
+        paint(FPainter, within);
+    }
+    return true;
+}
+
+void TStamps::Lay(const TStamp& stamp, QPoint pixel, const QRect& clip)
+{
     QRect at(pixel + stamp.Offset, stamp.Cell.size());
     if (!clip.isEmpty())
         at &= clip;
-    if (!at.isEmpty())
-        FTarget.drawImage(at.topLeft(), *FPages[static_cast<std::size_t>(stamp.Page)], at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset));
-    return true;
+    if (at.isEmpty())
+        return;
+    const QImage& page = *FPages[static_cast<std::size_t>(stamp.Page)];
+    const QRect part = at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset);
+    if (FLayer)
+        FLayer->Image(at.topLeft(), page, part);
+    else
+        FTarget.drawImage(at.topLeft(), page, part);
 }

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+class TFaceLayer;
+
 class TStamps {
 public:
     // Positions of a shape's centre per pixel, across and down: a centre is moved to the nearest, at
@@ -31,12 +33,27 @@ public:
     // Whether the target's transform moves by whole device pixels and no more.
     static bool WholePixels(const QPainter& target);
 
+    // Which picture Paint lays for the shape of key about c: the same number, the same picture.
+    static std::uint64_t Picture(QPointF c, std::uint64_t key);
+
     // Paints, about centre c, the shape paint draws about the centre it is given: key tells shapes
     // apart (the same key, the same shape about its centre), all the shape may touch lies in reach
     // (a rectangle about its centre), and only the pixels inside clip (when not empty) are painted.
     // False when it is not stamped (too large, or too far out): the caller paints it.
+    // With needed (when not empty): all that any shape taking the same picture lays of it, from the
+    // pixel its centre lies in (Pixel); the picture is prepared only there.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-               const QRect& clip = QRect());
+               const QRect& clip = QRect(), const QRect& needed = QRect());
+    // The pixel Paint takes the centre c to lie in.
+    static QPoint Pixel(QPointF c);
+
+    // As Paint, but the picture is prepared about c itself and only within clip (when not empty), and
+    // not kept: for a shape that shows little of itself and whose picture no other shape would take.
+    bool PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip);
+
+    // Lays the pictures on layer (over the target's pixels) instead of painting them on the target,
+    // until set back to none.
+    void LayOn(TFaceLayer* layer) { FLayer = layer; }
 
 private:
     // The stamps are prepared side by side on pages, rows of them one below the other.
@@ -48,11 +65,17 @@ private:
         QRect Cell;     // on its page
         QPoint Offset;  // its top left from the pixel the centre lies in
     };
+    // Prepares the picture of the pixels bounds (from the pixel the centre lies in) of the shape
+    // paint draws about within (in that pixel).
+    bool Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
+    // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
+    void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
     // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
     // no more).
     bool Place(QSize size, QRect& cell);
 
     QPainter& FTarget;
+    TFaceLayer* FLayer = nullptr;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;
     QPainter FPainter;  // on the last page

@@ -1531,6 +1531,17 @@ TEST(Depth, DenseShapesStampedKeepTheirPixels)
         {"balls", 11, nullptr},
         {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
         {"triangle bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psTriangle; }},
+        // Balls of so many sizes that most of their pictures would serve one ball, each showing a
+        // sliver under the balls in front.
+        {"large balls of many sizes", 11,
+         [](TChartSeries* s, int k) {
+             auto* bubble = static_cast<TBubbleSeries*>(s);
+             bubble->Clear();
+             std::mt19937 random(static_cast<unsigned>(31 + k));
+             std::uniform_real_distribution<double> value(-10, 10), size(0.2, 2.5);
+             for (int p = 0; p < 4000; ++p)
+                 bubble->AddBubble(p, value(random), size(random));
+         }},
     };
     for (const TDenseShapes& c : cases)
         for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {

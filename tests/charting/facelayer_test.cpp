@@ -175,3 +175,55 @@ TEST(FaceLayer, ShapesLaidAtOnceGiveThePaintersPixels)
             EXPECT_LE(d.Over64, d.Changed / 2000) << d.Over64 << " of " << d.Changed;
         }
 }
+
+// Pictures of pixels (stamps of shapes, smoothed edges and all) laid in order and blended at once give
+// what drawing them one by one gives: parts of them, see-through ones, ones reaching out of the layer.
+TEST(FaceLayer, PicturesLaidAtOnceGiveThePaintersPixels)
+{
+    const int w = 200, h = 150;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> coord(-30, 220), size(1, 40), level(0, 255);
+    // Pictures of balls on nothing: opaque inside, smoothed edges, and one see-through.
+    std::vector<QImage> pictures;
+    for (int k = 0; k < 3; ++k) {
+        QImage picture(48, 40, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(ThinPen(Qt::black));
+        p.setBrush(QColor(40 + 80 * k, 200 - 60 * k, 90, k == 2 ? 120 : 255));
+        p.drawEllipse(QPointF(23.6 + k * 0.3, 19.2), 18.3 - k * 4, 15.1);
+        pictures.push_back(picture);
+    }
+    struct TLaid {
+        QPoint At;
+        int Picture;
+        QRect Part;
+    };
+    std::vector<TLaid> laid;
+    for (int k = 0; k < 400; ++k) {
+        const QRect part = k % 3 == 0 ? pictures[0].rect() : QRect(level(random) % 30, level(random) % 25, size(random), size(random));
+        laid.push_back({QPoint(coord(random), coord(random) * 3 / 4), k % 3, part});
+    }
+    const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const QRectF bounds : {QRectF(0, 0, w, h), QRectF(30.5, 20, 100, 90)}) {
+        SCOPED_TRACE(testing::Message() << bounds.x() << ", " << bounds.y());
+        QImage painted = background, layered = background;
+        {
+            QPainter p(&painted);
+            p.setClipRect(bounds.toAlignedRect());
+            for (const TLaid& l : laid)
+                p.drawImage(l.At, pictures[static_cast<std::size_t>(l.Picture)], l.Part);
+        }
+        {
+            QPainter p(&layered);
+            TFaceLayer layer(bounds);
+            for (const TLaid& l : laid)
+                layer.Image(l.At, pictures[static_cast<std::size_t>(l.Picture)], l.Part);
+            layer.Paint(p);
+        }
+        const TDifference d = Compare(background, painted, layered);
+        EXPECT_GT(d.Changed, bounds.width() * bounds.height() / 2);
+        EXPECT_EQ(d.Over4, 0) << "of " << d.Changed;
+    }
+}
