@@ -272,6 +272,14 @@ private:
     static void Move(TShapeCover& c, QPointF by);
     // A marker's centre on the screen, per point of the page.
     std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
+    // A marked series' markers: each is Solid (when Filled, its colour opaque) or Clear moved to its centre.
+    struct TMarkerCovers {
+        std::vector<QPointF> Centres;
+        std::vector<char> Filled;
+        TShapeCover Solid, Clear;
+    };
+    // False for a series without visible markers.
+    bool MarkerCovers(const TChartSeries* s, TMarkerCovers& out) const;
     struct TBall {
         QPointF Center;
         int Radius;

@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
@@ -904,9 +905,62 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TCover cover(PlotBounds(FLayout));
     std::vector<TShapeCover> shapes;
     TShaftStairs stairs;
+    // Whether shape c moved by by can show (shown gets its faces); what it covers for sure is added
+    // to the cover. With uncovered, the bounds of its pixels that can show.
+    auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
+        QRect open;
+        const QRectF touch = c.Touch.translated(by);
+        std::array<QPointF, 4> corners;
+        if (c.Triangle || c.QuadInside)
+            for (std::size_t j = 0; j < corners.size(); ++j)
+                corners[j] = (c.Triangle ? (j < 3 ? c.Corners[j] : QPointF()) : c.Quad[j]) + by;
+        if (c.Triangle ? cover.HiddenConvex(corners.data(), 3, c.Reach, uncovered ? &open : nullptr)
+                       : c.RoundTouch ? cover.HiddenEllipse(touch, uncovered ? &open : nullptr) : cover.Hidden(touch, uncovered ? &open : nullptr))
+            return;
+        // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
+        // that can show is wholly within the clip.
+        if (uncovered)
+            *uncovered = open.adjusted(-1, -1, 1, 1);
+        if (c.Faces) {
+            const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
+            if (!faces)
+                return;
+            shown = static_cast<char>(1 | faces << 1);
+        } else {
+            shown = 1;
+        }
+        if (c.Triangle && c.Opaque)
+            cover.AddConvex(corners.data(), 3, TightMargin);
+        if (c.QuadInside)
+            cover.AddConvex(corners.data(), 4);
+        if (c.Inside.isEmpty())
+            return;
+        if (c.RoundInside)
+            cover.AddEllipse(c.Inside.translated(by));
+        else
+            cover.Add(c.Inside.translated(by));
+    };
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
+        TMarkerCovers markers;
+        if (hide && MarkerCovers(order[k], markers)) {
+            // Markers, by the hundred thousand, are walked as they are placed: one alike shape each.
+            // Most are hidden: the bounds of what can show are worked out only for the others, and
+            // their stamps are clipped to them.
+            std::vector<char>& shown = FShown[order[k]];
+            shown.assign(markers.Centres.size(), 0);
+            std::vector<QRect>& visible = FVisible[order[k]];
+            visible.assign(markers.Centres.size(), QRect());
+            for (std::size_t i = markers.Centres.size(); i-- > 0;) {
+                const TShapeCover& c = markers.Filled[i] ? markers.Solid : markers.Clear;
+                const QRectF touch = c.Touch.translated(markers.Centres[i]);
+                if (!(c.RoundTouch ? cover.HiddenEllipse(touch) : cover.Hidden(touch)))
+                    place(c, markers.Centres[i], shown[i], &visible[i]);
+            }
+            FCentres[order[k]] = std::move(markers.Centres);
+            continue;
+        }
         if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
             continue;
         std::vector<char>& shown = FShown[order[k]];
@@ -919,36 +973,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             visible = &FVisible[order[k]];
             visible->assign(shapes.size(), QRect());
         }
-        for (std::size_t i = shapes.size(); i-- > 0;) {
-            const TShapeCover& c = shapes[i];
-            QRect open;
-            QRect* uncovered = visible ? &open : nullptr;
-            if (c.Triangle ? cover.HiddenConvex(c.Corners, 3, c.Reach, uncovered)
-                           : c.RoundTouch ? cover.HiddenEllipse(c.Touch, uncovered) : cover.Hidden(c.Touch, uncovered))
-                continue;
-            // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
-            // that can show is wholly within the clip.
-            if (visible)
-                (*visible)[i] = open.adjusted(-1, -1, 1, 1);
-            if (c.Faces) {
-                const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
-                if (!faces)
-                    continue;
-                shown[i] = static_cast<char>(1 | faces << 1);
-            } else {
-                shown[i] = 1;
-            }
-            if (c.Triangle && c.Opaque)
-                cover.AddConvex(c.Corners, 3, TightMargin);
-            if (c.QuadInside)
-                cover.AddConvex(c.Quad, 4);
-            if (c.Inside.isEmpty())
-                continue;
-            if (c.RoundInside)
-                cover.AddEllipse(c.Inside);
-            else
-                cover.Add(c.Inside);
-        }
+        for (std::size_t i = shapes.size(); i-- > 0;)
+            place(shapes[i], QPointF(), shown[i], visible ? &(*visible)[i] : nullptr);
         // The shafts filled by column, painted before the series' heads, cover what the series before
         // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
         // column lies inside the figure only with its neighbours).
@@ -1069,9 +1095,17 @@ std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
     if (!g.Valid() || !sl)
         return at;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-    at.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
-    for (int i = sl->First; i <= sl->Last; ++i)
-        at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
+    g.Points(sl->First, sl->Last, at);
+    const auto& P = FLayout.Projection;
+    if (P.Is3D && !P.Orthogonal) {
+        for (QPointF& q : at)
+            q = P.Map(Tame(q), z);
+        return at;
+    }
+    // Flat or orthogonal, every point at one depth moves by the same: the same sums as Map's.
+    const QPointF shift = P.Map(0, 0, z);
+    for (QPointF& q : at)
+        q = Tame(q) + shift;
     return at;
 }
 
@@ -1195,29 +1229,46 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             FBalls[s] = std::move(balls);
         return true;
     }
-    if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
-        const TSeriesPointer& ptr = *custom->Pointer;
-        if (!ptr.Visible)
-            return false;
-        const QPen pen = Pen(*ptr.Pen);
-        const TColor own = ptr.Brush->Color;
-        const bool perPoint = s->ColorEachPoint || s->HasPointColors();
-        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
-        std::vector<QPointF> at = MarkerCentres(s);
-        // Every marker is the one about the origin moved to its centre.
-        const TShapeCover solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
-        const TShapeCover clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
-        const bool oneColor = own != clTeeColor && !perPoint, oneSolid = oneColor && opaque(Color(own));
-        for (std::size_t k = 0; k < at.size(); ++k) {
-            const bool filled = oneColor ? oneSolid : opaque(Color(s->ValueColor(sl->First + static_cast<int>(k))));
-            out.push_back(filled ? solid : clear);
-            Move(out.back(), at[k]);
+    TMarkerCovers markers;
+    if (MarkerCovers(s, markers)) {
+        for (std::size_t k = 0; k < markers.Centres.size(); ++k) {
+            out.push_back(markers.Filled[k] ? markers.Solid : markers.Clear);
+            Move(out.back(), markers.Centres[k]);
         }
         if (keep)
-            FCentres[s] = std::move(at);
+            FCentres[s] = std::move(markers.Centres);
         return true;
     }
     return false;
+}
+
+bool TChartPainter::MarkerCovers(const TChartSeries* s, TMarkerCovers& out) const
+{
+    auto* custom = qobject_cast<const TCustomSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    // Tasks, arrows and bubbles are shapes of their own.
+    const bool marked = custom && !qobject_cast<const TGanttSeries*>(s) && !qobject_cast<const TArrowSeries*>(s) && !qobject_cast<const TBubbleSeries*>(s);
+    if (!marked || !sl || !custom->Pointer->Visible)
+        return false;
+    const TSeriesPointer& ptr = *custom->Pointer;
+    const QPen pen = Pen(*ptr.Pen);
+    const TColor own = ptr.Brush->Color;
+    const bool perPoint = s->ColorEachPoint || s->HasPointColors();
+    const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
+    out.Centres = MarkerCentres(s);
+    // Every marker is the one about the origin moved to its centre.
+    out.Solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
+    out.Clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
+    // Without colours of its own a point takes the series' colour.
+    auto opaque = [](TColor c) { return Color(c).alpha() == 255; };
+    if (!perPoint) {
+        out.Filled.assign(out.Centres.size(), opaque(own != clTeeColor ? own : s->SeriesColor));
+        return true;
+    }
+    out.Filled.resize(out.Centres.size());
+    for (std::size_t k = 0; k < out.Centres.size(); ++k)
+        out.Filled[k] = opaque(s->ValueColor(sl->First + static_cast<int>(k)));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1569,22 +1620,30 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         const QPen pen = Pen(*ptr.Pen);
         const std::vector<QPointF> at = Take(FCentres, s, [&] { return MarkerCentres(s); });
         const TColor own = ptr.Brush->Color;
-        auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
+        // Without colours of its own every point has the series' (or the pointer's) colour.
+        const QColor oneColor = Color(own != clTeeColor ? own : s->SeriesColor);
+        auto colorOf = [&](int i) { return !perPoint ? oneColor : Color(s->ValueColor(i)); };
         const std::vector<char>& shown = Shown(s);
+        const auto visible = FVisible.find(s);
         // A dense point series' markers are stamped (see Reduce): one picture per colour and position
-        // within a pixel.
+        // within a pixel, laid only where the marker can show.
         const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(at.size());
         TStamps stamps(p);
         const QRectF reach = PointerCover(QPointF(), std::min<int>(ptr.HorizSize, 10000), std::min<int>(ptr.VertSize, 10000), ptr.Style, pen,
                                           ptr.Draw3D, false)
                                  .Touch;
+        QColor color;
+        const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF c) {
+            PaintPointer(q, c, ptr.HorizSize, ptr.VertSize, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
+        };
         for (int i = first; i <= last; ++i) {
-            if (!shown[static_cast<std::size_t>(i - first)])
+            const std::size_t k = static_cast<std::size_t>(i - first);
+            if (!shown[k])
                 continue;
-            const QColor color = colorOf(i);
-            auto paint = [&](QPainter& q, QPointF c) { PaintPointer(q, c, ptr.HorizSize, ptr.VertSize, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D); };
-            if (!stamped || !stamps.Paint(at[static_cast<std::size_t>(i - first)], color.rgba(), reach, paint))
-                paint(p, at[static_cast<std::size_t>(i - first)]);
+            color = colorOf(i);
+            const QRect clip = visible != FVisible.end() && k < visible->second.size() ? visible->second[k] : QRect();
+            if (!stamped || !stamps.Paint(at[k], color.rgba(), reach, paint, clip))
+                paint(p, at[k]);
         }
     }
 }
