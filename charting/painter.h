@@ -270,12 +270,12 @@ private:
                              bool opaque) const;
     // Moves the marker or ball c by by on the screen.
     static void Move(TShapeCover& c, QPointF by);
-    // A marker's centre on the screen, per point of the page.
-    std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
+    // A marker's centre on the screen, per point of the page (at is filled anew).
+    void MarkerCentres(const TChartSeries* s, std::vector<QPointF>& at) const;
     // A marked series' markers: each is Solid (when Filled, its colour opaque) or Clear moved to its centre.
     struct TMarkerCovers {
         std::vector<QPointF> Centres;
-        std::vector<char> Filled;
+        std::vector<char> Filled;  // empty: every one is
         TShapeCover Solid, Clear;
     };
     // False for a series without visible markers.
@@ -329,6 +329,13 @@ private:
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
     // clipped to them.
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
+    // The markers of each marked series that can show, in the order they are painted (most are hidden).
+    struct TShownMarker {
+        std::size_t Index;  // in the page
+        QPointF Centre;
+        QRect Clip;  // the bounds of its pixels that can show
+    };
+    mutable std::unordered_map<const TChartSeries*, std::vector<TShownMarker>> FShownMarkers;
     // What the pass worked out for the painting of each series, taken as it is painted: the stairs of
     // the arrow series' shafts, the balls, the marker centres.
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;

@@ -898,6 +898,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
 {
     FShown.clear();
     FVisible.clear();
+    FShownMarkers.clear();
     FStairs.clear();
     FBalls.clear();
     FCentres.clear();
@@ -940,25 +941,26 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         else
             cover.Add(c.Inside.translated(by));
     };
+    TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
-        TMarkerCovers markers;
         if (hide && MarkerCovers(order[k], markers)) {
             // Markers, by the hundred thousand, are walked as they are placed: one alike shape each.
-            // Most are hidden: the bounds of what can show are worked out only for the others, and
-            // their stamps are clipped to them.
-            std::vector<char>& shown = FShown[order[k]];
-            shown.assign(markers.Centres.size(), 0);
-            std::vector<QRect>& visible = FVisible[order[k]];
-            visible.assign(markers.Centres.size(), QRect());
+            // Most are hidden: only the others are kept, with the bounds of what can show, and their
+            // stamps are clipped to them.
+            std::vector<TShownMarker>& kept = FShownMarkers[order[k]];
             for (std::size_t i = markers.Centres.size(); i-- > 0;) {
-                const TShapeCover& c = markers.Filled[i] ? markers.Solid : markers.Clear;
+                const TShapeCover& c = markers.Filled.empty() || markers.Filled[i] ? markers.Solid : markers.Clear;
                 const QRectF touch = c.Touch.translated(markers.Centres[i]);
+                char shown = 0;
+                QRect open;
                 if (!(c.RoundTouch ? cover.HiddenEllipse(touch) : cover.Hidden(touch)))
-                    place(c, markers.Centres[i], shown[i], &visible[i]);
+                    place(c, markers.Centres[i], shown, &open);
+                if (shown)
+                    kept.push_back({i, markers.Centres[i], open});
             }
-            FCentres[order[k]] = std::move(markers.Centres);
+            std::reverse(kept.begin(), kept.end());
             continue;
         }
         if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
@@ -1087,26 +1089,25 @@ void TChartPainter::Move(TShapeCover& c, QPointF by)
             q += by;
 }
 
-std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
+void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& at) const
 {
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    std::vector<QPointF> at;
+    at.clear();
     if (!g.Valid() || !sl)
-        return at;
+        return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     g.Points(sl->First, sl->Last, at);
     const auto& P = FLayout.Projection;
     if (P.Is3D && !P.Orthogonal) {
         for (QPointF& q : at)
             q = P.Map(Tame(q), z);
-        return at;
+        return;
     }
     // Flat or orthogonal, every point at one depth moves by the same: the same sums as Map's.
     const QPointF shift = P.Map(0, 0, z);
     for (QPointF& q : at)
         q = Tame(q) + shift;
-    return at;
 }
 
 std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
@@ -1232,7 +1233,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
     TMarkerCovers markers;
     if (MarkerCovers(s, markers)) {
         for (std::size_t k = 0; k < markers.Centres.size(); ++k) {
-            out.push_back(markers.Filled[k] ? markers.Solid : markers.Clear);
+            out.push_back(markers.Filled.empty() || markers.Filled[k] ? markers.Solid : markers.Clear);
             Move(out.back(), markers.Centres[k]);
         }
         if (keep)
@@ -1255,14 +1256,16 @@ bool TChartPainter::MarkerCovers(const TChartSeries* s, TMarkerCovers& out) cons
     const TColor own = ptr.Brush->Color;
     const bool perPoint = s->ColorEachPoint || s->HasPointColors();
     const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
-    out.Centres = MarkerCentres(s);
+    MarkerCentres(s, out.Centres);
     // Every marker is the one about the origin moved to its centre.
     out.Solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
     out.Clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
     // Without colours of its own a point takes the series' colour.
     auto opaque = [](TColor c) { return Color(c).alpha() == 255; };
+    out.Filled.clear();
     if (!perPoint) {
-        out.Filled.assign(out.Centres.size(), opaque(own != clTeeColor ? own : s->SeriesColor));
+        if (!opaque(own != clTeeColor ? own : s->SeriesColor))
+            out.Filled.assign(out.Centres.size(), 0);
         return true;
     }
     out.Filled.resize(out.Centres.size());
@@ -1618,16 +1621,27 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (!ptr.Visible)
             return;
         const QPen pen = Pen(*ptr.Pen);
-        const std::vector<QPointF> at = Take(FCentres, s, [&] { return MarkerCentres(s); });
+        const std::vector<TShownMarker> markers = Take(FShownMarkers, s, [&] {
+            // Painted outside a repaint's pass that leaves markers out: every one, whole.
+            const std::vector<QPointF> at = Take(FCentres, s, [&] {
+                std::vector<QPointF> centres;
+                MarkerCentres(s, centres);
+                return centres;
+            });
+            const std::vector<char>& shown = Shown(s);
+            std::vector<TShownMarker> all;
+            for (std::size_t k = 0; k < at.size() && k < shown.size(); ++k)
+                if (shown[k])
+                    all.push_back({k, at[k], QRect()});
+            return all;
+        });
         const TColor own = ptr.Brush->Color;
         // Without colours of its own every point has the series' (or the pointer's) colour.
         const QColor oneColor = Color(own != clTeeColor ? own : s->SeriesColor);
         auto colorOf = [&](int i) { return !perPoint ? oneColor : Color(s->ValueColor(i)); };
-        const std::vector<char>& shown = Shown(s);
-        const auto visible = FVisible.find(s);
         // A dense point series' markers are stamped (see Reduce): one picture per colour and position
         // within a pixel, laid only where the marker can show.
-        const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(at.size());
+        const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(static_cast<std::size_t>(last - first + 1));
         TStamps stamps(p);
         const QRectF reach = PointerCover(QPointF(), std::min<int>(ptr.HorizSize, 10000), std::min<int>(ptr.VertSize, 10000), ptr.Style, pen,
                                           ptr.Draw3D, false)
@@ -1636,14 +1650,10 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF c) {
             PaintPointer(q, c, ptr.HorizSize, ptr.VertSize, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
         };
-        for (int i = first; i <= last; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i - first);
-            if (!shown[k])
-                continue;
-            color = colorOf(i);
-            const QRect clip = visible != FVisible.end() && k < visible->second.size() ? visible->second[k] : QRect();
-            if (!stamped || !stamps.Paint(at[k], color.rgba(), reach, paint, clip))
-                paint(p, at[k]);
+        for (const TShownMarker& m : markers) {
+            color = colorOf(first + static_cast<int>(m.Index));
+            if (!stamped || !stamps.Paint(m.Centre, color.rgba(), reach, paint, m.Clip))
+                paint(p, m.Centre);
         }
     }
 }
