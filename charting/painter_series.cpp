@@ -99,7 +99,8 @@ public:
     explicit TCover(const QRectF& bounds)
         : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
           FWordsAcross((static_cast<std::size_t>(std::max(0, FBounds.width())) + 63) / 64),
-          FWords(FWordsAcross * static_cast<std::size_t>(std::max(0, FBounds.height())), 0)
+          FWords(FWordsAcross * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
+          FBands(FWordsAcross * static_cast<std::size_t>((std::max(0, FBounds.height()) + Band - 1) / Band), 0)
     {
     }
 
@@ -110,17 +111,20 @@ public:
         const QRect r = Pixels(box);
         if (r.isEmpty())
             return true;
-        if (uncovered) {
-            bool hidden = true;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
-            return hidden;
-        }
         const TSpan across = Span(r.left(), r.right());
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            if (!Covered(y, across))
+        bool hidden = true;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
+            if (Covered(y, across))
+                continue;
+            if (!uncovered)
                 return false;
-        return true;
+            hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
+        }
+        return hidden;
     }
 
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
@@ -137,6 +141,10 @@ public:
         const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
             // A row covered across the bounds is covered where the ellipse crosses it.
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
             if (Covered(y, across))
                 continue;
             const double dy = std::max({0.0, y - cy, cy - (y + 1)});
@@ -258,10 +266,9 @@ private:
 
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape).
-    QRect Pixels(const QRectF& r) const
+    QRect Pixels(const QRectF& box) const
     {
-        if (r.width() < 0 || r.height() < 0)
-            return Pixels(r.normalized());
+        const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
         const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
         const int top = std::max(Down(r.top()), FBounds.top()), bottom = std::min(Up(r.bottom()) - 1, FBounds.bottom());
         return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
@@ -290,9 +297,9 @@ private:
         return {x0 / 64, x1 / 64, Bits(x0 / 64, x0, x1), Bits(x1 / 64, x0, x1)};
     }
     // Every pixel of the span in row y (within the bounds) is covered.
-    bool Covered(int y, const TSpan& s) const
+    bool Covered(int y, const TSpan& s) const { return Covered(Row(y), s); }
+    static bool Covered(const std::uint64_t* row, const TSpan& s)
     {
-        const std::uint64_t* row = Row(y);
         if ((~row[s.W0] & s.First) || (~row[s.W1] & s.Last))
             return false;
         for (int w = s.W0 + 1; w < s.W1; ++w)
@@ -300,6 +307,17 @@ private:
                 return false;
         return true;
     }
+
+    // Rows are also kept in bands of Band, a pixel covered in a band's word when it is covered in every
+    // row of the band: most shapes of a dense chart are hidden, and each is found so in a few bands.
+    static constexpr int Band = 8;
+    // Every pixel of the span is covered in every row of the band row y (within the bounds) lies in.
+    bool BandCovered(int y, const TSpan& s) const
+    {
+        return Covered(&FBands[static_cast<std::size_t>((y - FBounds.top()) / Band) * FWordsAcross], s);
+    }
+    // The last row of that band.
+    int BandEnd(int y) const { return std::min(FBounds.bottom(), FBounds.top() + ((y - FBounds.top()) / Band + 1) * Band - 1); }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
     static void Across(const QPointF* t, int n, double y, double& left, double& right)
@@ -340,7 +358,13 @@ private:
                 while (!(~row[last] & Bits(last, x0, x1)))
                     --last;
                 const int end = last * 64 + 63 - std::countl_zero(~row[last] & Bits(last, x0, x1));
-                *uncovered |= QRect(QPoint(first + FBounds.left(), y), QPoint(end + FBounds.left(), y));
+                // As QRect's union, inline: it runs for every row of every shape that can show.
+                const int left = first + FBounds.left(), right = end + FBounds.left();
+                if (uncovered->isNull())
+                    *uncovered = QRect(QPoint(left, y), QPoint(right, y));
+                else
+                    *uncovered = QRect(QPoint(std::min(left, uncovered->left()), std::min(y, uncovered->top())),
+                                       QPoint(std::max(right, uncovered->right()), std::max(y, uncovered->bottom())));
             }
             return false;
         }
@@ -356,13 +380,24 @@ private:
         if (x1 < x0)
             return;
         std::uint64_t* row = &FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross];
-        for (int w = x0 / 64; w <= x1 / 64; ++w)
+        const int band = (y - FBounds.top()) / Band;
+        const int r0 = band * Band, r1 = std::min(FBounds.height(), r0 + Band);
+        for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            const std::uint64_t before = row[w];
             row[w] |= Bits(w, x0, x1);
+            if (row[w] == before)
+                continue;
+            std::uint64_t all = ~std::uint64_t(0);
+            for (int r = r0; r < r1 && all; ++r)
+                all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + static_cast<std::size_t>(w)];
+            FBands[static_cast<std::size_t>(band) * FWordsAcross + static_cast<std::size_t>(w)] = all;
+        }
     }
 
     QRect FBounds;
     std::size_t FWordsAcross;
     std::vector<std::uint64_t> FWords;
+    std::vector<std::uint64_t> FBands;  // Band rows each, as FWords
 };
 
 // What the repaint's pass kept of s, taken out; else make's.
