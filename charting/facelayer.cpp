@@ -184,9 +184,15 @@ bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
 QRect TFaceLayer::Reach(const QRectF& shape, const QRect& clip)
 {
     // The thin-line stroker inks up to a pixel either side of an outline's pixels.
-    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2) & FBounds;
+    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2);
     if (!clip.isEmpty())
         r &= clip;
+    return Touch(r);
+}
+
+QRect TFaceLayer::Touch(QRect r)
+{
+    r &= FBounds;
     if (r.isEmpty())
         return QRect();
     const int left = r.left() - FBounds.left(), top = r.top() - FBounds.top();
@@ -359,6 +365,27 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
             Blend(at, static_cast<int>(step), color, nearer, within);
             Blend(at + 1, static_cast<int>(step), color, further, within);
         }
+    }
+}
+
+void TFaceLayer::Image(QPoint at, const QImage& image, const QRect& source, const QRect& clip)
+{
+    if (FBounds.isEmpty() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QRect from = source & image.rect();
+    QRect r = QRect(at + from.topLeft() - source.topLeft(), from.size());
+    if (!clip.isEmpty())
+        r &= clip;
+    r = Touch(r);
+    if (r.isEmpty())
+        return;
+    const QPoint shift = source.topLeft() - at;  // from the painter's pixels to the image's
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y + shift.y())) + (r.left() + shift.x());
+        QRgb* out = Pixel(r.left(), y);
+        for (int x = r.left(); x <= r.right(); ++x, ++in, ++out)
+            if (*in)
+                *out = Over(*out, *in, 255);
     }
 }
 

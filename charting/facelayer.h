@@ -42,6 +42,11 @@ public:
     // An ellipse about c, as QPainter::drawEllipse(c, rx, ry).
     void Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
 
+    // The premultiplied pixels source of image (Format_ARGB32_Premultiplied) laid with their top left
+    // at the painter's pixel at, over what was laid before, as QPainter::drawImage lays them; only
+    // those inside clip when clip is not empty.
+    void Image(QPoint at, const QImage& image, const QRect& source, const QRect& clip = QRect());
+
     // Blends what was laid onto p and empties the layer: call it before painting through p anything
     // that must lie over the layer's shapes, and at the end. p must be the painter the layer is for.
     void Paint(QPainter& p);
@@ -51,6 +56,7 @@ private:
     // a layer over the whole plot often holds a few scattered shapes.
     static constexpr int Tile = 32;
     QRect Reach(const QRectF& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
+    QRect Touch(QRect r);                                  // r within the bounds, touched and cleared
     void Fill(const QPointF* pts, int n, QRgb color, const QRect& reach);
     void Outline(const QPointF* pts, int n, QRgb color, const QRect& within);
     void Stroke(QPointF a, QPointF b, QRgb color, const QRect& within);
