@@ -1,5 +1,6 @@
 // The painter's series: the eleven kinds in 2D and 3D, and their marks.
 #include "charting/chart.h"
+#include "charting/facelayer.h"
 #include "charting/painter.h"
 #include "charting/painter_stamps.h"
 #include "charting/seriestypes.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -1675,9 +1677,14 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         const QColor oneColor = Color(own != clTeeColor ? own : s->SeriesColor);
         auto colorOf = [&](int i) { return !perPoint ? oneColor : Color(s->ValueColor(i)); };
         // A dense point series' markers are stamped (see Reduce): one picture per colour and position
-        // within a pixel, laid only where the marker can show.
+        // within a pixel, laid only where the marker can show. On the raster's own pixels they are laid
+        // on a layer and blended at once (TFaceLayer::Image: the same blending, rounded once more
+        // where a smoothed edge lies over another marker's, a level at most).
         const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(static_cast<std::size_t>(last - first + 1));
-        TStamps stamps(p);
+        std::optional<TFaceLayer> layer;
+        if (stamped && OnOwnPixels(p))
+            layer.emplace(PlotBounds(FLayout));
+        TStamps stamps(p, layer ? &*layer : nullptr);
         const QRectF reach = PointerCover(QPointF(), std::min<int>(ptr.HorizSize, 10000), std::min<int>(ptr.VertSize, 10000), ptr.Style, pen,
                                           ptr.Draw3D, false)
                                  .Touch;
@@ -1687,9 +1694,14 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         };
         for (const TShownMarker& m : markers) {
             color = colorOf(first + static_cast<int>(m.Index));
-            if (!stamped || !stamps.Paint(m.Centre, color.rgba(), reach, paint, m.Clip))
-                paint(p, m.Centre);
+            if (stamped && stamps.Paint(m.Centre, color.rgba(), reach, paint, m.Clip))
+                continue;
+            if (layer)
+                layer->Paint(p);  // what was laid lies under this one
+            paint(p, m.Centre);
         }
+        if (layer)
+            layer->Paint(p);
     }
 }
 

@@ -1,6 +1,8 @@
 // Stamps of dense shapes (see painter_stamps.h).
 #include "charting/painter_stamps.h"
 
+#include "charting/facelayer.h"
+
 #include <QPaintEngine>
 #include <QTransform>
 #include <algorithm>
@@ -14,7 +16,7 @@ constexpr int StampBand = 16;
 
 }  // namespace
 
-TStamps::TStamps(QPainter& target) : FTarget(target) {}
+TStamps::TStamps(QPainter& target, TFaceLayer* layer) : FTarget(target), FLayer(layer) {}
 
 TStamps::~TStamps()
 {
@@ -93,7 +95,11 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
     QRect at(pixel + stamp.Offset, stamp.Cell.size());
     if (!clip.isEmpty())
         at &= clip;
-    if (!at.isEmpty())
+    if (at.isEmpty())
+        return true;
+    if (FLayer)
+        FLayer->Image(at.topLeft(), *FPages[static_cast<std::size_t>(stamp.Page)], at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset));
+    else
         FTarget.drawImage(at.topLeft(), *FPages[static_cast<std::size_t>(stamp.Page)], at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset));
     return true;
 }

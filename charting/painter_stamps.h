@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+class TFaceLayer;
+
 class TStamps {
 public:
     // Positions of a shape's centre per pixel, across and down: a centre is moved to the nearest, at
@@ -22,7 +24,8 @@ public:
     // Stamps larger than this across or down are not kept: the shape is painted as it is.
     static constexpr int MaxSide = 160;
 
-    explicit TStamps(QPainter& target);
+    // With layer, the stamps are laid on it instead of the target (the caller blends it).
+    explicit TStamps(QPainter& target, TFaceLayer* layer = nullptr);
     ~TStamps();
 
     // Whether the target is a raster whose transform moves by whole device pixels and no more (a stamp
@@ -53,6 +56,7 @@ private:
     bool Place(QSize size, QRect& cell);
 
     QPainter& FTarget;
+    TFaceLayer* FLayer;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;
     QPainter FPainter;  // on the last page
