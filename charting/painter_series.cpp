@@ -1135,16 +1135,9 @@ void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& a
         return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     g.Points(sl->First, sl->Last, at);
-    const auto& P = FLayout.Projection;
-    if (P.Is3D && !P.Orthogonal) {
-        for (QPointF& q : at)
-            q = P.Map(Tame(q), z);
-        return;
-    }
-    // Flat or orthogonal, every point at one depth moves by the same: the same sums as Map's.
-    const QPointF shift = P.Map(0, 0, z);
     for (QPointF& q : at)
-        q = Tame(q) + shift;
+        q = Tame(q);
+    FLayout.Projection.MapAll(at, z);
 }
 
 std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
