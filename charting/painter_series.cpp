@@ -994,8 +994,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 QRect open;
                 if (!(c.RoundTouch ? cover.HiddenEllipse(touch) : cover.Hidden(touch)))
                     place(c, markers.Centres[i], shown, &open);
+                // Only stamps are clipped, on the raster's own pixels: they need no pixel more.
                 if (shown)
-                    kept.push_back({i, markers.Centres[i], open});
+                    kept.push_back({i, markers.Centres[i], open.adjusted(1, 1, -1, -1)});
             }
             std::reverse(kept.begin(), kept.end());
             continue;
