@@ -47,7 +47,9 @@ public:
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
-    // (not the same picture).
+    // (not the same picture). A point series' stamps are laid on a layer only where the marker can
+    // show and blended at once (TFaceLayer::Image: where smoothed edges lie over each other, a level
+    // more or less).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
