@@ -255,9 +255,15 @@ bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
 QRect TFaceLayer::Reach(const QRectF& shape, const QRect& clip)
 {
     // The thin-line stroker inks up to a pixel either side of an outline's pixels.
-    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2) & FBounds;
+    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2);
     if (!clip.isEmpty())
         r &= clip;
+    return Touch(r);
+}
+
+QRect TFaceLayer::Touch(QRect r)
+{
+    r &= FBounds;
     if (r.isEmpty())
         return QRect();
     const int left = r.left() - FBounds.left(), top = r.top() - FBounds.top();
@@ -338,13 +344,13 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
     }
 }
 
-void TFaceLayer::Image(QPoint at, const QImage& picture, const QRect& part)
+void TFaceLayer::Image(QPoint at, const QImage& picture, const QRect& part, const QRect& clip)
 {
     if (FBounds.isEmpty() || picture.format() != QImage::Format_ARGB32_Premultiplied)
         return;
     const QRect source = part & picture.rect();
     const QRect onto = QRect(at + source.topLeft() - part.topLeft(), source.size());
-    const QRect within = Reach(QRectF(onto), onto);
+    const QRect within = Touch(clip.isEmpty() ? onto : onto & clip);
     if (within.isEmpty())
         return;
     const QPoint from = source.topLeft() - onto.topLeft();

@@ -44,8 +44,8 @@ public:
     void Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
 
     // The part of picture (premultiplied) with its top left at at, over what was laid before: as
-    // QPainter::drawImage(at, picture, part).
-    void Image(QPoint at, const QImage& picture, const QRect& part);
+    // QPainter::drawImage(at, picture, part); only its pixels inside clip when clip is not empty.
+    void Image(QPoint at, const QImage& picture, const QRect& part, const QRect& clip = QRect());
 
     // Blends what was laid onto p and empties the layer: call it before painting through p anything
     // that must lie over the layer's shapes, and at the end. p must be the painter the layer is for.
@@ -56,6 +56,7 @@ private:
     // a layer over the whole plot often holds a few scattered shapes.
     static constexpr int Tile = 32;
     QRect Reach(const QRectF& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
+    QRect Touch(QRect r);                                  // r within the bounds, touched and cleared
     // A gradient's colours across the pixels (see facelayer.cpp).
     class TRamp;
     // Filled with color, or with ramp's colours when there is one.

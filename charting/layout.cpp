@@ -298,6 +298,31 @@ QPointF TChartProjection::Map(double x, double y, double z) const
     return p * FScale + FShift;
 }
 
+void TChartProjection::MapAll(std::vector<QPointF>& points, double z) const
+{
+    if (!Is3D)
+        return;
+    if (Orthogonal) {
+        const double t = Depth > 0 ? z / Depth : 0;
+        for (QPointF& p : points)
+            p = {p.x() + t * Dx, p.y() - t * Dy};
+        return;
+    }
+    // Raw's steps, those of the one depth taken once: the same sums in the same order.
+    const double Z = z - FCz, zSinA = Z * FSinA, zCosA = Z * FCosA;
+    for (QPointF& p : points) {
+        const double X = p.x() - FCx, Y = p.y() - FCy;
+        const double x1 = X * FCosA - zSinA;
+        const double z1 = X * FSinA + zCosA;
+        const double y2 = Y * FCosE + z1 * FSinE;
+        const double z2 = -Y * FSinE + z1 * FCosE;
+        double k = 1;
+        if (FEye > 0)
+            k = FEye / std::max(FEye + z2, FEye * 0.05);
+        p = QPointF(FCx + x1 * k, FCy + y2 * k) * FScale + FShift;
+    }
+}
+
 double TChartProjection::Distance(double x, double y, double z) const
 {
     if (!Is3D || Orthogonal)

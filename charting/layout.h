@@ -47,6 +47,8 @@ public:
 
     QPointF Map(double x, double y, double z) const;
     QPointF Map(QPointF p, double z) const { return Map(p.x(), p.y(), z); }
+    // Every point of the plane at depth z mapped in place, each exactly as Map maps it.
+    void MapAll(std::vector<QPointF>& points, double z) const;
     // Distance from the viewer (larger is further); orders faces back to front.
     double Distance(double x, double y, double z) const;
 

@@ -54,8 +54,9 @@ public:
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
     // (not the same picture); a ball showing too little of its picture for the picture to be worth
-    // keeping gets one of only what shows of it, about its own centre, and a series' pictures are
-    // laid on a layer blended at once (TFaceLayer: within a level of drawing them one by one).
+    // keeping gets one of only what shows of it, about its own centre. A series' pictures are laid on
+    // a layer, a marker's only where it can show, and blended at once (TFaceLayer::Image: where
+    // smoothed edges lie over each other, a level more or less).
     // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
     // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
     // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
@@ -304,8 +305,16 @@ private:
                              bool opaque) const;
     // Moves the marker or ball c by by on the screen.
     static void Move(TShapeCover& c, QPointF by);
-    // A marker's centre on the screen, per point of the page.
-    std::vector<QPointF> MarkerCentres(const TChartSeries* s) const;
+    // A marker's centre on the screen, per point of the page (at is filled anew).
+    void MarkerCentres(const TChartSeries* s, std::vector<QPointF>& at) const;
+    // A marked series' markers: each is Solid (when Filled, its colour opaque) or Clear moved to its centre.
+    struct TMarkerCovers {
+        std::vector<QPointF> Centres;
+        std::vector<char> Filled;  // empty: every one is
+        TShapeCover Solid, Clear;
+    };
+    // False for a series without visible markers.
+    bool MarkerCovers(const TChartSeries* s, TMarkerCovers& out) const;
     struct TBall {
         QPointF Center;
         int Radius;
@@ -371,6 +380,13 @@ private:
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are
     // clipped to them.
     mutable std::unordered_map<const TChartSeries*, std::vector<QRect>> FVisible;
+    // The markers of each marked series that can show, in the order they are painted (most are hidden).
+    struct TShownMarker {
+        std::size_t Index;  // in the page
+        QPointF Centre;
+        QRect Clip;  // the bounds of its pixels that can show
+    };
+    mutable std::unordered_map<const TChartSeries*, std::vector<TShownMarker>> FShownMarkers;
     // What the pass worked out for the painting of each series, taken as it is painted: the stairs of
     // the arrow series' shafts, the balls, the marker centres.
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -106,7 +107,8 @@ public:
     explicit TCover(const QRectF& bounds)
         : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
           FWordsAcross((static_cast<std::size_t>(std::max(0, FBounds.width())) + 63) / 64),
-          FWords(FWordsAcross * static_cast<std::size_t>(std::max(0, FBounds.height())), 0)
+          FWords(FWordsAcross * static_cast<std::size_t>(std::max(0, FBounds.height())), 0),
+          FBands(FWordsAcross * static_cast<std::size_t>((std::max(0, FBounds.height()) + Band - 1) / Band), 0)
     {
     }
 
@@ -117,17 +119,20 @@ public:
         const QRect r = Pixels(box);
         if (r.isEmpty())
             return true;
-        if (uncovered) {
-            bool hidden = true;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
-            return hidden;
-        }
         const TSpan across = Span(r.left(), r.right());
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            if (!Covered(y, across))
+        bool hidden = true;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
+            if (Covered(y, across))
+                continue;
+            if (!uncovered)
                 return false;
-        return true;
+            hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
+        }
+        return hidden;
     }
 
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
@@ -144,6 +149,10 @@ public:
         const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
             // A row covered across the bounds is covered where the ellipse crosses it.
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
             if (Covered(y, across))
                 continue;
             const double dy = std::max({0.0, y - cy, cy - (y + 1)});
@@ -270,10 +279,9 @@ private:
 
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape).
-    QRect Pixels(const QRectF& r) const
+    QRect Pixels(const QRectF& box) const
     {
-        if (r.width() < 0 || r.height() < 0)
-            return Pixels(r.normalized());
+        const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
         const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
         const int top = std::max(Down(r.top()), FBounds.top()), bottom = std::min(Up(r.bottom()) - 1, FBounds.bottom());
         return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
@@ -302,9 +310,9 @@ private:
         return {x0 / 64, x1 / 64, Bits(x0 / 64, x0, x1), Bits(x1 / 64, x0, x1)};
     }
     // Every pixel of the span in row y (within the bounds) is covered.
-    bool Covered(int y, const TSpan& s) const
+    bool Covered(int y, const TSpan& s) const { return Covered(Row(y), s); }
+    static bool Covered(const std::uint64_t* row, const TSpan& s)
     {
-        const std::uint64_t* row = Row(y);
         if ((~row[s.W0] & s.First) || (~row[s.W1] & s.Last))
             return false;
         for (int w = s.W0 + 1; w < s.W1; ++w)
@@ -312,6 +320,17 @@ private:
                 return false;
         return true;
     }
+
+    // Rows are also kept in bands of Band, a pixel covered in a band's word when it is covered in every
+    // row of the band: most shapes of a dense chart are hidden, and each is found so in a few bands.
+    static constexpr int Band = 8;
+    // Every pixel of the span is covered in every row of the band row y (within the bounds) lies in.
+    bool BandCovered(int y, const TSpan& s) const
+    {
+        return Covered(&FBands[static_cast<std::size_t>((y - FBounds.top()) / Band) * FWordsAcross], s);
+    }
+    // The last row of that band.
+    int BandEnd(int y) const { return std::min(FBounds.bottom(), FBounds.top() + ((y - FBounds.top()) / Band + 1) * Band - 1); }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
     static void Across(const QPointF* t, int n, double y, double& left, double& right)
@@ -352,7 +371,13 @@ private:
                 while (!(~row[last] & Bits(last, x0, x1)))
                     --last;
                 const int end = last * 64 + 63 - std::countl_zero(~row[last] & Bits(last, x0, x1));
-                *uncovered |= QRect(QPoint(first + FBounds.left(), y), QPoint(end + FBounds.left(), y));
+                // As QRect's union, inline: it runs for every row of every shape that can show.
+                const int left = first + FBounds.left(), right = end + FBounds.left();
+                if (uncovered->isNull())
+                    *uncovered = QRect(QPoint(left, y), QPoint(right, y));
+                else
+                    *uncovered = QRect(QPoint(std::min(left, uncovered->left()), std::min(y, uncovered->top())),
+                                       QPoint(std::max(right, uncovered->right()), std::max(y, uncovered->bottom())));
             }
             return false;
         }
@@ -368,13 +393,24 @@ private:
         if (x1 < x0)
             return;
         std::uint64_t* row = &FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross];
-        for (int w = x0 / 64; w <= x1 / 64; ++w)
+        const int band = (y - FBounds.top()) / Band;
+        const int r0 = band * Band, r1 = std::min(FBounds.height(), r0 + Band);
+        for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            const std::uint64_t before = row[w];
             row[w] |= Bits(w, x0, x1);
+            if (row[w] == before)
+                continue;
+            std::uint64_t all = ~std::uint64_t(0);
+            for (int r = r0; r < r1 && all; ++r)
+                all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + static_cast<std::size_t>(w)];
+            FBands[static_cast<std::size_t>(band) * FWordsAcross + static_cast<std::size_t>(w)] = all;
+        }
     }
 
     QRect FBounds;
     std::size_t FWordsAcross;
     std::vector<std::uint64_t> FWords;
+    std::vector<std::uint64_t> FBands;  // Band rows each, as FWords
 };
 
 // What the repaint's pass kept of s, taken out; else make's.
@@ -1103,6 +1139,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
 {
     FShown.clear();
     FVisible.clear();
+    FShownMarkers.clear();
     FStairs.clear();
     FBalls.clear();
     FCentres.clear();
@@ -1112,9 +1149,64 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TBallCovers balls;
     TShapeCover ball;
     TShaftStairs stairs;
+    // Whether shape c moved by by can show (shown gets its faces); what it covers for sure is added
+    // to the cover. With uncovered, the bounds of its pixels that can show.
+    auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
+        QRect open;
+        const QRectF touch = c.Touch.translated(by);
+        std::array<QPointF, 4> corners;
+        if (c.Triangle || c.QuadInside)
+            for (std::size_t j = 0; j < corners.size(); ++j)
+                corners[j] = (c.Triangle ? (j < 3 ? c.Corners[j] : QPointF()) : c.Quad[j]) + by;
+        if (c.Triangle ? cover.HiddenConvex(corners.data(), 3, c.Reach, uncovered ? &open : nullptr)
+                       : c.RoundTouch ? cover.HiddenEllipse(touch, uncovered ? &open : nullptr) : cover.Hidden(touch, uncovered ? &open : nullptr))
+            return;
+        // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
+        // that can show is wholly within the clip.
+        if (uncovered)
+            *uncovered = open.adjusted(-1, -1, 1, 1);
+        if (c.Faces) {
+            const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
+            if (!faces)
+                return;
+            shown = static_cast<char>(1 | faces << 1);
+        } else {
+            shown = 1;
+        }
+        if (c.Triangle && c.Opaque)
+            cover.AddConvex(corners.data(), 3, TightMargin);
+        if (c.QuadInside)
+            cover.AddConvex(corners.data(), 4);
+        if (c.Inside.isEmpty())
+            return;
+        if (c.RoundInside)
+            cover.AddEllipse(c.Inside.translated(by));
+        else
+            cover.Add(c.Inside.translated(by));
+    };
+    TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
+        if (hide && MarkerCovers(order[k], markers)) {
+            // Markers, by the hundred thousand, are walked as they are placed: one alike shape each.
+            // Most are hidden: only the others are kept, with the bounds of what can show, and their
+            // stamps are clipped to them.
+            std::vector<TShownMarker>& kept = FShownMarkers[order[k]];
+            for (std::size_t i = markers.Centres.size(); i-- > 0;) {
+                const TShapeCover& c = markers.Filled.empty() || markers.Filled[i] ? markers.Solid : markers.Clear;
+                const QRectF touch = c.Touch.translated(markers.Centres[i]);
+                char shown = 0;
+                QRect open;
+                if (!(c.RoundTouch ? cover.HiddenEllipse(touch) : cover.Hidden(touch)))
+                    place(c, markers.Centres[i], shown, &open);
+                // Only stamps are clipped, on the raster's own pixels: they need no pixel more.
+                if (shown)
+                    kept.push_back({i, markers.Centres[i], open.adjusted(1, 1, -1, -1)});
+            }
+            std::reverse(kept.begin(), kept.end());
+            continue;
+        }
         // Balls are costly to fill: each is clipped to the pixels of it that can show.
         const bool round = qobject_cast<const TBubbleSeries*>(order[k]) != nullptr;
         if (round)
@@ -1132,40 +1224,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             visible = &FVisible[order[k]];
             visible->assign(count, QRect());
         }
-        for (std::size_t i = count; i-- > 0;) {
-            if (round) {
-                ball = balls.Sizes[balls.Of[i]];
-                Move(ball, centres[i].Center);
-            }
-            const TShapeCover& c = round ? ball : shapes[i];
-            QRect open;
-            QRect* uncovered = visible ? &open : nullptr;
-            if (c.Triangle ? cover.HiddenConvex(c.Corners, 3, c.Reach, uncovered)
-                           : c.RoundTouch ? cover.HiddenEllipse(c.Touch, uncovered) : cover.Hidden(c.Touch, uncovered))
-                continue;
-            // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
-            // that can show is wholly within the clip.
-            if (visible)
-                (*visible)[i] = open.adjusted(-1, -1, 1, 1);
-            if (c.Faces) {
-                const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
-                if (!faces)
-                    continue;
-                shown[i] = static_cast<char>(1 | faces << 1);
-            } else {
-                shown[i] = 1;
-            }
-            if (c.Triangle && c.Opaque)
-                cover.AddConvex(c.Corners, 3, TightMargin);
-            if (c.QuadInside)
-                cover.AddConvex(c.Quad, 4);
-            if (c.Inside.isEmpty())
-                continue;
-            if (c.RoundInside)
-                cover.AddEllipse(c.Inside);
-            else
-                cover.Add(c.Inside);
-        }
+        for (std::size_t i = count; i-- > 0;)
+            place(round ? balls.Sizes[balls.Of[i]] : shapes[i], round ? centres[i].Center : QPointF(), shown[i],
+                  visible ? &(*visible)[i] : nullptr);
         // The shafts filled by column, painted before the series' heads, cover what the series before
         // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
         // column lies inside the figure only with its neighbours).
@@ -1278,18 +1339,18 @@ void TChartPainter::Move(TShapeCover& c, QPointF by)
             q += by;
 }
 
-std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
+void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& at) const
 {
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    std::vector<QPointF> at;
+    at.clear();
     if (!g.Valid() || !sl)
-        return at;
+        return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-    at.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
-    for (int i = sl->First; i <= sl->Last; ++i)
-        at.push_back(FLayout.Projection.Map(Tame(g.Point(i)), z));
-    return at;
+    g.Points(sl->First, sl->Last, at);
+    for (QPointF& q : at)
+        q = Tame(q);
+    FLayout.Projection.MapAll(at, z);
 }
 
 std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
@@ -1437,29 +1498,48 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
             FBalls[s] = std::move(balls.Balls);
         return true;
     }
-    if (auto* custom = qobject_cast<const TCustomSeries*>(s)) {
-        const TSeriesPointer& ptr = *custom->Pointer;
-        if (!ptr.Visible)
-            return false;
-        const QPen pen = Pen(*ptr.Pen);
-        const TColor own = ptr.Brush->Color;
-        const bool perPoint = s->ColorEachPoint || s->HasPointColors();
-        const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
-        std::vector<QPointF> at = MarkerCentres(s);
-        // Every marker is the one about the origin moved to its centre.
-        const TShapeCover solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
-        const TShapeCover clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
-        const bool oneColor = own != clTeeColor && !perPoint, oneSolid = oneColor && opaque(Color(own));
-        for (std::size_t k = 0; k < at.size(); ++k) {
-            const bool filled = oneColor ? oneSolid : opaque(Color(s->ValueColor(sl->First + static_cast<int>(k))));
-            out.push_back(filled ? solid : clear);
-            Move(out.back(), at[k]);
+    TMarkerCovers markers;
+    if (MarkerCovers(s, markers)) {
+        for (std::size_t k = 0; k < markers.Centres.size(); ++k) {
+            out.push_back(markers.Filled.empty() || markers.Filled[k] ? markers.Solid : markers.Clear);
+            Move(out.back(), markers.Centres[k]);
         }
         if (keep)
-            FCentres[s] = std::move(at);
+            FCentres[s] = std::move(markers.Centres);
         return true;
     }
     return false;
+}
+
+bool TChartPainter::MarkerCovers(const TChartSeries* s, TMarkerCovers& out) const
+{
+    auto* custom = qobject_cast<const TCustomSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    // Tasks, arrows and bubbles are shapes of their own.
+    const bool marked = custom && !qobject_cast<const TGanttSeries*>(s) && !qobject_cast<const TArrowSeries*>(s) && !qobject_cast<const TBubbleSeries*>(s);
+    if (!marked || !sl || !custom->Pointer->Visible)
+        return false;
+    const TSeriesPointer& ptr = *custom->Pointer;
+    const QPen pen = Pen(*ptr.Pen);
+    const TColor own = ptr.Brush->Color;
+    const bool perPoint = s->ColorEachPoint || s->HasPointColors();
+    const double h = std::min<int>(ptr.HorizSize, 10000), v = std::min<int>(ptr.VertSize, 10000);
+    MarkerCentres(s, out.Centres);
+    // Every marker is the one about the origin moved to its centre.
+    out.Solid = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, true);
+    out.Clear = PointerCover(QPointF(), h, v, ptr.Style, pen, ptr.Draw3D, false);
+    // Without colours of its own a point takes the series' colour.
+    auto opaque = [](TColor c) { return Color(c).alpha() == 255; };
+    out.Filled.clear();
+    if (!perPoint) {
+        if (!opaque(own != clTeeColor ? own : s->SeriesColor))
+            out.Filled.assign(out.Centres.size(), 0);
+        return true;
+    }
+    out.Filled.resize(out.Centres.size());
+    for (std::size_t k = 0; k < out.Centres.size(); ++k)
+        out.Filled[k] = opaque(s->ValueColor(sl->First + static_cast<int>(k)));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1785,25 +1865,52 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (!ptr.Visible)
             return;
         const QPen pen = Pen(*ptr.Pen);
-        const std::vector<QPointF> at = Take(FCentres, s, [&] { return MarkerCentres(s); });
+        const std::vector<TShownMarker> markers = Take(FShownMarkers, s, [&] {
+            // Painted outside a repaint's pass that leaves markers out: every one, whole.
+            const std::vector<QPointF> at = Take(FCentres, s, [&] {
+                std::vector<QPointF> centres;
+                MarkerCentres(s, centres);
+                return centres;
+            });
+            const std::vector<char>& shown = Shown(s);
+            std::vector<TShownMarker> all;
+            for (std::size_t k = 0; k < at.size() && k < shown.size(); ++k)
+                if (shown[k])
+                    all.push_back({k, at[k], QRect()});
+            return all;
+        });
         const TColor own = ptr.Brush->Color;
-        auto colorOf = [&](int i) { return own != clTeeColor && !perPoint ? Color(own) : Color(s->ValueColor(i)); };
-        const std::vector<char>& shown = Shown(s);
+        // Without colours of its own every point has the series' (or the pointer's) colour.
+        const QColor oneColor = Color(own != clTeeColor ? own : s->SeriesColor);
+        auto colorOf = [&](int i) { return !perPoint ? oneColor : Color(s->ValueColor(i)); };
         // A dense point series' markers are stamped (see Reduce): one picture per colour and position
-        // within a pixel.
-        const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(at.size());
+        // within a pixel, laid only where the marker can show. On the raster's own pixels they are laid
+        // on a layer and blended at once (TFaceLayer::Image: the same blending, rounded once more
+        // where a smoothed edge lies over another marker's, a level at most).
+        const bool stamped = isPoint && FHideShapes && TStamps::Fits(p) && DenseShapes(static_cast<std::size_t>(last - first + 1));
+        std::optional<TFaceLayer> layer;
+        if (stamped && OnOwnPixels(p))
+            layer.emplace(PlotBounds(FLayout));
         TStamps stamps(p);
+        if (layer)
+            stamps.LayOn(&*layer);
         const QRectF reach = PointerCover(QPointF(), std::min<int>(ptr.HorizSize, 10000), std::min<int>(ptr.VertSize, 10000), ptr.Style, pen,
                                           ptr.Draw3D, false)
                                  .Touch;
-        for (int i = first; i <= last; ++i) {
-            if (!shown[static_cast<std::size_t>(i - first)])
+        QColor color;
+        const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF c) {
+            PaintPointer(q, c, ptr.HorizSize, ptr.VertSize, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D);
+        };
+        for (const TShownMarker& m : markers) {
+            color = colorOf(first + static_cast<int>(m.Index));
+            if (stamped && stamps.Paint(m.Centre, color.rgba(), reach, paint, m.Clip))
                 continue;
-            const QColor color = colorOf(i);
-            auto paint = [&](QPainter& q, QPointF c) { PaintPointer(q, c, ptr.HorizSize, ptr.VertSize, ptr.Style, color, pen, ptr.Draw3D, ptr.Dark3D); };
-            if (!stamped || !stamps.Paint(at[static_cast<std::size_t>(i - first)], color.rgba(), reach, paint))
-                paint(p, at[static_cast<std::size_t>(i - first)]);
+            if (layer)
+                layer->Paint(p);  // what was laid lies under this one
+            paint(p, m.Centre);
         }
+        if (layer)
+            layer->Paint(p);
     }
 }
 

@@ -227,3 +227,60 @@ TEST(FaceLayer, PicturesLaidAtOnceGiveThePaintersPixels)
         EXPECT_EQ(d.Over4, 0) << "of " << d.Changed;
     }
 }
+
+// Pictures of pixels (the stamps of dense markers: smoothed edges over nothing) laid on the layer in
+// order, parts of them, some clipped, then blended at once: one alone gives exactly the pixels
+// QPainter::drawImage gives it; where see-through edges lie over each other a pixel is rounded once
+// more, a level or two at most.
+TEST(FaceLayer, ImagesLaidAtOnceGiveThePaintersPixels)
+{
+    const int w = 160, h = 120;
+    std::vector<QImage> stamps;
+    for (int k = 0; k < 4; ++k) {
+        QImage stamp(14, 14, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter q(&stamp);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(ThinPen(QColor(20 * k, 10, 200 - 40 * k)));
+        q.setBrush(QColor(60 * k, 180, 90, k == 3 ? 120 : 255));
+        q.drawRect(QRectF(2.3 + 0.2 * k, 2.6, 8.5, 8.2 - 0.7 * k));
+        stamps.push_back(stamp);
+    }
+    struct TCase {
+        const char* Name;
+        int Count;
+        int MostOff;  // levels
+    };
+    const TCase cases[] = {{"one", 1, 0}, {"one clipped", 1, 0}, {"hundreds over each other", 600, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::mt19937 random(7);
+        const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage painted = background, laid = background;
+        {
+            QPainter onebyone(&painted), atonce(&laid);
+            TFaceLayer layer(QRectF(0, 0, w, h));
+            for (int i = 0; i < c.Count; ++i) {
+                const QImage& stamp = stamps[static_cast<std::size_t>(i) % stamps.size()];
+                const QPoint at(static_cast<int>(random() % (w + 20)) - 10, static_cast<int>(random() % (h + 20)) - 10);
+                const QRect source = i % 3 == 1 ? stamp.rect().adjusted(3, 2, -1, -4) : stamp.rect();
+                const QRect clip = i % 5 == 0 && std::string(c.Name) != "one" ? QRect(at + QPoint(4, 5), QSize(6, 4)) : QRect();
+                onebyone.save();
+                if (!clip.isEmpty())
+                    onebyone.setClipRect(clip);
+                onebyone.drawImage(at, stamp, source);
+                onebyone.restore();
+                layer.Image(at, stamp, source, clip);
+            }
+            layer.Paint(atonce);
+        }
+        int changed = 0, mostOff = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                changed += painted.pixel(x, y) != background.pixel(x, y);
+                mostOff = std::max(mostOff, MaxChannelDifference(painted.pixel(x, y), laid.pixel(x, y)));
+            }
+        EXPECT_GT(changed, c.Count > 1 ? w * h / 2 : 10);
+        EXPECT_LE(mostOff, c.MostOff);
+    }
+}

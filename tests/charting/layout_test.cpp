@@ -23,6 +23,41 @@ void Bare(TChart& chart, int w = 400, int h = 250)
     chart.MarginBottom = 0;
 }
 
+// A dense series' points are mapped onto the screen all at once: each lands exactly where the
+// projection maps it alone, in every view, turned with and without perspective, far out as well.
+TEST(Layout, PointsMappedAtOnceLandWhereEachIsMapped)
+{
+    struct TCase {
+        const char* Name;
+        TView View;
+        int Perspective;
+    };
+    const TCase cases[] = {{"flat", TView::Flat, 0}, {"orthogonal", TView::Orthogonal, 0},
+                           {"turned", TView::Rotated, 0}, {"turned, in perspective", TView::Rotated, 60}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        Bare(chart);
+        SetView(chart, c.View);
+        chart.View3DOptions->Perspective = c.Perspective;
+        chart.View3DOptions->Rotation = 335;
+        chart.View3DOptions->Elevation = 350;
+        const TChartProjection& P = chart.Layout().Projection;
+        std::vector<QPointF> plane;
+        for (int k = 0; k < 50; ++k)
+            plane.emplace_back(k * 9.7 - 40, 300 - k * 13.3);
+        plane.emplace_back(1e6, -1e6);
+        for (double z : {0.0, 7.25, 40.0}) {
+            std::vector<QPointF> screen = plane;
+            P.MapAll(screen, z);
+            for (std::size_t k = 0; k < plane.size(); ++k) {
+                const QPointF one = P.Map(plane[k], z);
+                EXPECT_TRUE(screen[k].x() == one.x() && screen[k].y() == one.y()) << k << " at depth " << z;
+            }
+        }
+    }
+}
+
 TEST(Layout, ChartRectAnd3DOffsets)
 {
     // The plot keeps 2 pixels from the room's edges; the room is the chart less its margins (percent
