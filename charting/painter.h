@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -223,16 +224,30 @@ private:
         std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
         double Z = 0;                    // the plane's depth
         std::size_t Shafts = 0;          // how many shafts the columns hold
+        // Per column, when the repaint's pass left out what cannot show of stairs filled at once:
+        // the rows of the screen its band is painted in, [From, To) and [From2, To2); the others of
+        // the band's pixels are covered by what is painted after the stair (empty when not worked out).
+        struct TOpenRows {
+            int From = 0, To = 0, From2 = 0, To2 = 0;
+        };
+        std::vector<TOpenRows> Open;
     };
-    // Whether the shaft of a piece of s is filled with its column.
+    // Whether the shaft of a piece of s is filled with its column: the series' shafts may be (all of
+    // one colour) and the piece's runs along a pixel column of the plot.
     bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
+    bool FilledByColumn(const TChartSeries* s) const;
+    static bool Upright(const TArrowPiece& piece) { return std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25; }
     TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
+    // The band of column c of the stair that runs from column from to column to (one past) with half
+    // width w, on the screen (flat or orthogonal, where it stays a rectangle).
+    QRectF ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const;
     // All the stairs filled at once, on a painter that draws on its raster's own pixels, flat or
     // orthogonal (each column's band a rectangle on the screen), when they run over more columns
-    // than this and hold more shafts than twice their columns.
+    // than this and hold more shafts than twice their columns (AtOnce, but for the painter).
     static constexpr std::size_t ManyShaftColumns = 64;
+    bool AtOnce(const TShaftStairs& stairs) const;
     void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):

@@ -122,6 +122,44 @@ public:
         return true;
     }
 
+    // Of the rows of the pixels box touches, those not covered across it: at most two runs [from, to)
+    // and [from2, to2), all but the longest run of covered rows between the first row that is not
+    // and the last (empty runs, from >= to, where every row is).
+    void OpenRows(const QRectF& box, int& from, int& to, int& from2, int& to2) const
+    {
+        from = to = from2 = to2 = 0;
+        const QRect r = Pixels(box);
+        if (r.isEmpty())
+            return;
+        const TSpan across = Span(r.left(), r.right());
+        // A narrow box lies in one word of each row: one look per row (these run down every band
+        // of dense shafts).
+        const bool narrow = across.W0 == across.W1;
+        const std::uint64_t bits = across.First & across.Last;
+        const std::uint64_t* word = Row(r.top()) + across.W0;
+        int first = r.bottom() + 1, last = r.top() - 1, gapFrom = 0, gapTo = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y, word += FWordsAcross) {
+            if (narrow ? !(~*word & bits) : Covered(y, across))
+                continue;
+            if (first > r.bottom())
+                first = y;
+            else if (y - (last + 1) > gapTo - gapFrom) {
+                gapFrom = last + 1;
+                gapTo = y;
+            }
+            last = y;
+        }
+        if (first > last)
+            return;
+        from = first;
+        to = last + 1;
+        if (gapTo > gapFrom) {
+            to = gapFrom;
+            from2 = gapTo;
+            to2 = last + 1;
+        }
+    }
+
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
     bool HiddenEllipse(const QRectF& e, QRect* uncovered = nullptr) const
     {
@@ -954,7 +992,16 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         // column lies inside the figure only with its neighbours).
         if (stairs.Ends.empty())
             continue;
-        const TShaftStairs& filled = FStairs[order[k]] = std::move(stairs);
+        TShaftStairs& filled = FStairs[order[k]] = std::move(stairs);
+        // Of stairs filled at once, the rows of each band that are not covered already.
+        if (AtOnce(filled)) {
+            filled.Open.resize(filled.Columns.size());
+            for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
+                for (std::size_t c = from; c < filled.Ends[t]; ++c) {
+                    TShaftStairs::TOpenRows& open = filled.Open[c];
+                    cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
+                }
+        }
         if (Color(order[k]->SeriesColor).alpha() != 255)
             continue;
         constexpr std::size_t window = 8, overlap = 2;
@@ -1085,17 +1132,24 @@ std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartS
         return pieces;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QLineF plane = g.Arrow(i);
-        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
-        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+    std::vector<QLineF> planes;
+    g.Arrows(sl->First, sl->Last, planes);
+    pieces.reserve(planes.size());
+    const TChartProjection& P = FLayout.Projection;
+    // Most points are in reach already: only the others go through Tame.
+    auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
+    for (std::size_t k = 0; k < planes.size(); ++k) {
+        const QLineF& plane = planes[k];
+        const QPointF a = tame(P.Map(plane.p1(), z)), b = tame(P.Map(plane.p2(), z));
+        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
         if (len < 1e-9)
             continue;
-        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+        const QPointF u(dx / len, dy / len);
         // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
         // a head's length in a turned view).
         const double along = 1 - std::min(headL, len) / len;
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), Tame(plane.p1()), Tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along),
+                          sl->First + static_cast<int>(k)});
     }
     return pieces;
 }
@@ -1158,15 +1212,18 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         std::vector<TArrowPiece> pieces = ArrowPieces(s);
         if (stairs)
             *stairs = ShaftStairs(s, pieces);
+        // Without colours of their own the heads all take the series' colour.
+        const bool ownColors = s->ColorEachPoint || s->HasPointColors();
+        const bool allOpaque = solid && opaque(Color(s->SeriesColor));
+        TShapeCover c;
+        c.Triangle = true;
+        c.Reach = reach;
+        out.reserve(out.size() + pieces.size());
         for (const TArrowPiece& h : pieces) {
-            const QPointF tip = h.B, left = h.Neck + h.Normal * headW, right = h.Neck - h.Normal * headW;
-            TShapeCover c;
-            c.Triangle = true;
-            c.Corners[0] = tip;
-            c.Corners[1] = left;
-            c.Corners[2] = right;
-            c.Reach = reach;
-            c.Opaque = solid && opaque(Color(s->ValueColor(h.Index)));
+            c.Corners[0] = h.B;
+            c.Corners[1] = h.Neck + h.Normal * headW;
+            c.Corners[2] = h.Neck - h.Normal * headW;
+            c.Opaque = ownColors ? solid && opaque(Color(s->ValueColor(h.Index))) : allOpaque;
             out.push_back(c);
         }
         if (stairs)
@@ -2688,9 +2745,14 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
 }
 
+bool TChartPainter::FilledByColumn(const TChartSeries* s) const
+{
+    return Reduce && !s->ColorEachPoint && !s->HasPointColors();
+}
+
 bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
 {
-    return Reduce && !s->ColorEachPoint && !s->HasPointColors() && std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25;
+    return FilledByColumn(s) && Upright(piece);
 }
 
 TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const
@@ -2698,11 +2760,12 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     TShaftStairs stairs;
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!arrow || !sl)
+    if (!arrow || !sl || !FilledByColumn(s))
         return stairs;
     std::vector<TShaftColumn> reaches;
+    reaches.reserve(pieces.size());
     for (const TArrowPiece& piece : pieces) {
-        if (!FilledByColumn(s, piece))
+        if (!Upright(piece))
             continue;
         const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
         reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())});
@@ -2769,25 +2832,50 @@ QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) co
     return staircase;
 }
 
+QRectF TChartPainter::ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const
+{
+    // As Staircase has the stair's ends.
+    const TShaftColumn& run = stairs.Columns[c];
+    const double left = c == from ? run.Left - w : run.Column;
+    const double right = c + 1 == to ? run.Right + w : run.Column + 1;
+    const auto& P = FLayout.Projection;
+    return QRectF(P.Map(left, run.Low - w, stairs.Z), P.Map(right, run.High + w, stairs.Z)).normalized();
+}
+
+bool TChartPainter::AtOnce(const TShaftStairs& stairs) const
+{
+    return stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size() && (!FLayout.Is3D || FLayout.Orthogonal);
+}
+
 void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
 {
     // The stairs blended at once: the rasteriser would go over every row of a figure as tall as the
     // plot and as wide, band by band. A stair is its columns' bands side by side; flat and orthogonal,
     // each band stays a rectangle on the screen and the layer gives each pixel the share of it the
-    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide).
-    const std::vector<TShaftColumn>& runs = stairs.Columns;
-    const auto& P = FLayout.Projection;
+    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide). Of a
+    // band only the rows the repaint's pass found open are filled: the rest of its pixels are
+    // covered by what is painted later, and a pixel of an open row gets the same share of it.
     std::vector<std::vector<QRectF>> bands(stairs.Ends.size());
     QRectF bounds;
+    auto add = [&](std::vector<QRectF>& stair, const QRectF& band, int from, int to) {
+        const QRectF part(QPointF(band.left(), std::max<double>(band.top(), from)), QPointF(band.right(), std::min<double>(band.bottom(), to)));
+        if (part.height() > 0) {
+            stair.push_back(part);
+            bounds |= part;
+        }
+    };
     for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++]) {
         const std::size_t to = stairs.Ends[k];
-        const double w = stairs.HalfWidths[k], z = stairs.Z;
-        // As Staircase has the stair's ends.
         for (std::size_t c = from; c < to; ++c) {
-            const double left = c == from ? runs[c].Left - w : runs[c].Column;
-            const double right = c + 1 == to ? runs[c].Right + w : runs[c].Column + 1;
-            bands[k].push_back(QRectF(P.Map(left, runs[c].Low - w, z), P.Map(right, runs[c].High + w, z)).normalized());
-            bounds |= bands[k].back();
+            const QRectF band = ShaftBand(stairs, from, to, c, stairs.HalfWidths[k]);
+            if (stairs.Open.empty()) {
+                bands[k].push_back(band);
+                bounds |= band;
+                continue;
+            }
+            const TShaftStairs::TOpenRows& open = stairs.Open[c];
+            add(bands[k], band, open.From, open.To);
+            add(bands[k], band, open.From2, open.To2);
         }
     }
     TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
@@ -2837,8 +2925,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    if (stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size() && (!FLayout.Is3D || FLayout.Orthogonal) &&
-        OnOwnPixels(p)) {
+    if (AtOnce(stairs) && OnOwnPixels(p)) {
         PaintShaftColumns(p, stairs, Color(s->SeriesColor));
     } else if (!stairs.Ends.empty()) {
         p.setPen(Qt::NoPen);

@@ -31,9 +31,9 @@ public:
     // overlap it adds their coverage at the rims instead of taking the union's.)
     static constexpr int Samples = 4;
     void FillUnion(const std::vector<QPolygonF>& convex);
-    // Rectangles side by side that share no area (in the order of their left edges), filled as one
-    // figure: a pixel's coverage is the sum of their shares of it, as the rasteriser gives the figure
-    // they make together.
+    // Rectangles side by side or one above another that share no area (in the order of their left
+    // edges), filled as one figure: a pixel's coverage is the sum of their shares of it, as the
+    // rasteriser gives the figure they make together.
     void FillSideBySide(const std::vector<QRectF>& rects);
     // The painter must draw onto its raster's pixels one to one.
     void Paint(QPainter& p) const;
