@@ -26,11 +26,6 @@ void Bare(TChart& chart, int w, int h)
     chart.BevelOuter = bvNone;
 }
 
-int MaxChannelDifference(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
 struct TLineComparison {
     int LinePixels = 0;  // changed by more than 64 levels by the unreduced line
     int Missing = 0;     // of those, changed by 64 levels or less by the chart's line
@@ -115,15 +110,6 @@ TEST(Depth, ReducedNoisyLineDrawsTheLinesPixels)
 }
 
 // A background of every level in each channel, for blending over.
-QImage EveryLevel(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb((x * 5) % 256, (y * 2) % 256, (x * y) % 256));
-    return image;
-}
-
 // Over a background: how many pixels the rasteriser's picture changes, and by how many levels at
 // most the layer's picture differs from it.
 std::pair<int, int> CompareBlended(const QImage& background, const QImage& filled, const QImage& blended)

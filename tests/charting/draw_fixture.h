@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 enum class TView { Flat, Orthogonal, Rotated };
@@ -62,6 +63,22 @@ inline int CountColor(const QImage& image, const QRect& rect, const QColor& colo
             if (Near(image.pixelColor(x, y), color, tolerance))
                 ++n;
     return n;
+}
+
+// The largest difference of a colour channel between two pixels, in levels.
+inline int MaxChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// A background with every level of each channel somewhere, to blend over.
+inline QImage EveryLevel(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 5) % 256, (y * 2) % 256, (x * y) % 256));
+    return image;
 }
 
 inline QColor Q(TColor c)

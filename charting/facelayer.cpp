@@ -1,0 +1,388 @@
+#include "charting/facelayer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Layers of a repaint come and go one after the other: their pixels are kept for the next, so each
+// does not ask the system for its megabytes again.
+thread_local QImage Spare;
+
+// Each channel of a premultiplied colour times a / 255, rounded, as the raster's blending does: the
+// four channels two by two in the halves of one 64-bit word.
+inline QRgb Scaled(QRgb c, unsigned a)
+{
+    constexpr std::uint64_t channels = 0x00ff00ff00ff00ffULL;
+    std::uint64_t t = ((std::uint64_t(c) | (std::uint64_t(c) << 24)) & channels) * a;
+    t = ((t + ((t >> 8) & channels) + 0x0080008000800080ULL) >> 8) & channels;
+    return static_cast<QRgb>(t | (t >> 24));
+}
+
+// c laid over d with coverage 0..255.
+inline QRgb Over(QRgb d, QRgb c, unsigned coverage)
+{
+    if (coverage >= 255 && qAlpha(c) == 255)
+        return c;
+    const QRgb s = coverage >= 255 ? c : Scaled(c, coverage);
+    return s + Scaled(d, 255 - qAlpha(s));
+}
+
+// The signed area of the stretch from p to q left of each pixel border it crosses, added up along
+// each row of the rows 0..h - 1 of cells (row stride apart, w + 2 cells a row): summed from the left,
+// a closed outline's cells give each pixel the share of it the outline encloses. Points left of 0 or
+// right of w are taken as lying on those borders, which changes no sum inside 0..w.
+void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
+{
+    if (p.y() == q.y())
+        return;
+    double dir = 1;
+    if (p.y() > q.y()) {
+        std::swap(p, q);
+        dir = -1;
+    }
+    const double dxdy = (q.x() - p.x()) / (q.y() - p.y());
+    const int y0 = std::max(0, static_cast<int>(std::floor(p.y())));
+    const int y1 = std::min(h, static_cast<int>(std::ceil(q.y())));
+    for (int y = y0; y < y1; ++y) {
+        const double top = std::max(double(y), p.y()), bottom = std::min(y + 1.0, q.y());
+        if (bottom <= top)
+            continue;
+        const double d = (bottom - top) * dir;
+        const double xa = std::clamp(p.x() + (top - p.y()) * dxdy, 0.0, double(w));
+        const double xb = std::clamp(p.x() + (bottom - p.y()) * dxdy, 0.0, double(w));
+        float* row = cells + static_cast<std::ptrdiff_t>(y) * stride;
+        const double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
+        const int i0 = static_cast<int>(std::floor(x0));
+        if (x1 <= i0 + 1) {
+            // Within one pixel: the part right of the stretch's middle goes to the next.
+            const double right = 0.5 * (xa + xb) - i0;
+            row[i0] += static_cast<float>(d * (1 - right));
+            row[i0 + 1] += static_cast<float>(d * right);
+            continue;
+        }
+        // Across several: the triangle in the first pixel, a trapezoid a pixel wide in each of the
+        // others, the last triangle in the last; each pixel's share is what the running sum adds.
+        const double s = 1 / (x1 - x0);
+        const double f0 = x0 - i0;
+        const double first = 0.5 * s * (1 - f0) * (1 - f0);
+        const int i1 = static_cast<int>(std::ceil(x1));
+        const double f1 = x1 - i1 + 1;
+        const double last = 0.5 * s * f1 * f1;
+        row[i0] += static_cast<float>(d * first);
+        if (i1 == i0 + 2) {
+            row[i0 + 1] += static_cast<float>(d * (1 - first - last));
+        } else {
+            const double second = s * (1.5 - f0);
+            row[i0 + 1] += static_cast<float>(d * (second - first));
+            for (int i = i0 + 2; i < i1 - 1; ++i)
+                row[i] += static_cast<float>(d * s);
+            const double upToLast = second + (i1 - i0 - 3) * s;
+            row[i1 - 1] += static_cast<float>(d * (1 - upToLast - last));
+        }
+        row[i1] += static_cast<float>(d * last);
+    }
+}
+
+// The four curves QPainter traces an ellipse with, from the right round by the bottom.
+std::array<std::array<QPointF, 4>, 4> EllipseCurves(QPointF c, double rx, double ry)
+{
+    constexpr double kappa = 0.5522847498;
+    const double kx = rx * kappa, ky = ry * kappa;
+    const double l = c.x() - rx, r = c.x() + rx, t = c.y() - ry, b = c.y() + ry;
+    return {{{QPointF(r, c.y()), QPointF(r, c.y() + ky), QPointF(c.x() + kx, b), QPointF(c.x(), b)},
+             {QPointF(c.x(), b), QPointF(c.x() - kx, b), QPointF(l, c.y() + ky), QPointF(l, c.y())},
+             {QPointF(l, c.y()), QPointF(l, c.y() - ky), QPointF(c.x() - kx, t), QPointF(c.x(), t)},
+             {QPointF(c.x(), t), QPointF(c.x() + kx, t), QPointF(r, c.y() - ky), QPointF(r, c.y())}}};
+}
+
+// A curve as straight pieces (their ends after the start), halved while a control point lies
+// further from the chord than flat allows (flat given the chord's ends, as the stroker's own rule:
+// QPainter strokes a thin pen's curves along such chords, at most 2^levels of them).
+template <typename Flat>
+void Flatten(const std::array<QPointF, 4>& b, int levels, const Flat& flat, std::vector<QPointF>& out)
+{
+    if (levels > 0 && !flat(b)) {
+        const QPointF ab = (b[0] + b[1]) / 2, bc = (b[1] + b[2]) / 2, cd = (b[2] + b[3]) / 2;
+        const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, mid = (abc + bcd) / 2;
+        Flatten({b[0], ab, abc, mid}, levels - 1, flat, out);
+        Flatten({mid, bcd, cd, b[3]}, levels - 1, flat, out);
+        return;
+    }
+    out.push_back(b[3]);
+}
+
+double Cross(QPointF a, QPointF b) { return a.x() * b.y() - a.y() * b.x(); }
+
+// The rectangle of the corners.
+QRectF Extent(const QPointF* pts, int n)
+{
+    double left = pts[0].x(), right = left, top = pts[0].y(), bottom = top;
+    for (int i = 1; i < n; ++i) {
+        left = std::min(left, pts[i].x());
+        right = std::max(right, pts[i].x());
+        top = std::min(top, pts[i].y());
+        bottom = std::max(bottom, pts[i].y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The pixels a rectangle reaches into, as whole numbers even when it lies far out.
+QRect Pixels(const QRectF& r)
+{
+    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+    return QRect(QPoint(whole(std::floor(r.left())), whole(std::floor(r.top()))), QPoint(whole(std::ceil(r.right())) - 1, whole(std::ceil(r.bottom())) - 1));
+}
+
+}  // namespace
+
+inline void TFaceLayer::Blend(int x, int y, QRgb color, int coverage, const QRect& within)
+{
+    if (coverage <= 0 || x < within.left() || x > within.right() || y < within.top() || y > within.bottom())
+        return;
+    QRgb* pixel = Pixel(x, y);
+    *pixel = Over(*pixel, color, static_cast<unsigned>(coverage));
+}
+
+TFaceLayer::TFaceLayer(const QRectF& bounds)
+    : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000)))
+{
+    if (FBounds.isEmpty())
+        return;
+    if (Spare.width() >= FBounds.width() && Spare.height() >= FBounds.height())
+        std::swap(FPixels, Spare);
+    else
+        FPixels = QImage(FBounds.size(), QImage::Format_ARGB32_Premultiplied);
+    if (FPixels.isNull()) {
+        FBounds = QRect();
+        return;
+    }
+    // Taken once: the pixels are not shared while the layer lives, so they stay where they are.
+    FBits = FPixels.bits();
+    FStride = FPixels.bytesPerLine();
+    FTilesAcross = (FBounds.width() + Tile - 1) / Tile;
+    FTouched.assign(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((FBounds.height() + Tile - 1) / Tile), 0);
+}
+
+TFaceLayer::~TFaceLayer()
+{
+    if (!FPixels.isNull() && (FPixels.width() > Spare.width() || FPixels.height() > Spare.height()))
+        std::swap(FPixels, Spare);
+}
+
+bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
+{
+    const bool brushTaken = brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+    const bool penTaken = pen.style() == Qt::NoPen || (pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.brush().style() == Qt::SolidPattern);
+    return brushTaken && penTaken;
+}
+
+QRect TFaceLayer::Reach(const QRectF& shape, const QRect& clip)
+{
+    // The thin-line stroker inks up to a pixel either side of an outline's pixels.
+    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2) & FBounds;
+    if (!clip.isEmpty())
+        r &= clip;
+    if (r.isEmpty())
+        return QRect();
+    const int left = r.left() - FBounds.left(), top = r.top() - FBounds.top();
+    const int right = r.right() - FBounds.left(), bottom = r.bottom() - FBounds.top();
+    for (int ty = top / Tile; ty <= bottom / Tile; ++ty)
+        for (int tx = left / Tile; tx <= right / Tile; ++tx) {
+            char& touched = FTouched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(FTilesAcross) + static_cast<std::size_t>(tx)];
+            if (touched)
+                continue;
+            touched = 1;
+            const int x0 = tx * Tile, x1 = std::min(FBounds.width(), x0 + Tile);
+            for (int y = ty * Tile; y < std::min(FBounds.height(), (ty + 1) * Tile); ++y)
+                std::fill_n(Pixel(FBounds.left() + x0, FBounds.top() + y), x1 - x0, QRgb(0));
+        }
+    return r;
+}
+
+void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip)
+{
+    if (FBounds.isEmpty() || n < 2)
+        return;
+    const QRectF extent = Extent(pts, n);
+    if (!std::isfinite(extent.left() + extent.right() + extent.top() + extent.bottom()))
+        return;
+    const QRect within = Reach(extent, clip);
+    if (within.isEmpty())
+        return;
+    if (brush.style() == Qt::SolidPattern && n >= 3)
+        Fill(pts, n, qPremultiply(brush.color().rgba()), within);
+    if (pen.style() != Qt::NoPen)
+        Outline(pts, n, qPremultiply(pen.color().rgba()), within);
+}
+
+void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip)
+{
+    if (FBounds.isEmpty() || !std::isfinite(c.x() + c.y() + rx + ry))
+        return;
+    rx = std::abs(rx);
+    ry = std::abs(ry);
+    const QRect within = Reach(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), clip);
+    if (within.isEmpty())
+        return;
+    const auto curves = EllipseCurves(c, rx, ry);
+    std::vector<QPointF> chords;
+    if (brush.style() == Qt::SolidPattern) {
+        // The rasteriser fills along chords too: halved while a control point lies more than a sixth
+        // of a pixel from the chord (the chord's length estimated from its larger and smaller
+        // sides), or so far out that it makes an acute angle with the chord's ends.
+        auto flat = [](const std::array<QPointF, 4>& b) {
+            const QPointF d = b[3] - b[0], d1 = b[1] - b[0], d2 = b[2] - b[0];
+            const double ax = std::abs(d.x()), ay = std::abs(d.y());
+            const double length = (236 * std::max(ax, ay) + 97 * std::min(ax, ay)) / 256;
+            const double limit = length / 6;
+            return std::abs(Cross(d, d1)) <= limit && std::abs(Cross(d, d2)) <= limit &&
+                   QPointF::dotProduct(d1, d1 - d) <= 0 && QPointF::dotProduct(d2, d2 - d) <= 0;
+        };
+        chords.push_back(curves[0][0]);
+        for (const auto& b : curves)
+            Flatten(b, 8, flat, chords);
+        Fill(chords.data(), static_cast<int>(chords.size()), qPremultiply(brush.color().rgba()), within);
+    }
+    if (pen.style() != Qt::NoPen) {
+        auto flat = [](const std::array<QPointF, 4>& b) {
+            const QPointF d = b[3] - b[0];
+            const double tolerance = 0.25 * (std::abs(d.x()) + std::abs(d.y()));
+            return std::abs(Cross(d, b[0] - b[2])) < tolerance && std::abs(Cross(d, b[0] - b[1])) < tolerance;
+        };
+        chords.clear();
+        chords.push_back(curves[0][0]);
+        for (const auto& b : curves)
+            Flatten(b, 6, flat, chords);
+        chords.pop_back();  // the start again: Outline closes the figure
+        Outline(chords.data(), static_cast<int>(chords.size()), qPremultiply(pen.color().rgba()), within);
+    }
+}
+
+void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach)
+{
+    // Only the pixels the figure reaches into (the reach holds the outline's ink round it too).
+    const QRect within = reach & Pixels(Extent(pts, n));
+    if (within.isEmpty())
+        return;
+    const int w = within.width(), h = within.height();
+    const int stride = w + 2;
+    FArea.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0.0f);
+    const QPointF origin = within.topLeft();
+    for (int i = 0, j = n - 1; i < n; j = i++)
+        Accumulate(FArea.data(), stride, w, h, pts[j] - origin, pts[i] - origin);
+    for (int y = 0; y < h; ++y) {
+        const float* row = &FArea[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)];
+        QRgb* pixel = Pixel(within.left(), within.top() + y);
+        float sum = 0;
+        for (int x = 0; x < w; ++x) {
+            sum += row[x];
+            // Coverage in 256ths, the full pixel taken as 255, as the rasteriser counts it.
+            const int coverage = std::min(255, static_cast<int>(std::abs(sum) * 256));
+            if (coverage > 0)
+                pixel[x] = Over(pixel[x], color, static_cast<unsigned>(coverage));
+        }
+    }
+}
+
+void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& within)
+{
+    for (int i = 0; i < n; ++i)
+        Stroke(pts[i], pts[(i + 1) % n], color, within);
+}
+
+
+void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
+{
+    // The stroker works in 64ths of a pixel; what lies beyond the pixels it may ink is cut off first
+    // (a pixel's margin kept, so the ink of what is left is the same).
+    // Across, then down: an end outside [low, high] is moved along the line onto it.
+    auto across = [](QPointF& p) -> qreal& { return p.rx(); };
+    auto down = [](QPointF& p) -> qreal& { return p.ry(); };
+    auto keep = [&](auto axis, auto other, double low, double high) {
+        for (QPointF* p : {&a, &b}) {
+            QPointF& q = p == &a ? b : a;
+            const double v = axis(*p), w = axis(q);
+            const double at = std::clamp(v, low, high);
+            if (at == v)
+                continue;
+            if ((at == low && w <= low) || (at == high && w >= high))
+                return false;
+            other(*p) += (other(q) - other(*p)) * (at - v) / (w - v);
+            axis(*p) = at;
+        }
+        return true;
+    };
+    if (!keep(across, down, within.left() - 1, within.right() + 2) || !keep(down, across, within.top() - 1, within.bottom() + 2))
+        return;
+    auto sixtyFourths = [](double v) { return static_cast<long long>(v * 64); };
+    long long x1 = sixtyFourths(a.x()), y1 = sixtyFourths(a.y()), x2 = sixtyFourths(b.x()), y2 = sixtyFourths(b.y());
+    const bool alongX = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+    if (!alongX) {
+        // Stepped down the rows instead: the same walk with the axes exchanged.
+        std::swap(x1, y1);
+        std::swap(x2, y2);
+    }
+    if (x1 == x2)
+        return;
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    // Along the major axis, step by whole pixels from the one the line starts in; each step's ink is
+    // the part of that pixel the line spans, split between the two pixels nearest the line's centre
+    // (fixed point with 16 bits of fraction, as the stroker keeps it).
+    const long long slope = (y2 - y1) * 65536 / (x2 - x1);
+    long long centre = (y1 - 32) * 1024 - ((((x1 & 63) - 32) * slope) >> 6);
+    const long long from = x1 >> 6, to = x2 >> 6;
+    for (long long step = from; step <= to; ++step, centre += slope) {
+        long long ink = 64;
+        if (from == to)
+            ink = x2 - x1;
+        else if (step == from)
+            ink = 64 - (x1 & 63);
+        else if (step == to)
+            ink = x2 & 63;
+        if (ink <= 0)
+            continue;
+        const int lower = static_cast<int>((centre >> 8) & 255);
+        const int at = static_cast<int>(centre >> 16);
+        const int nearer = static_cast<int>(((255 - lower) * ink) >> 6), further = static_cast<int>((lower * ink) >> 6);
+        if (alongX) {
+            Blend(static_cast<int>(step), at, color, nearer, within);
+            Blend(static_cast<int>(step), at + 1, color, further, within);
+        } else {
+            Blend(at, static_cast<int>(step), color, nearer, within);
+            Blend(at + 1, static_cast<int>(step), color, further, within);
+        }
+    }
+}
+
+void TFaceLayer::Paint(QPainter& p)
+{
+    if (FBounds.isEmpty())
+        return;
+    const int w = FBounds.width(), h = FBounds.height();
+    const std::size_t across = static_cast<std::size_t>(FTilesAcross);
+    for (int row = 0; row * Tile < h; ++row) {
+        const int y0 = row * Tile, y1 = std::min(h, y0 + Tile);
+        char* touched = &FTouched[static_cast<std::size_t>(row) * across];
+        for (std::size_t t = 0; t < across;) {
+            if (!touched[t]) {
+                ++t;
+                continue;
+            }
+            std::size_t end = t + 1;
+            while (end < across && touched[end])
+                ++end;
+            const int x0 = static_cast<int>(t) * Tile, x1 = std::min(w, static_cast<int>(end) * Tile);
+            p.drawImage(QPoint(FBounds.left() + x0, FBounds.top() + y0), std::as_const(FPixels), QRect(x0, y0, x1 - x0, y1 - y0));
+            std::fill(touched + t, touched + end, 0);
+            t = end;
+        }
+    }
+}

@@ -1,0 +1,73 @@
+// Many small outlined shapes of any colours (box faces, arrow heads, balls) laid one over the other in
+// order on a layer of premultiplied pixels, then blended onto a raster at once: what QPainter would
+// paint one call at a time, worked out pixel by pixel here. Uses Qt Gui only.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPen>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <vector>
+
+class QPainter;
+
+// Fills are antialiased by the exact share of each pixel a shape covers (the rasteriser's own rule,
+// within a level or two). Outlines copy the rasteriser's thin-line stroker, which a pen one pixel
+// wide gets: along a line's major axis each step's ink is split between the two pixels nearest its
+// centre, so a slanted outline is lighter than the band of its width would be. Shapes laid in order
+// and blended at once give what painting them one by one over the raster gives, within a level or
+// two (the layer holds 8 bits a channel, as the raster does).
+//
+// Only for a painter that draws antialiased onto its raster's own pixels (at most shifted by whole
+// pixels): a vector picture keeps its shapes.
+class TFaceLayer {
+public:
+    // bounds: all the shapes may touch, in the painter's pixels.
+    explicit TFaceLayer(const QRectF& bounds);
+    ~TFaceLayer();
+    TFaceLayer(const TFaceLayer&) = delete;
+    TFaceLayer& operator=(const TFaceLayer&) = delete;
+
+    // Whether the layer fills and outlines with these as the painter does: a solid brush or none, a
+    // solid pen one pixel wide or none.
+    static bool Takes(const QBrush& brush, const QPen& pen);
+
+    // A polygon whose edges do not cross, filled with brush, then outlined with pen (closed), over
+    // what was laid before; only its pixels inside clip when clip is not empty (clip in the painter's
+    // pixels, as QPainter::setClipRect with a QRect).
+    void Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
+    // An ellipse about c, as QPainter::drawEllipse(c, rx, ry).
+    void Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
+
+    // Blends what was laid onto p and empties the layer: call it before painting through p anything
+    // that must lie over the layer's shapes, and at the end. p must be the painter the layer is for.
+    void Paint(QPainter& p);
+
+private:
+    // Pixels are cleared when first touched and blended in tiles of Tile by Tile, only those touched:
+    // a layer over the whole plot often holds a few scattered shapes.
+    static constexpr int Tile = 32;
+    QRect Reach(const QRectF& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
+    void Fill(const QPointF* pts, int n, QRgb color, const QRect& reach);
+    void Outline(const QPointF* pts, int n, QRgb color, const QRect& within);
+    void Stroke(QPointF a, QPointF b, QRgb color, const QRect& within);
+
+    QRect FBounds;
+    // color over the pixel at (x, y) with coverage 0..255, if within.
+    inline void Blend(int x, int y, QRgb color, int coverage, const QRect& within);
+    // The pixel at (x, y) in the painter's pixels.
+    QRgb* Pixel(int x, int y) const
+    {
+        return reinterpret_cast<QRgb*>(FBits + static_cast<qsizetype>(y - FBounds.top()) * FStride) + (x - FBounds.left());
+    }
+
+    QImage FPixels;  // over FBounds, premultiplied; what lies outside the touched tiles is stale
+    uchar* FBits = nullptr;
+    qsizetype FStride = 0;
+    int FTilesAcross = 0;
+    std::vector<char> FTouched;  // per tile, row by row of tiles
+    std::vector<float> FArea;    // the fill's running sums, reused from shape to shape
+};

@@ -1,0 +1,167 @@
+// The face layer: shapes laid on it in order and blended at once give the pixels QPainter gives them
+// painted one by one.
+#include "draw_fixture.h"
+#include "charting/facelayer.h"
+
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+struct TShape {
+    std::vector<QPointF> Corners;  // empty for an ellipse
+    QPointF Centre;
+    double Rx = 0, Ry = 0;
+    QBrush Brush;
+    QPen Pen;
+    QRect Clip;  // empty: none
+};
+
+QPen ThinPen(const QColor& color)
+{
+    // As the chart's pens are: one pixel wide, flat ends, round joins.
+    QPen pen(color);
+    pen.setWidthF(1.0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// Dense shapes as a chart lays them: box faces (parallelograms slanted into the depth) from a part of
+// a pixel to tens of pixels, faces of no width (two corners each twice, only outlined), arrow heads,
+// balls; each filled and outlined, only filled or only outlined, opaque or see-through; some clipped
+// to a rectangle, some reaching out of the picture.
+std::vector<TShape> DenseShapes(int w, int h, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto between = [&](double a, double b) { return a + (b - a) * unit(random); };
+    auto color = [&](bool seeThrough) {
+        return QColor(int(between(0, 255)), int(between(0, 255)), int(between(0, 255)), seeThrough ? int(between(60, 220)) : 255);
+    };
+    std::vector<TShape> shapes;
+    for (int k = 0; k < 600; ++k) {
+        TShape s;
+        const int kind = k % 6;
+        const QPointF at(between(-10, w + 10), between(-10, h + 10));
+        const double size = k % 3 == 0 ? between(0.1, 1.5) : between(1, 40);
+        if (kind <= 2) {
+            // A face: a box's front, or its top or side slanted into the depth.
+            const QPointF across(size * between(0.2, 1.5), 0), deep = kind == 0 ? QPointF(0, size) : QPointF(between(-6, 6), between(-6, 6));
+            s.Corners = {at, at + across, at + across + deep, at + deep};
+        } else if (kind == 3) {
+            // A face of a box of no width: its outline there and back.
+            const QPointF along(between(-20, 20), between(-20, 20));
+            s.Corners = {at, at, at + along, at + along};
+        } else if (kind == 4) {
+            s.Corners = {at, at + QPointF(size, between(-size, size)), at + QPointF(between(-size, size), size)};
+        } else {
+            s.Centre = at;
+            s.Rx = s.Ry = between(0.5, 25);
+            if (k % 4 == 1)
+                s.Ry = between(0.5, 25);
+        }
+        const int paint = k % 5;
+        s.Brush = paint == 4 || kind == 3 ? QBrush(Qt::NoBrush) : QBrush(color(k % 7 == 0));
+        s.Pen = paint == 3 ? QPen(Qt::NoPen) : ThinPen(color(k % 11 == 0));
+        if (k % 9 == 0)
+            s.Clip = QRect(int(at.x()) - 3, int(at.y()) - 2, 6 + k % 13, 5 + k % 17);
+        shapes.push_back(s);
+    }
+    return shapes;
+}
+
+// The shapes painted through QPainter one by one, and laid on a layer (over bounds) and blended at
+// once, each over the same background.
+std::pair<QImage, QImage> PaintBothWays(const std::vector<TShape>& shapes, const QImage& background, const QRectF& bounds)
+{
+    QImage painted = background, laid = background;
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        for (const TShape& s : shapes) {
+            p.save();
+            if (!s.Clip.isEmpty())
+                p.setClipRect(s.Clip, Qt::IntersectClip);
+            p.setBrush(s.Brush);
+            p.setPen(s.Pen);
+            if (s.Corners.empty())
+                p.drawEllipse(s.Centre, s.Rx, s.Ry);
+            else
+                p.drawPolygon(s.Corners.data(), int(s.Corners.size()));
+            p.restore();
+        }
+    }
+    {
+        QPainter p(&laid);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        TFaceLayer layer(bounds);
+        for (const TShape& s : shapes) {
+            EXPECT_TRUE(TFaceLayer::Takes(s.Brush, s.Pen));
+            if (s.Corners.empty())
+                layer.Ellipse(s.Centre, s.Rx, s.Ry, s.Brush, s.Pen, s.Clip);
+            else
+                layer.Polygon(s.Corners.data(), int(s.Corners.size()), s.Brush, s.Pen, s.Clip);
+        }
+        layer.Paint(p);
+    }
+    return {painted, laid};
+}
+
+struct TDifference {
+    int Changed = 0;  // pixels the shapes painted one by one change
+    int Over4 = 0;    // pixels where the two pictures differ by more than 4 levels
+    int Over64 = 0;   // ... by more than 64
+};
+
+TDifference Compare(const QImage& background, const QImage& painted, const QImage& laid)
+{
+    TDifference d;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) {
+            d.Changed += painted.pixel(x, y) != background.pixel(x, y);
+            const int off = MaxChannelDifference(painted.pixel(x, y), laid.pixel(x, y));
+            d.Over4 += off > 4;
+            d.Over64 += off > 64;
+        }
+    return d;
+}
+
+}  // namespace
+
+// Hundreds of overlapping shapes of every sort a dense chart lays, on a layer the size of the picture,
+// on a larger one shifted off the pixel grid's tiles, and on one covering only part of the picture
+// (what lies outside it is not painted): fills within a few levels of the painter's, outlines with
+// the painter's thin-line ink, so next to no pixel differs by more than a few levels.
+TEST(FaceLayer, ShapesLaidAtOnceGiveThePaintersPixels)
+{
+    const int w = 320, h = 240;
+    struct TCase {
+        const char* Name;
+        QRectF Bounds;
+    };
+    const TCase cases[] = {
+        {"the picture", QRectF(0, 0, w, h)},
+        {"larger, shifted", QRectF(-45.5, -17.25, w + 100, h + 60)},
+        {"a part", QRectF(40, 30, 150, 100)},
+    };
+    for (const TCase& c : cases)
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << c.Name << " seed " << seed);
+            std::vector<TShape> shapes = DenseShapes(w, h, seed);
+            if (c.Bounds != QRectF(0, 0, w, h)) {
+                // Painted one by one, each is clipped to the layer's part (those clipped to nothing go).
+                for (TShape& s : shapes)
+                    s.Clip = s.Clip.isEmpty() ? c.Bounds.toAlignedRect() : s.Clip & c.Bounds.toAlignedRect();
+                std::erase_if(shapes, [](const TShape& s) { return s.Clip.isEmpty(); });
+            }
+            const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const auto [painted, laid] = PaintBothWays(shapes, background, c.Bounds);
+            const TDifference d = Compare(background, painted, laid);
+            EXPECT_GT(d.Changed, c.Bounds.width() * c.Bounds.height() / 4);
+            EXPECT_LE(d.Over4, d.Changed / 200) << d.Over4 << " of " << d.Changed;
+            EXPECT_LE(d.Over64, d.Changed / 2000) << d.Over64 << " of " << d.Changed;
+        }
+}
