@@ -1566,26 +1566,6 @@ QLineF TSeriesGeometry::Arrow(int index) const
                   FH.Map((*arrow->EndXValues)[index]), FV.Map((*arrow->EndYValues)[index]));
 }
 
-void TSeriesGeometry::Arrows(int first, int last, std::vector<QLineF>& arrows) const
-{
-    arrows.clear();
-    auto* arrow = qobject_cast<const TArrowSeries*>(FSeries);
-    if (!arrow || last < first)
-        return;
-    arrows.reserve(static_cast<std::size_t>(last - first + 1));
-    const std::vector<double>& x0 = arrow->StartXValues->Values();
-    const std::vector<double>& y0 = arrow->StartYValues->Values();
-    const std::vector<double>& x1 = arrow->EndXValues->Values();
-    const std::vector<double>& y1 = arrow->EndYValues->Values();
-    if (first < 0 || static_cast<std::size_t>(last) >= std::min({x0.size(), y0.size(), x1.size(), y1.size()})) {
-        for (int i = first; i <= last; ++i)  // as Arrow reports an index out of range
-            arrows.push_back(Arrow(i));
-        return;
-    }
-    for (std::size_t i = static_cast<std::size_t>(first); i <= static_cast<std::size_t>(last); ++i)
-        arrows.emplace_back(FH.Map(x0[i]), FV.Map(y0[i]), FH.Map(x1[i]), FV.Map(y1[i]));
-}
-
 QRectF TSeriesGeometry::Bubble(int index) const
 {
     auto* bubble = qobject_cast<const TBubbleSeries*>(FSeries);

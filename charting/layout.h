@@ -212,8 +212,6 @@ public:
     QRectF GanttBar(int index) const;
     // Start and end of an arrow.
     QLineF Arrow(int index) const;
-    // Arrow of the points first to last at once, in order.
-    void Arrows(int first, int last, std::vector<QLineF>& arrows) const;
     // The disc of a bubble.
     QRectF Bubble(int index) const;
     // The area's baseline pixel (origin or the bottom of the value axis) and, for stacked areas, the

@@ -48,7 +48,12 @@ public:
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
-    // (not the same picture).
+    // (not the same picture). On a raster's own pixels, the arrow heads that show, when more than
+    // StampDensity of them per pixel column do, and in a turned view the stairs of many shafts
+    // filled by column, are laid on a face layer and blended at once (TFaceLayer: fills within a
+    // level or two of the rasteriser's, outlines as its thin-line stroker draws them; smoothed edges
+    // may differ by a few levels, not the same picture); of the stairs filled by column flat or
+    // orthogonal, the rows the shapes painted later cover are not filled (the same picture).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -211,7 +216,18 @@ private:
         QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
         int Index;
     };
-    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
+    void ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const;
+    // How an arrow series' heads are drawn, asked once per series: half a head's width, how far
+    // beyond its corners its outline may ink, and whether its fill is solid and opaque (all heads
+    // alike unless they have colours of their own: HeadOpaque).
+    struct THeadLook {
+        double HalfWidth = 0, Reach = 0;
+        bool Solid = false, OwnColors = false, AllOpaque = false;
+    };
+    THeadLook HeadLook(const TChartSeries* s) const;
+    bool HeadOpaque(const TChartSeries* s, const THeadLook& look, const TArrowPiece& piece) const;
+    // The head's tip and its two back corners.
+    static void HeadCorners(const TArrowPiece& piece, double halfWidth, QPointF corners[3]);
     // The shafts of one colour that run along a pixel column of the plot, filled column by column
     // (see PaintArrows): per column the reach of its shafts in the series' plane, in the order of the
     // columns, and the stairs, each a run of neighbouring columns filled as one figure.
@@ -243,10 +259,12 @@ private:
     // The band of column c of the stair that runs from column from to column to (one past) with half
     // width w, on the screen (flat or orthogonal, where it stays a rectangle).
     QRectF ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const;
-    // All the stairs filled at once, on a painter that draws on its raster's own pixels, flat or
-    // orthogonal (each column's band a rectangle on the screen), when they run over more columns
-    // than this and hold more shafts than twice their columns (AtOnce, but for the painter).
+    // All the stairs filled at once, on a painter that draws on its raster's own pixels, when they
+    // run over more columns than this and hold more shafts than twice their columns (ManyShafts):
+    // flat or orthogonal (each column's band a rectangle on the screen) by column (AtOnce, but for
+    // the painter), in a turned view as figures on a face layer.
     static constexpr std::size_t ManyShaftColumns = 64;
+    static bool ManyShafts(const TShaftStairs& stairs);
     bool AtOnce(const TShaftStairs& stairs) const;
     void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 
@@ -273,9 +291,8 @@ private:
     static constexpr char AllFaces = 0x7f;
     // The shapes of a series in the order it paints them; false for a kind that paints none. With keep,
     // a bubble series' balls and a marked series' marker centres are kept for its painting (FBalls,
-    // FCentres); with stairs, an arrow series' shafts filled by column are worked out as well (and its
-    // pieces kept for its painting).
-    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false, TShaftStairs* stairs = nullptr) const;
+    // FCentres). (The repaint's pass looks at an arrow series' heads and shafts itself.)
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).

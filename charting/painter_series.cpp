@@ -1,5 +1,6 @@
 // The painter's series: the eleven kinds in 2D and 3D, and their marks.
 #include "charting/chart.h"
+#include "charting/facelayer.h"
 #include "charting/painter.h"
 #include "charting/painter_stamps.h"
 #include "charting/seriestypes.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -940,12 +942,95 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FCentres.clear();
     FPieces.clear();
     TCover cover(PlotBounds(FLayout));
+    auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs) {
+        // The shafts filled by column, painted before the series' heads, cover what the series before
+        // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
+        // column lies inside the figure only with its neighbours).
+        if (stairs.Ends.empty())
+            return;
+        TShaftStairs& filled = FStairs[s] = std::move(stairs);
+        // Of stairs filled at once, the rows of each band that are not covered already.
+        if (AtOnce(filled)) {
+            filled.Open.resize(filled.Columns.size());
+            for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
+                for (std::size_t c = from; c < filled.Ends[t]; ++c) {
+                    TShaftStairs::TOpenRows& open = filled.Open[c];
+                    cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
+                }
+        }
+        if (Color(s->SeriesColor).alpha() != 255)
+            return;
+        constexpr std::size_t window = 8, overlap = 2;
+        const auto& P = FLayout.Projection;
+        const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
+        for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
+            const std::vector<TShaftColumn>& runs = filled.Columns;
+            const std::size_t to = filled.Ends[t];
+            const double w = filled.HalfWidths[t], z = filled.Z;
+            for (std::size_t a = from;; a += window - overlap) {
+                const std::size_t b = std::min(to, a + window);
+                double low = -1e300, high = 1e300;
+                for (std::size_t c = a; c < b; ++c) {
+                    low = std::max(low, runs[c].Low - w);
+                    high = std::min(high, runs[c].High + w);
+                }
+                // As Staircase has the stair's ends.
+                const double left = a == from ? runs[a].Left - w : runs[a].Column;
+                const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
+                if (low < high) {
+                    const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
+                    // Flat or orthogonal the band stays a rectangle: the same pixels, without
+                    // crossing its edges row by row.
+                    if (upright)
+                        cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
+                    else
+                        cover.AddConvex(band, 4, TightMargin);
+                }
+                if (b == to)
+                    break;
+            }
+        }
+    };
     std::vector<TShapeCover> shapes;
-    TShaftStairs stairs;
+    std::vector<TArrowPiece> pieces;
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
-        stairs = {};
-        if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
+        if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
+            // Arrow heads are looked at straight from the arrows' pieces: a dense series has
+            // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
+            // left only the pieces it draws something of: a head that can show, a shaft not filled
+            // by column.
+            const TChartSeries* s = order[k];
+            ArrowPieces(s, pieces);
+            TShaftStairs stairs = ShaftStairs(s, pieces);
+            const THeadLook look = HeadLook(s);
+            std::vector<char> shown(pieces.size(), 0);
+            QPointF corners[3];
+            std::size_t kept = 0;
+            for (std::size_t i = pieces.size(); i-- > 0;) {
+                const bool shaft = !FilledByColumn(s, pieces[i]);
+                kept += shaft;
+                HeadCorners(pieces[i], look.HalfWidth, corners);
+                if (cover.HiddenConvex(corners, 3, look.Reach))
+                    continue;
+                shown[i] = 1;
+                kept += !shaft;
+                if (HeadOpaque(s, look, pieces[i]))
+                    cover.AddConvex(corners, 3, TightMargin);
+            }
+            std::vector<TArrowPiece>& drawn = FPieces[s];
+            std::vector<char>& drawnShown = FShown[s];
+            drawn.reserve(kept);
+            drawnShown.reserve(kept);
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                if (shown[i] || !FilledByColumn(s, pieces[i])) {
+                    drawn.push_back(pieces[i]);
+                    drawnShown.push_back(shown[i]);
+                }
+            coverShafts(s, std::move(stairs));
+            continue;
+        }
+        if (!ShapeCovers(order[k], shapes, true))
             continue;
         std::vector<char>& shown = FShown[order[k]];
         shown.assign(shapes.size(), hide ? 0 : AllFaces);
@@ -986,53 +1071,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 cover.AddEllipse(c.Inside);
             else
                 cover.Add(c.Inside);
-        }
-        // The shafts filled by column, painted before the series' heads, cover what the series before
-        // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
-        // column lies inside the figure only with its neighbours).
-        if (stairs.Ends.empty())
-            continue;
-        TShaftStairs& filled = FStairs[order[k]] = std::move(stairs);
-        // Of stairs filled at once, the rows of each band that are not covered already.
-        if (AtOnce(filled)) {
-            filled.Open.resize(filled.Columns.size());
-            for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
-                for (std::size_t c = from; c < filled.Ends[t]; ++c) {
-                    TShaftStairs::TOpenRows& open = filled.Open[c];
-                    cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
-                }
-        }
-        if (Color(order[k]->SeriesColor).alpha() != 255)
-            continue;
-        constexpr std::size_t window = 8, overlap = 2;
-        const auto& P = FLayout.Projection;
-        const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
-        for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
-            const std::vector<TShaftColumn>& runs = filled.Columns;
-            const std::size_t to = filled.Ends[t];
-            const double w = filled.HalfWidths[t], z = filled.Z;
-            for (std::size_t a = from;; a += window - overlap) {
-                const std::size_t b = std::min(to, a + window);
-                double low = -1e300, high = 1e300;
-                for (std::size_t c = a; c < b; ++c) {
-                    low = std::max(low, runs[c].Low - w);
-                    high = std::min(high, runs[c].High + w);
-                }
-                // As Staircase has the stair's ends.
-                const double left = a == from ? runs[a].Left - w : runs[a].Column;
-                const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
-                if (low < high) {
-                    const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
-                    // Flat or orthogonal the band stays a rectangle: the same pixels, without
-                    // crossing its edges row by row.
-                    if (upright)
-                        cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
-                    else
-                        cover.AddConvex(band, 4, TightMargin);
-                }
-                if (b == to)
-                    break;
-            }
         }
     }
 }
@@ -1122,24 +1160,29 @@ std::vector<QPointF> TChartPainter::MarkerCentres(const TChartSeries* s) const
     return at;
 }
 
-std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
+void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
 {
+    pieces.clear();
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    std::vector<TArrowPiece> pieces;
-    if (!arrow || !g.Valid() || !sl)
-        return pieces;
+    if (!arrow || !g.Valid() || !sl || sl->Last < sl->First)
+        return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
-    std::vector<QLineF> planes;
-    g.Arrows(sl->First, sl->Last, planes);
-    pieces.reserve(planes.size());
+    pieces.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
     const TChartProjection& P = FLayout.Projection;
+    // The ends straight from the values, as g.Arrow has them (unless an index is out of their range).
+    const std::vector<double>& x0 = arrow->StartXValues->Values();
+    const std::vector<double>& y0 = arrow->StartYValues->Values();
+    const std::vector<double>& x1 = arrow->EndXValues->Values();
+    const std::vector<double>& y1 = arrow->EndYValues->Values();
+    const bool inRange = sl->First >= 0 && static_cast<std::size_t>(sl->Last) < std::min({x0.size(), y0.size(), x1.size(), y1.size()});
     // Most points are in reach already: only the others go through Tame.
     auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
-    for (std::size_t k = 0; k < planes.size(); ++k) {
-        const QLineF& plane = planes[k];
+    for (int i = sl->First; i <= sl->Last; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
         const QPointF a = tame(P.Map(plane.p1(), z)), b = tame(P.Map(plane.p2(), z));
         const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
         if (len < 1e-9)
@@ -1148,10 +1191,36 @@ std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartS
         // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
         // a head's length in a turned view).
         const double along = 1 - std::min(headL, len) / len;
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along),
-                          sl->First + static_cast<int>(k)});
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
     }
-    return pieces;
+}
+
+TChartPainter::THeadLook TChartPainter::HeadLook(const TChartSeries* s) const
+{
+    THeadLook look;
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    if (!arrow)
+        return look;
+    look.HalfWidth = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
+    const QPen outline = Pen(*arrow->Pointer->Pen);
+    look.Reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
+    look.Solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
+    // Without colours of their own the heads all take the series' colour.
+    look.OwnColors = s->ColorEachPoint || s->HasPointColors();
+    look.AllOpaque = look.Solid && Color(s->SeriesColor).alpha() == 255;
+    return look;
+}
+
+bool TChartPainter::HeadOpaque(const TChartSeries* s, const THeadLook& look, const TArrowPiece& piece) const
+{
+    return look.OwnColors ? look.Solid && Color(s->ValueColor(piece.Index)).alpha() == 255 : look.AllOpaque;
+}
+
+void TChartPainter::HeadCorners(const TArrowPiece& piece, double halfWidth, QPointF corners[3])
+{
+    corners[0] = piece.B;
+    corners[1] = piece.Neck + piece.Normal * halfWidth;
+    corners[2] = piece.Neck - piece.Normal * halfWidth;
 }
 
 std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) const
@@ -1171,7 +1240,7 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
     return balls;
 }
 
-bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep, TShaftStairs* stairs) const
+bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep) const
 {
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!sl)
@@ -1204,30 +1273,19 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         }
         return true;
     }
-    if (auto* arrow = qobject_cast<const TArrowSeries*>(s)) {
-        const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
-        const QPen outline = Pen(*arrow->Pointer->Pen);
-        const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
-        const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
-        std::vector<TArrowPiece> pieces = ArrowPieces(s);
-        if (stairs)
-            *stairs = ShaftStairs(s, pieces);
-        // Without colours of their own the heads all take the series' colour.
-        const bool ownColors = s->ColorEachPoint || s->HasPointColors();
-        const bool allOpaque = solid && opaque(Color(s->SeriesColor));
+    if (qobject_cast<const TArrowSeries*>(s)) {
+        const THeadLook look = HeadLook(s);
+        std::vector<TArrowPiece> pieces;
+        ArrowPieces(s, pieces);
         TShapeCover c;
         c.Triangle = true;
-        c.Reach = reach;
+        c.Reach = look.Reach;
         out.reserve(out.size() + pieces.size());
         for (const TArrowPiece& h : pieces) {
-            c.Corners[0] = h.B;
-            c.Corners[1] = h.Neck + h.Normal * headW;
-            c.Corners[2] = h.Neck - h.Normal * headW;
-            c.Opaque = ownColors ? solid && opaque(Color(s->ValueColor(h.Index))) : allOpaque;
+            HeadCorners(h, look.HalfWidth, c.Corners);
+            c.Opaque = HeadOpaque(s, look, h);
             out.push_back(c);
         }
-        if (stairs)
-            FPieces[s] = std::move(pieces);
         return true;
     }
     if (auto* bubble = qobject_cast<const TBubbleSeries*>(s)) {
@@ -2762,8 +2820,9 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!arrow || !sl || !FilledByColumn(s))
         return stairs;
-    std::vector<TShaftColumn> reaches;
-    reaches.reserve(pieces.size());
+    // Kept from repaint to repaint: a dense series' reaches take megabytes.
+    thread_local std::vector<TShaftColumn> reaches;
+    reaches.clear();
     for (const TArrowPiece& piece : pieces) {
         if (!Upright(piece))
             continue;
@@ -2842,9 +2901,14 @@ QRectF TChartPainter::ShaftBand(const TShaftStairs& stairs, std::size_t from, st
     return QRectF(P.Map(left, run.Low - w, stairs.Z), P.Map(right, run.High + w, stairs.Z)).normalized();
 }
 
+bool TChartPainter::ManyShafts(const TShaftStairs& stairs)
+{
+    return stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size();
+}
+
 bool TChartPainter::AtOnce(const TShaftStairs& stairs) const
 {
-    return stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size() && (!FLayout.Is3D || FLayout.Orthogonal);
+    return ManyShafts(stairs) && (!FLayout.Is3D || FLayout.Orthogonal);
 }
 
 void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
@@ -2899,7 +2963,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         pieces = std::move(known->second);
         FPieces.erase(known);
     } else {
-        pieces = ArrowPieces(s);
+        ArrowPieces(s, pieces);
     }
     // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
     // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
@@ -2907,8 +2971,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
     // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
-    // them denser than the pixels, flat or orthogonal on the chart's own pixels, are blended at once
-    // (PaintShaftColumns: the staircases' pixels within a level or two; a chart of fewer shafts
+    // them denser than the pixels, on the chart's own pixels, are blended at once: flat or
+    // orthogonal by column (PaintShaftColumns), in a turned view as figures on the face layer the
+    // heads are laid on (the staircases' pixels within a level or two; a chart of fewer shafts
     // paints its staircases as before). All shafts are drawn before the heads.
     for (const TArrowPiece& piece : pieces) {
         if (FilledByColumn(s, piece))
@@ -2925,24 +2990,54 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    if (AtOnce(stairs) && OnOwnPixels(p)) {
+    const std::vector<char>& shown = Shown(s);
+    const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
+    // Many stairs in a turned view, and heads that show more densely than the pixels, on the
+    // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
+    const bool ownPixels = OnOwnPixels(p);
+    const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
+    const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(std::count(shown.begin(), shown.end(), 1))) &&
+                            TFaceLayer::Takes(QBrush(Qt::black, style), outline);
+    std::optional<TFaceLayer> layer;
+    if (layerStairs || layerHeads)
+        layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
+    if (AtOnce(stairs) && ownPixels) {
         PaintShaftColumns(p, stairs, Color(s->SeriesColor));
     } else if (!stairs.Ends.empty()) {
+        const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);
-        p.setBrush(Color(s->SeriesColor));
-        for (std::size_t k = 0; k < stairs.Ends.size(); ++k)
-            p.drawPolygon(Staircase(stairs, k));
+        p.setBrush(fill);
+        for (std::size_t k = 0; k < stairs.Ends.size(); ++k) {
+            const QPolygonF staircase = Staircase(stairs, k);
+            if (layerStairs)
+                layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen);
+            else
+                p.drawPolygon(staircase);
+        }
     }
-    const std::vector<char>& shown = Shown(s);
+    if (!layerHeads)
+        p.setPen(outline);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!shown[k])
             continue;
         const TArrowPiece& piece = pieces[k];
-        const QColor c = Color(s->ValueColor(piece.Index));
-        p.setPen(outline);
-        p.setBrush(QBrush(c, BrushStyle(arrow->Pointer->Brush->Style)));
-        p.drawPolygon(QPolygonF({piece.B, piece.Neck + piece.Normal * headW, piece.Neck - piece.Normal * headW}));
+        const QBrush brush(Color(s->ValueColor(piece.Index)), style);
+        QPointF head[3];
+        HeadCorners(piece, headW, head);
+        if (layerHeads) {
+            layer->Polygon(head, 3, brush, outline);
+            continue;
+        }
+        if (layer) {
+            // Over the stairs laid on the layer.
+            layer->Paint(p);
+            layer.reset();
+        }
+        p.setBrush(brush);
+        p.drawPolygon(head, 3);
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
