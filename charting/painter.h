@@ -48,8 +48,8 @@ public:
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
-    // (not the same picture). On a raster's own pixels, the arrow heads that show, when more than
-    // StampDensity of them per pixel column do, and in a turned view the stairs of many shafts
+    // (not the same picture). On a raster's own pixels, the arrow heads that show of a series of
+    // more than StampDensity arrows per pixel column, and in a turned view the stairs of many shafts
     // filled by column, are laid on a face layer and blended at once (TFaceLayer: fills within a
     // level or two of the rasteriser's, outlines as its thin-line stroker draws them; smoothed edges
     // may differ by a few levels, not the same picture); of the stairs filled by column flat or
@@ -247,6 +247,8 @@ private:
             int From = 0, To = 0, From2 = 0, To2 = 0;
         };
         std::vector<TOpenRows> Open;
+        // The same per stair, across the rectangle of all its pixels, for stairs laid on a face layer.
+        std::vector<TOpenRows> OpenStairs;
     };
     // Whether the shaft of a piece of s is filled with its column: the series' shafts may be (all of
     // one colour) and the piece's runs along a pixel column of the plot.

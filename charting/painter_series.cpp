@@ -949,7 +949,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (stairs.Ends.empty())
             return;
         TShaftStairs& filled = FStairs[s] = std::move(stairs);
-        // Of stairs filled at once, the rows of each band that are not covered already.
+        // Of stairs filled at once, the rows of each band (flat or orthogonal) or of each stair (on
+        // a face layer) that are not covered already.
         if (AtOnce(filled)) {
             filled.Open.resize(filled.Columns.size());
             for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
@@ -957,6 +958,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     TShaftStairs::TOpenRows& open = filled.Open[c];
                     cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
                 }
+        } else if (ManyShafts(filled)) {
+            filled.OpenStairs.resize(filled.Ends.size());
+            for (std::size_t t = 0; t < filled.Ends.size(); ++t) {
+                TShaftStairs::TOpenRows& open = filled.OpenStairs[t];
+                cover.OpenRows(Staircase(filled, t).boundingRect(), open.From, open.To, open.From2, open.To2);
+            }
         }
         if (Color(s->SeriesColor).alpha() != 255)
             return;
@@ -2992,11 +2999,11 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     }
     const std::vector<char>& shown = Shown(s);
     const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
-    // Many stairs in a turned view, and heads that show more densely than the pixels, on the
+    // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
     // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
     const bool ownPixels = OnOwnPixels(p);
     const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
-    const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(std::count(shown.begin(), shown.end(), 1))) &&
+    const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
                             TFaceLayer::Takes(QBrush(Qt::black, style), outline);
     std::optional<TFaceLayer> layer;
     if (layerStairs || layerHeads)
@@ -3009,10 +3016,23 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         p.setBrush(fill);
         for (std::size_t k = 0; k < stairs.Ends.size(); ++k) {
             const QPolygonF staircase = Staircase(stairs, k);
-            if (layerStairs)
-                layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen);
-            else
+            if (!layerStairs) {
                 p.drawPolygon(staircase);
+                continue;
+            }
+            // Only the rows the repaint's pass found open: the rest of the stair's pixels are
+            // covered by what is painted later.
+            auto lay = [&](int from, int to) {
+                if (from < to)
+                    layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen,
+                                   QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
+            };
+            if (k >= stairs.OpenStairs.size()) {
+                lay(-1000000, 1000000);
+                continue;
+            }
+            lay(stairs.OpenStairs[k].From, stairs.OpenStairs[k].To);
+            lay(stairs.OpenStairs[k].From2, stairs.OpenStairs[k].To2);
         }
     }
     if (!layerHeads)
