@@ -21,6 +21,7 @@
 #include <numeric>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -3020,19 +3021,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 p.drawPolygon(staircase);
                 continue;
             }
-            // Only the rows the repaint's pass found open: the rest of the stair's pixels are
-            // covered by what is painted later.
-            auto lay = [&](int from, int to) {
-                if (from < to)
-                    layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen,
-                                   QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
-            };
+            auto lay = [&](const QRect& clip) { layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen, clip); };
             if (k >= stairs.OpenStairs.size()) {
-                lay(-1000000, 1000000);
+                lay(QRect());
                 continue;
             }
-            lay(stairs.OpenStairs[k].From, stairs.OpenStairs[k].To);
-            lay(stairs.OpenStairs[k].From2, stairs.OpenStairs[k].To2);
+            // Only the rows the repaint's pass found open: the rest of the stair's pixels are
+            // covered by what is painted later.
+            const TShaftStairs::TOpenRows& open = stairs.OpenStairs[k];
+            for (const auto& [from, to] : {std::pair(open.From, open.To), std::pair(open.From2, open.To2)})
+                if (from < to)
+                    lay(QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
         }
     }
     if (!layerHeads)
