@@ -1188,10 +1188,11 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     const bool inRange = sl->First >= 0 && static_cast<std::size_t>(sl->Last) < std::min({x0.size(), y0.size(), x1.size(), y1.size()});
     // Most points are in reach already: only the others go through Tame.
     auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
+    const bool flat = !FLayout.Is3D;
     for (int i = sl->First; i <= sl->Last; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
-        const QPointF a = tame(P.Map(plane.p1(), z)), b = tame(P.Map(plane.p2(), z));
+        const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
         const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
         if (len < 1e-9)
             continue;
