@@ -1015,8 +1015,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::vector<char> shown(pieces.size(), 0);
             QPointF corners[3];
             std::size_t kept = 0;
+            const bool byColumn = FilledByColumn(s);  // as FilledByColumn(s, piece), asked once
+            auto ownShaft = [&](const TArrowPiece& piece) { return !byColumn || !Upright(piece); };
             for (std::size_t i = pieces.size(); i-- > 0;) {
-                const bool shaft = !FilledByColumn(s, pieces[i]);
+                const bool shaft = ownShaft(pieces[i]);
                 kept += shaft;
                 HeadCorners(pieces[i], look.HalfWidth, corners);
                 if (cover.HiddenConvex(corners, 3, look.Reach))
@@ -1031,7 +1033,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             drawn.reserve(kept);
             drawnShown.reserve(kept);
             for (std::size_t i = 0; i < pieces.size(); ++i)
-                if (shown[i] || !FilledByColumn(s, pieces[i])) {
+                if (shown[i] || ownShaft(pieces[i])) {
                     drawn.push_back(pieces[i]);
                     drawnShown.push_back(shown[i]);
                 }
