@@ -256,6 +256,11 @@ private:
     bool FilledByColumn(const TChartSeries* s) const;
     static bool Upright(const TArrowPiece& piece) { return std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25; }
     TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
+    // The same from the reaches of the pieces filled by column, in the order of the pieces (sorted
+    // here).
+    TShaftStairs ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const;
+    // A piece's shaft as its column's reach.
+    static TShaftColumn Reach(const TArrowPiece& piece);
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
     // The band of column c of the stair that runs from column from to column to (one past) with half

@@ -1001,6 +1001,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     };
     std::vector<TShapeCover> shapes;
     std::vector<TArrowPiece> pieces;
+    std::vector<TShaftColumn> reaches;
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
@@ -1008,36 +1009,34 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
             // left only the pieces it draws something of: a head that can show, a shaft not filled
             // by column.
+            // One walk over the pieces, from the last: the shafts' reaches (as ShaftStairs has
+            // them), the heads that show, the pieces kept.
             const TChartSeries* s = order[k];
             ArrowPieces(s, pieces);
-            TShaftStairs stairs = ShaftStairs(s, pieces);
             const THeadLook look = HeadLook(s);
-            std::vector<char> shown(pieces.size(), 0);
-            QPointF corners[3];
-            std::size_t kept = 0;
             const bool byColumn = FilledByColumn(s);  // as FilledByColumn(s, piece), asked once
-            auto ownShaft = [&](const TArrowPiece& piece) { return !byColumn || !Upright(piece); };
-            for (std::size_t i = pieces.size(); i-- > 0;) {
-                const bool shaft = ownShaft(pieces[i]);
-                kept += shaft;
-                HeadCorners(pieces[i], look.HalfWidth, corners);
-                if (cover.HiddenConvex(corners, 3, look.Reach))
-                    continue;
-                shown[i] = 1;
-                kept += !shaft;
-                if (HeadOpaque(s, look, pieces[i]))
-                    cover.AddConvex(corners, 3, TightMargin);
-            }
             std::vector<TArrowPiece>& drawn = FPieces[s];
-            std::vector<char>& drawnShown = FShown[s];
-            drawn.reserve(kept);
-            drawnShown.reserve(kept);
-            for (std::size_t i = 0; i < pieces.size(); ++i)
-                if (shown[i] || ownShaft(pieces[i])) {
-                    drawn.push_back(pieces[i]);
-                    drawnShown.push_back(shown[i]);
+            std::vector<char>& shown = FShown[s];
+            reaches.clear();
+            QPointF corners[3];
+            for (std::size_t i = pieces.size(); i-- > 0;) {
+                const TArrowPiece& piece = pieces[i];
+                const bool column = byColumn && Upright(piece);
+                if (column)
+                    reaches.push_back(Reach(piece));
+                HeadCorners(piece, look.HalfWidth, corners);
+                const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
+                if (head && HeadOpaque(s, look, piece))
+                    cover.AddConvex(corners, 3, TightMargin);
+                if (head || !column) {
+                    drawn.push_back(piece);
+                    shown.push_back(head);
                 }
-            coverShafts(s, std::move(stairs));
+            }
+            std::reverse(reaches.begin(), reaches.end());
+            std::reverse(drawn.begin(), drawn.end());
+            std::reverse(shown.begin(), shown.end());
+            coverShafts(s, ShaftStairs(s, reaches));
             continue;
         }
         if (!ShapeCovers(order[k], shapes, true))
@@ -2826,21 +2825,29 @@ bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& pie
 
 TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const
 {
-    TShaftStairs stairs;
-    auto* arrow = qobject_cast<const TArrowSeries*>(s);
-    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!arrow || !sl || !FilledByColumn(s))
-        return stairs;
+    if (!FilledByColumn(s))
+        return {};
     // Kept from repaint to repaint: a dense series' reaches take megabytes.
     thread_local std::vector<TShaftColumn> reaches;
     reaches.clear();
-    for (const TArrowPiece& piece : pieces) {
-        if (!Upright(piece))
-            continue;
-        const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
-        reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())});
-    }
-    if (reaches.empty())
+    for (const TArrowPiece& piece : pieces)
+        if (Upright(piece))
+            reaches.push_back(Reach(piece));
+    return ShaftStairs(s, reaches);
+}
+
+TChartPainter::TShaftColumn TChartPainter::Reach(const TArrowPiece& piece)
+{
+    const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
+    return {std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())};
+}
+
+TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const
+{
+    TShaftStairs stairs;
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!arrow || !sl || reaches.empty())
         return stairs;
     stairs.Shafts = reaches.size();
     // Points entered along the axis give their columns in order already: then only each column's
