@@ -140,8 +140,17 @@ public:
         const bool narrow = across.W0 == across.W1;
         const std::uint64_t bits = across.First & across.Last;
         const std::uint64_t* word = Row(r.top()) + across.W0;
+        const std::size_t stride = FWordsAcross;
         int first = r.bottom() + 1, last = r.top() - 1, gapFrom = 0, gapTo = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y, word += FWordsAcross) {
+        for (int y = r.top(); y <= r.bottom(); ++y, word += stride) {
+            // Eight rows at a time while they are covered (most of a band under later shapes).
+            while (narrow && y + 8 <= r.bottom() &&
+                   !((~word[0] | ~word[stride] | ~word[2 * stride] | ~word[3 * stride] | ~word[4 * stride] | ~word[5 * stride] | ~word[6 * stride] |
+                      ~word[7 * stride]) &
+                     bits)) {
+                y += 8;
+                word += 8 * stride;
+            }
             if (narrow ? !(~*word & bits) : Covered(y, across))
                 continue;
             if (first > r.bottom())
