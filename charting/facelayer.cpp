@@ -1,6 +1,8 @@
 #include "charting/facelayer.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -131,6 +133,13 @@ QRectF Extent(const QPointF* pts, int n)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// Whether four corners make a rectangle with its sides along the axes.
+bool Upright(const QPointF* p)
+{
+    return (p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x()) ||
+           (p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y());
+}
+
 // The pixels a rectangle reaches into, as whole numbers even when it lies far out.
 QRect Pixels(const QRectF& r)
 {
@@ -139,6 +148,61 @@ QRect Pixels(const QRectF& r)
 }
 
 }  // namespace
+
+// A linear gradient padded at its ends, as the raster paints it: at a pixel's centre, the share of
+// the way along the gradient's line, held within 0..1, picks one of 1024 colours, each worked out
+// between the two stops about it in 256ths, premultiplied first.
+class TFaceLayer::TRamp {
+public:
+    explicit TRamp(const QLinearGradient& g)
+    {
+        const QPointF d = g.finalStop() - g.start();
+        const double length = d.x() * d.x() + d.y() * d.y();
+        if (length > 0) {
+            FDx = d.x() / length;
+            FDy = d.y() / length;
+        }
+        FOff = -(g.start().x() * FDx + g.start().y() * FDy);
+        for (const QGradientStop& stop : g.stops())
+            FStops.push_back({stop.first, qPremultiply(stop.second.rgba())});
+        if (FStops.empty())
+            FStops.push_back({0, 0});
+    }
+
+    // Whether the colours change only from row to row.
+    bool Level() const { return FDx == 0; }
+
+    // The colour at the centre of the pixel (x, y).
+    QRgb At(int x, int y) const
+    {
+        constexpr int size = 1024;
+        const double t = FDx * (x + 0.5) + FDy * (y + 0.5) + FOff;
+        const int index = std::clamp(static_cast<int>(std::clamp(t, -1.0, 2.0) * (size - 1) + 0.5), 0, size - 1);
+        const double at = index == 0 ? 0 : (index + 0.5) / size;
+        if (at <= FStops.front().Position)
+            return FStops.front().Color;
+        for (qsizetype k = 0; k + 1 < FStops.size(); ++k) {
+            const TStop& a = FStops[k];
+            const TStop& b = FStops[k + 1];
+            if (at >= b.Position)
+                continue;
+            const unsigned dist = static_cast<unsigned>(256 * ((at - a.Position) / (b.Position - a.Position)));
+            constexpr std::uint64_t channels = 0x00ff00ff00ff00ffULL;
+            auto spread = [](QRgb c) { return (std::uint64_t(c) | (std::uint64_t(c) << 24)) & channels; };
+            const std::uint64_t mixed = ((spread(a.Color) * (256 - dist) + spread(b.Color) * dist) >> 8) & channels;
+            return static_cast<QRgb>(mixed | (mixed >> 24));
+        }
+        return FStops.back().Color;
+    }
+
+private:
+    struct TStop {
+        double Position;
+        QRgb Color;
+    };
+    QVarLengthArray<TStop, 4> FStops;
+    double FDx = 0, FDy = 0, FOff = 0;
+};
 
 inline void TFaceLayer::Blend(int x, int y, QRgb color, int coverage, const QRect& within)
 {
@@ -176,7 +240,11 @@ TFaceLayer::~TFaceLayer()
 
 bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
 {
-    const bool brushTaken = brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+    const QGradient* g = brush.gradient();
+    const bool ramp = brush.style() == Qt::LinearGradientPattern && g && g->coordinateMode() == QGradient::LogicalMode &&
+                      g->spread() == QGradient::PadSpread && g->interpolationMode() == QGradient::ColorInterpolation &&
+                      brush.transform().isIdentity();
+    const bool brushTaken = brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern || ramp;
     const bool penTaken = pen.style() == Qt::NoPen || (pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.brush().style() == Qt::SolidPattern);
     return brushTaken && penTaken;
 }
@@ -216,6 +284,10 @@ void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const Q
         return;
     if (brush.style() == Qt::SolidPattern && n >= 3)
         Fill(pts, n, qPremultiply(brush.color().rgba()), within);
+    if (brush.style() == Qt::LinearGradientPattern && n >= 3) {
+        const TRamp ramp(*static_cast<const QLinearGradient*>(brush.gradient()));
+        Fill(pts, n, 0, within, &ramp);
+    }
     if (pen.style() != Qt::NoPen)
         Outline(pts, n, qPremultiply(pen.color().rgba()), within);
 }
@@ -263,13 +335,39 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
     }
 }
 
-void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach)
+void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach, const TRamp* ramp)
 {
     // Only the pixels the figure reaches into (the reach holds the outline's ink round it too).
     const QRect within = reach & Pixels(Extent(pts, n));
     if (within.isEmpty())
         return;
     const int w = within.width(), h = within.height();
+    // Row y of within, each pixel x by its coverage cover(x) in 256ths (the full pixel taken as 255,
+    // as the rasteriser counts it), taken from left to right.
+    auto lay = [&](int y, auto cover) {
+        QRgb* pixel = Pixel(within.left(), within.top() + y);
+        // A gradient down the rows gives a row one colour.
+        const bool level = ramp && ramp->Level();
+        const QRgb rowColor = level ? ramp->At(within.left(), within.top() + y) : color;
+        for (int x = 0; x < w; ++x) {
+            const int coverage = std::min(255, cover(x));
+            if (coverage > 0)
+                pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : rowColor, static_cast<unsigned>(coverage));
+        }
+    };
+    if (n == 4 && Upright(pts)) {
+        // An upright rectangle covers a pixel by its share across times its share down.
+        const QRectF r = Extent(pts, n);
+        auto share = [](double from, double to, int at) { return std::max(0.0, std::min(to, at + 1.0) - std::max(from, double(at))); };
+        FArea.resize(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            FArea[static_cast<std::size_t>(x)] = static_cast<float>(share(r.left(), r.right(), within.left() + x));
+        for (int y = 0; y < h; ++y) {
+            const float down = static_cast<float>(share(r.top(), r.bottom(), within.top() + y));
+            lay(y, [&](int x) { return static_cast<int>(FArea[static_cast<std::size_t>(x)] * down * 256); });
+        }
+        return;
+    }
     const int stride = w + 2;
     FArea.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0.0f);
     const QPointF origin = within.topLeft();
@@ -277,15 +375,11 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach)
         Accumulate(FArea.data(), stride, w, h, pts[j] - origin, pts[i] - origin);
     for (int y = 0; y < h; ++y) {
         const float* row = &FArea[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)];
-        QRgb* pixel = Pixel(within.left(), within.top() + y);
         float sum = 0;
-        for (int x = 0; x < w; ++x) {
+        lay(y, [&](int x) {
             sum += row[x];
-            // Coverage in 256ths, the full pixel taken as 255, as the rasteriser counts it.
-            const int coverage = std::min(255, static_cast<int>(std::abs(sum) * 256));
-            if (coverage > 0)
-                pixel[x] = Over(pixel[x], color, static_cast<unsigned>(coverage));
-        }
+            return static_cast<int>(std::abs(sum) * 256);
+        });
     }
 }
 

@@ -31,8 +31,8 @@ public:
     TFaceLayer(const TFaceLayer&) = delete;
     TFaceLayer& operator=(const TFaceLayer&) = delete;
 
-    // Whether the layer fills and outlines with these as the painter does: a solid brush or none, a
-    // solid pen one pixel wide or none.
+    // Whether the layer fills and outlines with these as the painter does: a solid brush, a linear
+    // gradient in the painter's pixels padded at its ends, or none; a solid pen one pixel wide or none.
     static bool Takes(const QBrush& brush, const QPen& pen);
 
     // A polygon whose edges do not cross, filled with brush, then outlined with pen (closed), over
@@ -51,7 +51,10 @@ private:
     // a layer over the whole plot often holds a few scattered shapes.
     static constexpr int Tile = 32;
     QRect Reach(const QRectF& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
-    void Fill(const QPointF* pts, int n, QRgb color, const QRect& reach);
+    // A gradient's colours across the pixels (see facelayer.cpp).
+    class TRamp;
+    // Filled with color, or with ramp's colours when there is one.
+    void Fill(const QPointF* pts, int n, QRgb color, const QRect& reach, const TRamp* ramp = nullptr);
     void Outline(const QPointF* pts, int n, QRgb color, const QRect& within);
     void Stroke(QPointF a, QPointF b, QRgb color, const QRect& within);
 

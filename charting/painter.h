@@ -7,6 +7,7 @@
 #pragma once
 
 #include "charting/layout.h"
+#include "charting/spanlayer.h"
 
 #include <QBrush>
 #include <QColor>
@@ -14,6 +15,8 @@
 #include <QPolygonF>
 #include <QVector3D>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -43,17 +46,23 @@ public:
     // pie's run of slices its outlines cover is one sector in the pen's colour (the antialiased
     // edges differ a little: LeaveOutDenseFaces, PaintGantt, PaintPie); dense 3D ribbons and the
     // dense columns of lines, flat or in the depth, are filled at once as the union of their pieces
-    // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped).
+    // (TSpanLayer: within a level or two inside, the union's rim where the pieces overlapped); in
+    // 3D those of dense areas leave the rows that later dense areas fill opaque (CoverDepth: the
+    // same picture).
     // A point series' markers and a bubble series' balls, when the series has more than StampDensity
     // of them per pixel column and is painted on a raster's own pixels, are stamped from pictures
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
-    // (not the same picture). On a raster's own pixels, the arrow heads that show of a series of
-    // more than StampDensity arrows per pixel column, and in a turned view the stairs of many shafts
-    // filled by column, are laid on a face layer and blended at once (TFaceLayer: fills within a
-    // level or two of the rasteriser's, outlines as its thin-line stroker draws them; smoothed edges
-    // may differ by a few levels, not the same picture); of the stairs filled by column flat or
-    // orthogonal, the rows the shapes painted later cover are not filled (the same picture).
+    // (not the same picture).
+    // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
+    // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
+    // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
+    // On a raster's own pixels, the arrow heads that show of a series of more than StampDensity
+    // arrows per pixel column, and in a turned view the stairs of many shafts filled by column, are
+    // laid on a face layer and blended at once (TFaceLayer: fills within a level or two of the
+    // rasteriser's, outlines as its thin-line stroker draws them; smoothed edges may differ by a few
+    // levels, not the same picture); of the stairs filled by column flat or orthogonal, the rows the
+    // shapes painted later cover are not filled (the same picture).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -130,13 +139,32 @@ private:
     };
     // Before the series are painted, in the order they are painted (back to front).
     void CoverColumns(const QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    // In 3D on the raster's own pixels: the rows of each pixel column that the solid layers of later
+    // dense areas (their ribbons, front faces and, turned, the outlines' columns: TSpanLayer) paint in
+    // an opaque colour, wholly inside the box, give each dense area the rows its layers leave as they
+    // are (the same picture: a pixel a later layer paints opaque is that layer's colour).
+    void CoverDepth(const QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    // The layers' convex pieces: a reduced line's dense columns as boxes from depth z0 to z1; an
+    // area's front face over a level base at depth z0; the one-pixel strokes of a turned line's
+    // dense columns at depth z.
+    std::vector<QPolygonF> RibbonSolids(const TReducedLine& line, double z0, double z1) const;
+    std::vector<QPolygonF> FacePieces(const TReducedLine& top, double base, double z0) const;
+    std::vector<QPolygonF> ColumnBands(const TReducedLine& reduced, const QPen& pen, double z) const;
+    // A layer's union filled at once (TSpanLayer::PaintUnion), leaving the rows hidden covers when
+    // given: worked, when given, else the union of pieces().
+    static void PaintUnion(QPainter& p, const TSpanLayer::TUnion* worked, const std::function<std::vector<QPolygonF>()>& pieces,
+                           const QColor& color, const TColumnCover* hidden);
+    // The union when it was worked out over every column p can paint of it, else null.
+    static const TSpanLayer::TUnion* Usable(const QPainter& p, const TSpanLayer::TUnion& shape);
     const TColumnCover* CoverOf(const TChartSeries* s) const;
     // The plane points of a line, area, point or fast line series' page (with the stairs' corners);
     // indexOf, when given, gets each point's index in the series.
     bool PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const;
     // The same, taken from what CoverColumns worked out when it did, with the reduced line (else
-    // reduced is left empty).
-    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const;
+    // reduced is left empty), and with levelBase, when given, an area's level base that CoverDepth
+    // found (else NaN).
+    bool TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced,
+                   double* levelBase = nullptr) const;
 
     // painter_series.cpp
     void PaintSeries(QPainter& p) const;
@@ -151,10 +179,14 @@ private:
     // quarter of the range lighter or darker.
     void StrokeReduced(QPainter& p, const std::vector<QPointF>& plane, const QPen& pen, double z,
                        const TColumnCover* cover = nullptr) const;
-    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover = nullptr) const;
+    // bands, when given: the union of its turned columns' strokes (ColumnBands) worked out before.
+    void StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover = nullptr,
+                       const TSpanLayer::TUnion* bands = nullptr) const;
     // A reduced line as a band from depth z0 to z1 (3D lines and area tops), piece by piece.
+    // Rows hidden, when given, are left as they are by the layer of its dense columns (CoverDepth),
+    // and solids, when given, is the union of their boxes (RibbonSolids) worked out before.
     void PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color, Qt::BrushStyle style,
-                     bool dark3D, const QPen& edge) const;
+                     bool dark3D, const QPen& edge, const TColumnCover* hidden = nullptr, const TSpanLayer::TUnion* solids = nullptr) const;
     // One bar as the painter draws it: its series and point, its rectangle in the plot, and its depth.
     struct TBarItem {
         const TCustomBarSeries* Series = nullptr;
@@ -344,13 +376,21 @@ private:
     const TChart& FChart;
     const TChartLayout& FLayout;
     // Of the paint under way: what each dense series is left to draw, and the lines CoverColumns
-    // already worked out (taken by the series as it is painted).
+    // (or CoverDepth) already worked out (taken by the series as it is painted).
     struct TDenseLine {
-        std::vector<QPointF> Points;
+        std::vector<QPointF> Points;  // none when they are to be worked out again
         std::vector<int> IndexOf;
         TReducedLine Reduced;
+        // An area's base where CoverDepth found it level (else NaN).
+        double LevelBase = std::numeric_limits<double>::quiet_NaN();
     };
     mutable std::unordered_map<const TChartSeries*, TColumnCover> FCovers;
+    // The unions CoverDepth worked out for a dense area's layers, kept for its painting (a union
+    // over no columns where it has none).
+    struct TAreaUnions {
+        TSpanLayer::TUnion Ribbon, Face, Bands;
+    };
+    mutable std::unordered_map<const TChartSeries*, TAreaUnions> FUnions;
     mutable std::unordered_map<const TChartSeries*, TDenseLine> FDense;
     // Whether the repaint under way leaves out shapes that cannot show: on the chart's own pixels or
     // finer (a smaller copy would merge pixels that the cover tells apart).

@@ -15,11 +15,14 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -61,6 +64,9 @@ constexpr int BallBand = 16;
 
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
+
+// Threads at most that work out the unions of dense areas' layers in 3D (see CoverDepth).
+constexpr std::size_t Helpers = 4;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -470,9 +476,23 @@ std::vector<char> ShownShapes(std::size_t count, const QRectF& bounds, Box box, 
     return shown;
 }
 
+// How far P.Map moves a point at depth z in an orthogonal view (x + shift.x, y - shift.y gives the
+// same bits): worked out once for all the corners at that depth.
+QPointF ObliqueShift(const TChartProjection& P, double z)
+{
+    const double t = P.Depth > 0 ? z / P.Depth : 0;
+    return {t * P.Dx, t * P.Dy};
+}
+
 // The bounds of the box r from depth z0 to z1 on the screen.
 QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
+    if (P.Is3D && P.Orthogonal) {
+        const QPointF a = ObliqueShift(P, z0), b = ObliqueShift(P, z1);
+        const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+        return QRectF(QPointF(std::min({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::min({T - a.y(), B - a.y(), T - b.y(), B - b.y()})),
+                      QPointF(std::max({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::max({T - a.y(), B - a.y(), T - b.y(), B - b.y()})));
+    }
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
     for (double z : {z0, z1})
         for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
@@ -502,9 +522,11 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
     auto x = [&](std::size_t k) { return k & 1 ? R : L; };
     auto y = [&](std::size_t k) { return k & 2 ? B : T; };
     auto z = [&](std::size_t k) { return k & 4 ? z1 : z0; };
+    const bool oblique = P.Is3D && P.Orthogonal;
+    const std::array<QPointF, 2> shift = {oblique ? ObliqueShift(P, z0) : QPointF(), oblique ? ObliqueShift(P, z1) : QPointF()};
     std::array<QPointF, 8> corner;
     for (std::size_t k = 0; k < 8; ++k)
-        corner[k] = P.Map(x(k), y(k), z(k));
+        corner[k] = oblique ? QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y()) : P.Map(x(k), y(k), z(k));
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
@@ -517,11 +539,14 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
             cz += z(of[f][k]);
         }
         faces[f].Index = static_cast<int>(f);
-        distance[f] = P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
+        // An orthogonal view is seen along the depth.
+        distance[f] = oblique ? cz / 4.0 : P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
     }
-    std::stable_sort(faces.begin(), faces.end(), [&](const TBoxFace& a, const TBoxFace& b) {
-        return distance[static_cast<std::size_t>(a.Index)] > distance[static_cast<std::size_t>(b.Index)];
-    });
+    // Farthest first, faces as far keeping their order (std::stable_sort would take a buffer from the
+    // heap for each box).
+    for (std::size_t k = 1; k < faces.size(); ++k)
+        for (std::size_t j = k; j > 0 && distance[static_cast<std::size_t>(faces[j].Index)] > distance[static_cast<std::size_t>(faces[j - 1].Index)]; --j)
+            std::swap(faces[j], faces[j - 1]);
     return faces;
 }
 
@@ -577,6 +602,29 @@ unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() < 255 || pen.widthF() < 1)
         return 0;
     return FacesNoWiderThan(faces, shown, pen.widthF());
+}
+
+// The shade of each face of a box, lit from the top left front: back, bottom, left, top, right, front.
+constexpr std::array<double, 6> BoxShade = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
+
+// The faces of a box (BoxFaces, in their order) as PaintBox paints them: those in shown, each handed
+// to draw with its brush; colours per face (by BoxShade). The front takes style, the others are
+// solid; those in outlined are not filled, nor on pixels (onPixels) a face of a box of
+// no length, height or depth: it has two corners, each twice, its edges there and back cancel and
+// it fills no pixel, so only its outline is drawn.
+template <class Draw>
+void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor, 6>& colors, Qt::BrushStyle style, unsigned shown,
+                   unsigned outlined, bool onPixels, Draw draw)
+{
+    for (const TBoxFace& f : faces) {
+        if (!(shown & (1u << f.Index)))
+            continue;
+        const QPointF* q = f.Screen;
+        const bool flat = onPixels && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
+        const bool filled = style != Qt::NoBrush && !(outlined & (1u << f.Index)) && !flat;
+        const QColor& c = colors[static_cast<std::size_t>(f.Index)];
+        draw(f, QBrush(c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)));
+    }
 }
 
 }  // namespace
@@ -723,6 +771,11 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
 {
     FCovers.clear();
     FDense.clear();
+    FUnions.clear();
+    if (Reduce && FLayout.Is3D && OnOwnPixels(p) && !p.hasClipping()) {
+        CoverDepth(p, order);
+        return;
+    }
     // Pixels are only known on a raster drawn one to one (a print or a scaled copy draws each series
     // whole).
     if (!Reduce || FLayout.Is3D || !TStamps::Fits(p))
@@ -763,8 +816,151 @@ void TChartPainter::CoverColumns(const QPainter& p, const std::vector<const TCha
     }
 }
 
-bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced) const
+void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChartSeries*>& order) const
 {
+    // Only pixels wholly inside the box, a pixel in from its edge, are counted: the series are
+    // clipped to it, and a pixel the clip cuts is not painted opaque. The unions are worked out a
+    // little wider than the box, so that they hold every column a layer clipped to it paints.
+    const QPolygonF hull = FLayout.BoxHull();
+    const QRect bounds = TSpanLayer::Paintable(p, hull.boundingRect()).toAlignedRect().adjusted(-2, 0, 2, 0);
+    if (bounds.isEmpty() || hull.size() < 3)
+        return;
+    auto across = [&](double x, double& top, double& bottom) {  // the hull's reach down the line at x
+        for (qsizetype i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
+            const QPointF a = hull[j], b = hull[i];
+            if ((a.x() < x) == (b.x() < x) && a.x() != x)
+                continue;
+            const double y = a.x() == b.x() ? std::min(a.y(), b.y()) : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            const double y2 = a.x() == b.x() ? std::max(a.y(), b.y()) : y;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y2);
+        }
+    };
+    std::vector<std::pair<int, int>> inside(static_cast<std::size_t>(bounds.width()));
+    for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        double top0 = 1e300, bottom0 = -1e300, top1 = 1e300, bottom1 = -1e300;
+        across(x - 1, top0, bottom0);
+        across(x + 2, top1, bottom1);
+        const double top = std::max(top0, top1), bottom = std::min(bottom0, bottom1);
+        if (bottom > top)
+            inside[static_cast<std::size_t>(x - bounds.left())] = {std::max(bounds.top(), static_cast<int>(std::ceil(top)) + 1),
+                                                                   std::min(bounds.bottom() + 1, static_cast<int>(std::floor(bottom)) - 1)};
+    }
+    TColumnCover later;
+    auto solid = [&](int column, int top, int bottom) {
+        const auto& [t, b] = inside[static_cast<std::size_t>(column - bounds.left())];
+        later.Add(column, std::max(top, t), std::min(bottom, b));
+    };
+    // Each area's reduced top and the unions of its layers in an opaque colour, worked out on
+    // helper threads (they only read the series, the layout and their own entries), then the cover
+    // from the front series to the back.
+    // (Colours and pens are worked out here: a system colour comes from the application.)
+    auto opaque = [](const QColor& c) { return c.alpha() == 255; };
+    struct TJob {
+        const TAreaSeries* Area = nullptr;
+        TDenseLine* Kept = nullptr;
+        TAreaUnions* Unions = nullptr;
+        bool Opaque = false, SolidFace = false;
+        QPen Outline;
+        bool BandsCover = false;  // the outline's columns are opaque
+    };
+    std::vector<TJob> jobs(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (auto* area = qobject_cast<const TAreaSeries*>(order[k]))
+            jobs[k] = {area,
+                       &FDense[area],
+                       &FUnions[area],
+                       opaque(Color(area->SeriesColor)),
+                       BrushStyle(area->AreaBrush) == Qt::SolidPattern,
+                       Pen(*area->LinePen)};
+    auto prepare = [&](TJob& job) {
+        const TAreaSeries* area = job.Area;
+        const TSeriesLayout* sl = FLayout.SeriesLayout(area);
+        const TSeriesGeometry g(FLayout, area);
+        std::vector<QPointF> points;
+        std::vector<int> indexOf;
+        // The points are not kept: the series works them out again when it is painted, for less
+        // than a store of each series' would cost.
+        if (!sl || !g.Valid() || !PlanePoints(area, points, &indexOf) || points.empty())
+            return;
+        TDenseLine& kept = *job.Kept;
+        ReduceLine(points, true, kept.Reduced);
+        const double base = Tame(g.AreaBase(indexOf[0]));
+        if (std::all_of(indexOf.begin(), indexOf.end(), [&](int i) { return Tame(g.AreaBase(i)) == base; }))
+            kept.LevelBase = base;
+        // The layers PaintLineLike fills for it.
+        const TReducedLine& top = kept.Reduced;
+        if (!job.Opaque || top.Columns.size() < RibbonPiece)
+            return;
+        job.Unions->Ribbon = TSpanLayer::Union(RibbonSolids(top, sl->Z0, sl->Z1), bounds);
+        if (job.SolidFace && !std::isnan(kept.LevelBase))
+            job.Unions->Face = TSpanLayer::Union(FacePieces(top, kept.LevelBase, sl->Z0), bounds);
+        const QPen& outline = job.Outline;
+        if (!FLayout.Orthogonal && outline.style() != Qt::NoPen && FillsColumns(outline) && outline.capStyle() == Qt::FlatCap) {
+            job.Unions->Bands = TSpanLayer::Union(ColumnBands(top, outline, sl->Z0), bounds);
+            job.BandsCover = opaque(outline.color());
+        }
+    };
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < jobs.size();)
+            if (jobs[k].Area) {
+                // What fails here (no memory) is left to the painting, which works it out again.
+                try {
+                    prepare(jobs[k]);
+                } catch (...) {
+                    *jobs[k].Kept = {};
+                    *jobs[k].Unions = {};
+                }
+            }
+    };
+    {
+        const std::size_t areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t h = 1; h < std::min<std::size_t>({areas, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones there (or this one alone) do the rest.
+        }
+        work();
+    }
+    for (std::size_t k = order.size(); k-- > 0;) {
+        const TChartSeries* s = order[k];
+        if (!qobject_cast<const TAreaSeries*>(s))
+            continue;
+        if (!later.Rows.empty())
+            FCovers[s] = later;
+        const TAreaUnions& unions = *jobs[k].Unions;
+        for (const TSpanLayer::TUnion* shape : {&unions.Ribbon, &unions.Face, jobs[k].BandsCover ? &unions.Bands : nullptr})
+            if (shape && shape->Width > 0)
+                TSpanLayer::SolidRows(*shape, bounds, solid);
+    }
+}
+
+void TChartPainter::PaintUnion(QPainter& p, const TSpanLayer::TUnion* worked, const std::function<std::vector<QPolygonF>()>& pieces,
+                               const QColor& color, const TColumnCover* hidden)
+{
+    const int left = hidden ? hidden->Left : 0;
+    const auto* rows = hidden ? &hidden->Rows : nullptr;
+    if (worked)
+        TSpanLayer::PaintUnion(p, *worked, color, left, rows);
+    else
+        TSpanLayer::PaintUnion(p, pieces(), color, left, rows);
+}
+
+const TSpanLayer::TUnion* TChartPainter::Usable(const QPainter& p, const TSpanLayer::TUnion& shape)
+{
+    const QRect columns = TSpanLayer::Paintable(p, shape.Bounds).toAlignedRect();
+    return shape.Width > 0 && (columns.isEmpty() || (columns.left() >= shape.Left && columns.right() < shape.Left + shape.Width)) ? &shape
+                                                                                                                                : nullptr;
+}
+
+bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf, TReducedLine* reduced,
+                              double* levelBase) const
+{
+    if (levelBase)
+        *levelBase = std::numeric_limits<double>::quiet_NaN();
     const auto it = FDense.find(s);
     if (it == FDense.end()) {
         if (reduced) {
@@ -773,13 +969,16 @@ bool TChartPainter::TakeDense(const TChartSeries* s, std::vector<QPointF>& pts, 
         }
         return PlanePoints(s, pts, indexOf);
     }
+    const bool kept = !it->second.Points.empty();
     pts = std::move(it->second.Points);
     if (indexOf)
         *indexOf = std::move(it->second.IndexOf);
     if (reduced)
         *reduced = std::move(it->second.Reduced);
+    if (levelBase)
+        *levelBase = it->second.LevelBase;
     FDense.erase(it);
-    return true;
+    return kept || PlanePoints(s, pts, indexOf);
 }
 
 bool TChartPainter::PlanePoints(const TChartSeries* s, std::vector<QPointF>& pts, std::vector<int>* indexOf) const
@@ -1455,27 +1654,22 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
                              Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces,
                              int cutFace, const QRectF& cut) const
 {
-    // The shade of each face, lit from the top left front: back, bottom, left, top, right, front.
-    static constexpr double shades[6] = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
-    p.setPen(pen);
-    std::array<TBoxFace, 6> cutFaces;
-    if (cutFace >= 0)
-        cutFaces = BoxFaces(FLayout.Projection, Tame(cut), z0, z1);
-    for (TBoxFace f : BoxFaces(FLayout.Projection, Tame(rr), z0, z1)) {
-        if (!(shownFaces & (1u << f.Index)))
-            continue;
-        if (f.Index == cutFace)
-            f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
-        const double shade = shades[f.Index];
-        const QColor c = dark3D ? Shade(color, shade) : color;
-        // A face of a box of no length, height or depth has two corners, each twice: its edges there
-        // and back cancel and it fills no pixel, so on pixels only its outline is drawn.
-        const QPointF* q = f.Screen;
-        const bool flat = FHideShapes && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
-        const bool filled = style != Qt::NoBrush && !(outlinedFaces & (1u << f.Index)) && !flat;
-        p.setBrush(QBrush(c, !filled ? Qt::NoBrush : (shade == 1.0 ? style : Qt::SolidPattern)));
-        p.drawPolygon(f.Screen, 4);
+    std::array<TBoxFace, 6> faces = BoxFaces(FLayout.Projection, Tame(rr), z0, z1);
+    if (cutFace >= 0) {
+        const std::array<TBoxFace, 6> cutFaces = BoxFaces(FLayout.Projection, Tame(cut), z0, z1);
+        for (TBoxFace& f : faces)
+            if (f.Index == cutFace)
+                f = *std::find_if(cutFaces.begin(), cutFaces.end(), [&](const TBoxFace& c) { return c.Index == cutFace; });
     }
+    std::array<QColor, 6> colors;
+    for (std::size_t k = 0; k < colors.size(); ++k)
+        if (shownFaces & (1u << k))
+            colors[k] = dark3D ? Shade(color, BoxShade[k]) : color;
+    p.setPen(pen);
+    PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+        p.setBrush(brush);
+        p.drawPolygon(f.Screen, 4);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1501,23 +1695,31 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
     std::vector<int> indexOf;
     const int first = sl->First, last = sl->Last;
     TReducedLine reduced;  // when worked out before painting, else empty
+    double levelBase = std::numeric_limits<double>::quiet_NaN();  // an area's, when found before painting
     if (!isPoint)  // markers alone are placed by MarkerCentres
-        TakeDense(s, pts, &indexOf, &reduced);
+        TakeDense(s, pts, &indexOf, &reduced, &levelBase);
     const bool wasReduced = !reduced.Runs.empty() || !reduced.Columns.empty();
 
     if (area) {
         std::vector<double> bases;
-        bases.reserve(pts.size());
-        for (std::size_t k = 0; k < pts.size(); ++k)
-            bases.push_back(Tame(g.AreaBase(indexOf[k])));
+        if (!std::isnan(levelBase))
+            bases.assign(pts.size(), levelBase);
+        else
+            for (std::size_t k = 0; k < pts.size(); ++k)
+                bases.push_back(Tame(g.AreaBase(indexOf[k])));
         const QBrush brush(seriesColor, BrushStyle(area->AreaBrush));
         const QPen outline = Pen(*custom->LinePen);
         TReducedLine top = std::move(reduced);
         if (!wasReduced)
             ReduceLine(pts, true, top);
+        const TColumnCover* hidden = is3D ? CoverOf(s) : nullptr;
+        const auto unions = FUnions.find(s);
+        auto worked = [&](const TSpanLayer::TUnion TAreaUnions::*which) {
+            return unions == FUnions.end() ? nullptr : Usable(p, unions->second.*which);
+        };
         if (is3D) {
             // The top as a band into the depth, then the front face.
-            PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline);
+            PaintRibbon(p, top, z0, z1, seriesColor, Qt::SolidPattern, true, outline, hidden, worked(&TAreaUnions::Ribbon));
             if (!pts.empty()) {
                 const QPointF e = pts.back();
                 p.setPen(outline);
@@ -1549,7 +1751,6 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         const bool levelBase = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](double b) { return b == bases[0]; });
         const bool level = Reduce && !is3D && levelBase && OnOwnPixels(p);
         const bool layered = is3D && levelBase && brush.style() == Qt::SolidPattern && top.Columns.size() >= RibbonPiece && OnOwnPixels(p);
-        std::vector<QPointF> chain;  // the top's corners in the plane, when layered
         p.setPen(Qt::NoPen);
         p.setBrush(brush);
         double cutAt = pts.empty() ? 0 : pts[0].x();  // where the piece under way begins
@@ -1559,11 +1760,8 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
             for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
                 const TDenseColumn& c = top.Columns[column];
                 const double n = near(c);
-                poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
-                if (layered) {
-                    chain.emplace_back(c.X, n);
-                    chain.emplace_back(c.X + 1, n);
-                }
+                if (!layered)  // (the layer has the face's pieces)
+                    poly << FLayout.Projection.Map(c.X, n, z0) << FLayout.Projection.Map(c.X + 1, n, z0);
                 const bool nextTouches = column + 1 < top.Columns.size() && top.Columns[column + 1].RunsBefore == r &&
                                          top.Columns[column + 1].X == c.X + 1;
                 if (level && ++inPiece >= FacePiece && nextTouches) {
@@ -1574,35 +1772,12 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
                     inPiece = 0;
                 }
             }
-            if (r < top.Runs.size())
-                for (const QPointF& q : top.Runs[r]) {
+            if (r < top.Runs.size() && !layered)
+                for (const QPointF& q : top.Runs[r])
                     poly << FLayout.Projection.Map(q, z0);
-                    if (layered)
-                        chain.push_back(q);
-                }
         }
         if (layered) {
-            const double base = bases[0];
-            std::vector<QPolygonF> pieces;
-            pieces.reserve(chain.size());
-            auto piece = [&](std::initializer_list<QPointF> corners) {
-                QPolygonF q;
-                for (const QPointF& c : corners)
-                    q << FLayout.Projection.Map(c, z0);
-                pieces.push_back(q);
-            };
-            for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
-                const QPointF a = chain[k], b = chain[k + 1];
-                if ((a.y() - base) * (b.y() - base) < 0) {
-                    // Across the base: a piece on each side, meeting where the top crosses it.
-                    const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
-                    piece({a, cross, QPointF(a.x(), base)});
-                    piece({cross, b, QPointF(b.x(), base)});
-                } else {
-                    piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
-                }
-            }
-            TSpanLayer::PaintUnion(p, pieces, brush.color());
+            PaintUnion(p, worked(&TAreaUnions::Face), [&] { return FacePieces(top, bases[0], z0); }, brush.color(), hidden);
             poly.clear();
         } else if (level && !pts.empty()) {
             poly << QPointF(pts.back().x(), bases[0]) << QPointF(cutAt, bases[0]);
@@ -1638,7 +1813,7 @@ void TChartPainter::PaintLineLike(QPainter& p, const TChartSeries* s) const
         if (outline.style() != Qt::NoPen) {
             p.setBrush(Qt::NoBrush);
             if (FillsColumns(outline))
-                StrokeReduced(p, top, outline, z0, CoverOf(s));
+                StrokeReduced(p, top, outline, z0, CoverOf(s), worked(&TAreaUnions::Bands));
             else
                 StrokeReduced(p, pts, outline, z0);
         }
@@ -1745,7 +1920,8 @@ void TChartPainter::StrokeReduced(QPainter& p, const std::vector<QPointF>& plane
     StrokeReduced(p, reduced, pen, z, cover);
 }
 
-void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover) const
+void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, const QPen& pen, double z, const TColumnCover* cover,
+                                  const TSpanLayer::TUnion* bands) const
 {
     const auto& P = FLayout.Projection;
     p.setPen(pen);
@@ -1777,8 +1953,10 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         if (!hidden(QRectF(l.p1(), l.p2()).normalized()))
             tips.push_back(l);
     };
+    std::size_t allSpans = 0;  // with those left out: whether they are blended at once must not depend on the cover
     auto span = [&](double x, double width, double low, double high) {
         const QRectF r(x, low, width, high - low);
+        ++allSpans;
         if (!cover || !cover->Covers(r.translated(shift)))
             spans.push_back(r);
     };
@@ -1793,7 +1971,7 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
     }
     p.drawLines(tips.data(), static_cast<int>(tips.size()));
     const QColor color = pen.color();
-    if ((!FLayout.Is3D || FLayout.Orthogonal) && spans.size() > 64 && OnOwnPixels(p)) {
+    if ((!FLayout.Is3D || FLayout.Orthogonal) && allSpans > 64 && OnOwnPixels(p)) {
         // The rasteriser works out every row of each span (and, shifted into the depth by a part of
         // a pixel, each is spread over two pixel columns): thousands of them are blended at once
         // instead (TSpanLayer: the same pixels within a few levels).
@@ -1801,6 +1979,8 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         for (const QRectF& r : spans)
             bounds |= r.translated(shift);
         TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
+        if (cover)
+            layer.Hide(cover->Left, cover->Rows);  // the rows it covers cannot show either
         for (const QRectF& r : spans)
             layer.Fill(r.translated(shift));
         layer.Paint(p);
@@ -1821,23 +2001,87 @@ void TChartPainter::StrokeReduced(QPainter& p, const TReducedLine& reduced, cons
         // are filled at once as their union (TSpanLayer::FillUnion): where two neighbours share a
         // pixel it gets the part both cover together, where the strokes one by one would leave it
         // a little lighter; elsewhere the same within an eighth of a pixel across.
-        const double half = std::max(1.0, pen.widthF()) / 2;
-        std::vector<QPolygonF> bands;
-        bands.reserve(columns.size());
-        for (const QLineF& l : columns) {
-            if (l.length() <= 0)
-                continue;
-            const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
-            bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
-        }
-        TSpanLayer::PaintUnion(p, bands, color);
+        // Under a cover its rows are left as they are.
+        PaintUnion(p, bands, [&] { return ColumnBands(reduced, pen, z); }, color, cover);
         return;
     }
     p.drawLines(columns.data(), static_cast<int>(columns.size()));
 }
 
+std::vector<QPolygonF> TChartPainter::ColumnBands(const TReducedLine& reduced, const QPen& pen, double z) const
+{
+    const auto& P = FLayout.Projection;
+    const double half = std::max(1.0, pen.widthF()) / 2;
+    std::vector<QPolygonF> bands;
+    bands.reserve(reduced.Columns.size());
+    for (const TDenseColumn& c : reduced.Columns) {
+        const QLineF l(P.Map(c.X + 0.5, c.Low, z), P.Map(c.X + 0.5, c.High, z));
+        if (l.length() <= 0)
+            continue;
+        const QPointF across = QPointF(-l.dy(), l.dx()) * (half / l.length());
+        bands.push_back(QPolygonF({l.p1() + across, l.p2() + across, l.p2() - across, l.p1() - across}));
+    }
+    return bands;
+}
+
+std::vector<QPolygonF> TChartPainter::FacePieces(const TReducedLine& top, double base, double z0) const
+{
+    // The top's corners in the plane: a dense column's as PaintLineLike's front face has them, at
+    // its extreme nearest the base.
+    std::vector<QPointF> chain;
+    std::size_t column = 0;
+    for (std::size_t r = 0; r <= top.Runs.size(); ++r) {
+        for (; column < top.Columns.size() && top.Columns[column].RunsBefore == r; ++column) {
+            const TDenseColumn& c = top.Columns[column];
+            const double n = base >= c.High ? c.High : base <= c.Low ? c.Low : base;
+            chain.emplace_back(c.X, n);
+            chain.emplace_back(c.X + 1, n);
+        }
+        if (r < top.Runs.size())
+            chain.insert(chain.end(), top.Runs[r].begin(), top.Runs[r].end());
+    }
+    std::vector<QPolygonF> pieces;
+    pieces.reserve(chain.size());
+    auto piece = [&](std::initializer_list<QPointF> corners) {
+        QPolygonF q;
+        for (const QPointF& c : corners)
+            q << FLayout.Projection.Map(c, z0);
+        pieces.push_back(q);
+    };
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+        const QPointF a = chain[k], b = chain[k + 1];
+        if ((a.y() - base) * (b.y() - base) < 0) {
+            // Across the base: a piece on each side, meeting where the top crosses it.
+            const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
+            piece({a, cross, QPointF(a.x(), base)});
+            piece({cross, b, QPointF(b.x(), base)});
+        } else {
+            piece({a, b, QPointF(b.x(), base), QPointF(a.x(), base)});
+        }
+    }
+    return pieces;
+}
+
+std::vector<QPolygonF> TChartPainter::RibbonSolids(const TReducedLine& line, double z0, double z1) const
+{
+    const auto& P = FLayout.Projection;
+    std::vector<QPolygonF> solids;
+    solids.reserve(line.Columns.size());
+    for (const TDenseColumn& c : line.Columns) {
+        std::array<QPointF, 8> corners;
+        std::size_t k = 0;
+        for (double z : {z0, z1})
+            for (double x : {c.X, c.X + 1})
+                for (double y : {c.Low, c.High})
+                    corners[k++] = P.Map(x, y, z);
+        solids.push_back(ConvexHull(corners));
+    }
+    return solids;
+}
+
 void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0, double z1, const QColor& color,
-                                Qt::BrushStyle style, bool dark3D, const QPen& edge) const
+                                Qt::BrushStyle style, bool dark3D, const QPen& edge, const TColumnCover* hidden,
+                                const TSpanLayer::TUnion* solids) const
 {
     const auto& P = FLayout.Projection;
     auto band = [&](QPointF a, QPointF b) {
@@ -1927,20 +2171,8 @@ void TChartPainter::PaintRibbon(QPainter& p, const TReducedLine& line, double z0
     // the faces that overlap at the rims). It is painted before the sparse pieces, which lie over it
     // where they join it.
     const bool layered = style == Qt::SolidPattern && line.Columns.size() >= RibbonPiece && OnOwnPixels(p);
-    if (layered) {
-        std::vector<QPolygonF> solids;
-        solids.reserve(line.Columns.size());
-        for (const TDenseColumn& c : line.Columns) {
-            std::array<QPointF, 8> corners;
-            std::size_t k = 0;
-            for (double z : {z0, z1})
-                for (double x : {c.X, c.X + 1})
-                    for (double y : {c.Low, c.High})
-                        corners[k++] = P.Map(x, y, z);
-            solids.push_back(ConvexHull(corners));
-        }
-        TSpanLayer::PaintUnion(p, solids, color);
-    }
+    if (layered)
+        PaintUnion(p, solids, [&] { return RibbonSolids(line, z0, z1); }, color, hidden);
     std::size_t column = 0;
     for (std::size_t r = 0; r <= line.Runs.size(); ++r) {
         while (column < line.Columns.size() && line.Columns[column].RunsBefore == r) {
@@ -2788,6 +3020,17 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
     const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
                             static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
+    // The tasks of a dense series (flat, shaded rectangles; in 3D, their boxes' faces) are laid on a
+    // layer and blended at once, on the chart's own pixels: the layer fills, shades and outlines each
+    // as the painter would, within a level or two.
+    std::optional<TFaceLayer> layer;
+    if (FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
+        TFaceLayer::Takes(QBrush(QLinearGradient()), pen))
+        layer.emplace(PlotBounds(FLayout));
+    if (FLayout.Is3D)
+        p.setPen(pen);
+    QColor shaded;
+    std::array<QColor, 6> shades;
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
@@ -2795,8 +3038,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         const QColor c = Color(s->ValueColor(i));
         if (FLayout.Is3D) {
             unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
+            const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
             if (denseTasks && c.alpha() == 255) {
-                const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
                 const unsigned turned = FacesTurnedToViewer(all);
                 if (r.width() < 1 || r.height() < 1) {
                     faces &= turned;
@@ -2805,21 +3048,45 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                     faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
                 }
             }
-            PaintBox(p, r, sl->Z0, sl->Z1, c, Qt::SolidPattern, pen, gantt->Pointer->Dark3D, faces, outlined);
-        } else {
-            p.setPen(pen);
-            // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-            if (FHideShapes && (r.width() == 0 || r.height() == 0)) {
-                p.setBrush(Qt::NoBrush);
-            } else {
-                QLinearGradient lg(r.topLeft(), r.bottomLeft());
-                lg.setColorAt(0, Shade(c, 1.25));
-                lg.setColorAt(1, c);
-                p.setBrush(lg);
+            // Tasks of a series mostly share a colour: its shades are worked out once.
+            if (c != shaded) {
+                shaded = c;
+                for (std::size_t k = 0; k < shades.size(); ++k)
+                    shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
             }
+            PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+                if (layer) {
+                    layer->Polygon(f.Screen, 4, brush, pen);
+                    return;
+                }
+                p.setBrush(brush);
+                p.drawPolygon(f.Screen, 4);
+            });
+        } else {
+            // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
+            QBrush brush(Qt::NoBrush);
+            if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
+                if (c != shaded) {
+                    shaded = c;
+                    shades[0] = Shade(c, 1.25);
+                }
+                QLinearGradient lg(r.topLeft(), r.bottomLeft());
+                lg.setColorAt(0, shades[0]);
+                lg.setColorAt(1, c);
+                brush = QBrush(lg);
+            }
+            if (layer) {
+                const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+                layer->Polygon(corners, 4, brush, pen);
+                continue;
+            }
+            p.setPen(pen);
+            p.setBrush(brush);
             p.drawRect(r);
         }
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s) const

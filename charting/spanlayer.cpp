@@ -63,14 +63,38 @@ void TSpanLayer::Fill(const QRectF& r)
             continue;
         float* column = &FClear[static_cast<std::size_t>(x - FBounds.left()) * h];
         const int first = y0 - FBounds.top(), last = y1 - 1 - FBounds.top();
-        Touch(x - FBounds.left(), first, last + 1);
         const float inside = static_cast<float>(1 - across);
+        const float top = static_cast<float>(1 - across * Share(y0, r.top(), r.bottom()));
+        const float bottom = static_cast<float>(1 - across * Share(y1 - 1, r.top(), r.bottom()));
+        const auto [hidden0, hidden1] = HiddenRows(x);
+        if (hidden1 > hidden0) {
+            // Above the hidden rows and below them.
+            for (const auto& [from, to] : {std::pair(first, std::min(last + 1, hidden0)), std::pair(std::max(first, hidden1), last + 1)}) {
+                Touch(x - FBounds.left(), from, to);
+                for (int y = from; y < to; ++y)
+                    column[y] *= y == first ? top : y == last ? bottom : inside;
+            }
+            continue;
+        }
+        Touch(x - FBounds.left(), first, last + 1);
         for (int y = first + 1; y < last; ++y)
             column[y] *= inside;
-        column[first] *= static_cast<float>(1 - across * Share(y0, r.top(), r.bottom()));
+        column[first] *= top;
         if (last > first)
-            column[last] *= static_cast<float>(1 - across * Share(y1 - 1, r.top(), r.bottom()));
+            column[last] *= bottom;
     }
+}
+
+std::pair<int, int> TSpanLayer::HiddenRows(int x) const
+{
+    if (!FHidden)
+        return {0, 0};
+    const int at = x - FHiddenLeft, h = FBounds.height();
+    if (at < 0 || at >= static_cast<int>(FHidden->size()))
+        return {0, 0};
+    const auto& [top, bottom] = (*FHidden)[static_cast<std::size_t>(at)];
+    const int t = std::clamp(top - FBounds.top(), 0, h), b = std::clamp(bottom - FBounds.top(), 0, h);
+    return b > t ? std::pair(t, b) : std::pair(0, 0);
 }
 
 void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
@@ -131,18 +155,46 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
     }
 }
 
-void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
+namespace {
+
+using TReach = TSpanLayer::TReach;
+
+// The stores of the reaches, kept from one union to the next (as the layers' are).
+thread_local std::vector<TReach> Found, Ordered;
+thread_local std::vector<std::vector<std::pair<double, double>>> OnLines;
+
+// Where the polygons cross each sampling line within bounds, merged where they meet, in the order
+// of the lines and down each line (in Ordered).
+void Reaches(const std::vector<QPolygonF>& convex, const QRect& bounds)
 {
-    if (FBounds.isEmpty())
-        return;
-    // Where each polygon crosses each sampling line: (line, top, bottom), lines counted from the
-    // layer's left edge.
-    struct TReach {
-        int Line;
-        double Top, Bottom;
+    constexpr int Samples = TSpanLayer::Samples;
+    const int lines = bounds.width() * Samples;
+    // Per line, its reaches so far, apart from each other and from the top down: each new one
+    // joins those it meets.
+    if (OnLines.size() < static_cast<std::size_t>(lines))
+        OnLines.resize(static_cast<std::size_t>(lines));
+    for (int line = 0; line < lines; ++line)
+        OnLines[static_cast<std::size_t>(line)].clear();
+    auto merge = [](std::vector<std::pair<double, double>>& on, double top, double bottom) {
+        std::size_t i = 0;
+        while (i < on.size() && on[i].second < top)
+            ++i;
+        if (i == on.size() || on[i].first > bottom) {
+            on.insert(on.begin() + static_cast<std::ptrdiff_t>(i), {top, bottom});
+            return;
+        }
+        on[i].first = std::min(on[i].first, top);
+        on[i].second = std::max(on[i].second, bottom);
+        std::size_t j = i + 1;
+        while (j < on.size() && on[j].first <= on[i].second) {
+            on[i].second = std::max(on[i].second, on[j].second);
+            ++j;
+        }
+        on.erase(on.begin() + static_cast<std::ptrdiff_t>(i + 1), on.begin() + static_cast<std::ptrdiff_t>(j));
     };
-    std::vector<TReach> reach;
-    const int lines = FBounds.width() * Samples;
+    // Per polygon, the lines it spans: each edge walked once across the lines it crosses, and each
+    // corner on a line taken as it is.
+    std::vector<double> tops, bottoms;
     for (const QPolygonF& poly : convex) {
         const int n = static_cast<int>(poly.size());
         if (n < 3)
@@ -153,39 +205,119 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
             right = std::max(right, q.x());
         }
         // Clamped before they are whole numbers: a polygon may lie far outside.
-        const int first = static_cast<int>(std::clamp(std::ceil((left - FBounds.left()) * Samples - 0.5), 0.0, double(lines)));
-        const int last = static_cast<int>(std::clamp(std::floor((right - FBounds.left()) * Samples - 0.5), -1.0, double(lines - 1)));
-        for (int line = first; line <= last; ++line) {
-            const double x = FBounds.left() + (line + 0.5) / Samples;
-            double top = 1e300, bottom = -1e300;
-            for (int i = 0, j = n - 1; i < n; j = i++) {
-                const QPointF a = poly[j], b = poly[i];
-                if ((a.x() < x) == (b.x() < x) && a.x() != x)
-                    continue;
-                const double y = a.x() == b.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
-                const double y2 = a.x() == b.x() ? b.y() : y;
-                top = std::min({top, y, y2});
-                bottom = std::max({bottom, y, y2});
+        const int first = static_cast<int>(std::clamp(std::ceil((left - bounds.left()) * Samples - 0.5), 0.0, double(lines)));
+        const int last = static_cast<int>(std::clamp(std::floor((right - bounds.left()) * Samples - 0.5), -1.0, double(lines - 1)));
+        if (last < first)
+            continue;
+        tops.assign(static_cast<std::size_t>(last - first + 1), 1e300);
+        bottoms.assign(tops.size(), -1e300);
+        auto take = [&](int line, double y) {
+            double& t = tops[static_cast<std::size_t>(line - first)];
+            double& b = bottoms[static_cast<std::size_t>(line - first)];
+            t = std::min(t, y);
+            b = std::max(b, y);
+        };
+        auto lineAt = [&](int line) { return bounds.left() + (line + 0.5) / Samples; };
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            const QPointF a = poly[j], b = poly[i];
+            // The corner a, where it lies on a line.
+            const double at = (a.x() - bounds.left()) * Samples - 0.5;
+            if (at == std::floor(at) && at >= first && at <= last && lineAt(static_cast<int>(at)) == a.x())
+                take(static_cast<int>(at), a.y());
+            if (a.x() == b.x())
+                continue;
+            // The lines strictly between the ends.
+            const double x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+            int l0 = std::max(first, static_cast<int>(std::clamp(std::floor((x0 - bounds.left()) * Samples - 0.5), -1.0, double(lines))));
+            const int l1 = std::min(last, static_cast<int>(std::clamp(std::ceil((x1 - bounds.left()) * Samples - 0.5), 0.0, double(lines))));
+            const double slope = (b.y() - a.y()) / (b.x() - a.x());
+            for (int line = l0; line <= l1; ++line) {
+                const double x = lineAt(line);
+                if (x > x0 && x < x1)
+                    take(line, a.y() + slope * (x - a.x()));
             }
-            if (bottom > top)
-                reach.push_back({line, top, bottom});
+        }
+        for (int line = first; line <= last; ++line) {
+            const std::size_t k = static_cast<std::size_t>(line - first);
+            if (bottoms[k] > tops[k])
+                merge(OnLines[static_cast<std::size_t>(line)], tops[k], bottoms[k]);
         }
     }
-    // In the order of the lines (counted out), and down each line.
-    {
-        std::vector<std::size_t> start(static_cast<std::size_t>(lines) + 1, 0);
-        for (const TReach& r : reach)
-            ++start[static_cast<std::size_t>(r.Line) + 1];
-        for (std::size_t i = 1; i < start.size(); ++i)
-            start[i] += start[i - 1];
-        std::vector<TReach> ordered(reach.size());
-        for (const TReach& r : reach)
-            ordered[start[static_cast<std::size_t>(r.Line)]++] = r;
-        reach = std::move(ordered);
-        for (std::size_t i = 1; i < reach.size(); ++i)
-            for (std::size_t j = i; j > 0 && reach[j - 1].Line == reach[j].Line && reach[j - 1].Top > reach[j].Top; --j)
-                std::swap(reach[j - 1], reach[j]);
+    Ordered.clear();
+    for (int line = 0; line < lines; ++line)
+        for (const auto& [top, bottom] : OnLines[static_cast<std::size_t>(line)])
+            Ordered.push_back({line, top, bottom});
+}
+
+// The reaches of shape in Found, their lines counted from the left edge of bounds, those outside
+// it left out.
+std::vector<TReach>& Shifted(const TSpanLayer::TUnion& shape, const QRect& bounds)
+{
+    std::vector<TReach>& reach = Found;
+    reach.clear();
+    const int shift = (shape.Left - bounds.left()) * TSpanLayer::Samples, lines = bounds.width() * TSpanLayer::Samples;
+    for (const TReach& r : shape.Reaches)
+        if (r.Line + shift >= 0 && r.Line + shift < lines)
+            reach.push_back({r.Line + shift, r.Top, r.Bottom});
+    return reach;
+}
+
+// The reaches of one pixel column from reach[k] on, merged where they meet on a line, to
+// each(top, bottom); k is left at the next column's first.
+template <class Each>
+void MergedReaches(const std::vector<TReach>& reach, std::size_t& k, Each each)
+{
+    const int column = reach[k].Line / TSpanLayer::Samples;
+    while (k < reach.size() && reach[k].Line / TSpanLayer::Samples == column) {
+        const int line = reach[k].Line;
+        double top = reach[k].Top, bottom = reach[k].Bottom;
+        for (++k; k < reach.size() && reach[k].Line == line; ++k) {
+            if (reach[k].Top > bottom) {
+                each(line, top, bottom);
+                top = reach[k].Top;
+            }
+            bottom = std::max(bottom, reach[k].Bottom);
+        }
+        each(line, top, bottom);
     }
+}
+
+}  // namespace
+
+void TSpanLayer::Hide(int left, const std::vector<std::pair<int, int>>& rows)
+{
+    FHiddenLeft = left;
+    FHidden = &rows;
+}
+
+TSpanLayer::TUnion TSpanLayer::Union(const std::vector<QPolygonF>& convex, const QRect& bounds)
+{
+    TUnion shape;
+    for (const QPolygonF& poly : convex)
+        shape.Bounds |= poly.boundingRect();
+    shape.Left = bounds.left();
+    shape.Width = std::max(0, bounds.width());
+    if (bounds.isEmpty())
+        return shape;
+    Reaches(convex, bounds);
+    const std::vector<TReach>& reach = Ordered;
+    shape.Reaches.reserve(reach.size() / 4);
+    for (std::size_t k = 0; k < reach.size();)
+        MergedReaches(reach, k, [&](int line, double top, double bottom) { shape.Reaches.push_back({line, top, bottom}); });
+    return shape;
+}
+
+void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
+{
+    if (!FBounds.isEmpty())
+        FillUnion(Union(convex, FBounds));
+}
+
+void TSpanLayer::FillUnion(const TUnion& shape)
+{
+    if (FBounds.isEmpty())
+        return;
+    const std::vector<TReach>& reach = Shifted(shape, FBounds);
     // Per pixel column: the union's share of each row, added up over the column's lines.
     const int h = FBounds.height();
     std::vector<int> whole(static_cast<std::size_t>(h) + 1);  // lines covering each row whole, as steps
@@ -215,6 +347,22 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         if (b < h)
             part[static_cast<std::size_t>(b)] += static_cast<float>(share * (bottom - b));
     };
+    // The part from row from (a row's edge inside the reach) on of a reach reaching to bottom: what
+    // add gives those rows for the whole reach.
+    auto addFrom = [&](int from, double bottom) {
+        bottom = std::clamp(bottom - FBounds.top(), 0.0, double(h));
+        if (bottom <= from)
+            return;
+        const int b = static_cast<int>(std::floor(bottom));
+        used0 = std::min(used0, from);
+        used1 = std::max(used1, std::min(h, b + 1));
+        if (b > from) {
+            ++whole[static_cast<std::size_t>(from)];
+            --whole[static_cast<std::size_t>(b)];
+        }
+        if (b < h)
+            part[static_cast<std::size_t>(b)] += static_cast<float>(share * (bottom - b));
+    };
     std::size_t k = 0;
     while (k < reach.size()) {
         const int column = reach[k].Line / Samples;
@@ -223,21 +371,25 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
         solid0 = 0;
         solid1 = h;
         reaches = 0;
-        for (; k < reach.size() && reach[k].Line / Samples == column;) {
-            // The line's reaches, merged where they meet.
-            const int line = reach[k].Line;
-            double top = reach[k].Top, bottom = reach[k].Bottom;
-            for (++k; k < reach.size() && reach[k].Line == line; ++k) {
-                if (reach[k].Top > bottom) {
+        const auto [hidden0, hidden1] = HiddenRows(FBounds.left() + column);
+        const bool hides = hidden1 > hidden0;
+        if (hides) {
+            // Each reach less the hidden rows: the rows above and below them get what the whole
+            // reach gives them, and nothing lands inside but on the first hidden row.
+            const double above = hidden0 + FBounds.top(), below = hidden1 + FBounds.top();
+            MergedReaches(reach, k, [&](int, double top, double bottom) {
+                if (top >= below || bottom <= above) {
                     add(top, bottom);
-                    top = reach[k].Top;
+                    return;
                 }
-                bottom = std::max(bottom, reach[k].Bottom);
-            }
-            add(top, bottom);
+                add(top, above);
+                if (bottom > below)
+                    addFrom(hidden1, bottom);
+            });
+        } else {
+            MergedReaches(reach, k, [&](int, double top, double bottom) { add(top, bottom); });
         }
         // Applied and cleared for the next column, over the rows touched.
-        Touch(column, used0, used1);
         float* clear = &FClear[static_cast<std::size_t>(column) * static_cast<std::size_t>(h)];
         int running = 0;
         const float opacity = static_cast<float>(alpha), lineShare = static_cast<float>(share);
@@ -250,17 +402,74 @@ void TSpanLayer::FillUnion(const std::vector<QPolygonF>& convex)
                 part[static_cast<std::size_t>(y)] = 0;
             }
         };
-        if (reaches == Samples && solid0 < solid1) {
+        if (hides) {
+            const int end = std::min(used1, hidden0);
+            Touch(column, used0, end);
+            rows(used0, end);
+            if (hidden0 < h) {
+                whole[static_cast<std::size_t>(hidden0)] = 0;
+                part[static_cast<std::size_t>(hidden0)] = 0;
+            }
+            running = 0;
+            const int from = std::max(used0, hidden1);
+            Touch(column, from, used1);
+            rows(from, used1);
+        } else if (reaches == Samples && solid0 < solid1) {
             // Between the steps: covered whole by every line.
+            Touch(column, used0, used1);
             rows(used0, solid0);
             const float left = 1 - opacity;
             for (int y = solid0; y < solid1; ++y)
                 clear[y] *= left;
             rows(solid1, used1);
         } else {
+            Touch(column, used0, used1);
             rows(used0, used1);
         }
         whole[static_cast<std::size_t>(used1)] = 0;
+    }
+}
+
+void TSpanLayer::SolidRows(const TUnion& shape, const QRect& bounds, const std::function<void(int, int, int)>& solid)
+{
+    if (bounds.isEmpty())
+        return;
+    const std::vector<TReach>& reach = Shifted(shape, bounds);
+    // Per pixel column, the rows each line's reaches hold whole, intersected line by line.
+    std::vector<std::pair<int, int>> common, mine, meet;
+    std::size_t k = 0;
+    while (k < reach.size()) {
+        const int column = reach[k].Line / Samples;
+        int line = -1, lines = 0;
+        auto close = [&] {
+            if (line < 0)
+                return;
+            if (lines++ == 0) {
+                common = mine;
+            } else {
+                meet.clear();
+                for (const auto& [a0, a1] : common)
+                    for (const auto& [b0, b1] : mine)
+                        if (std::max(a0, b0) < std::min(a1, b1))
+                            meet.emplace_back(std::max(a0, b0), std::min(a1, b1));
+                common.swap(meet);
+            }
+            mine.clear();
+        };
+        MergedReaches(reach, k, [&](int at, double top, double bottom) {
+            if (at != line) {
+                close();
+                line = at;
+            }
+            const int t = static_cast<int>(std::ceil(std::max(top, double(bounds.top()))));
+            const int b = static_cast<int>(std::floor(std::min(bottom, double(bounds.bottom() + 1))));
+            if (b > t)
+                mine.emplace_back(t, b);
+        });
+        close();
+        if (lines == Samples)
+            for (const auto& [t, b] : common)
+                solid(bounds.left() + column, t, b);
     }
 }
 
@@ -314,12 +523,24 @@ QRectF TSpanLayer::Paintable(const QPainter& p, const QRectF& bounds)
     return r;
 }
 
-void TSpanLayer::PaintUnion(QPainter& p, const std::vector<QPolygonF>& convex, const QColor& color)
+void TSpanLayer::PaintUnion(QPainter& p, const std::vector<QPolygonF>& convex, const QColor& color, int hiddenLeft,
+                            const std::vector<std::pair<int, int>>* hidden)
 {
     QRectF bounds;
     for (const QPolygonF& poly : convex)
         bounds |= poly.boundingRect();
     TSpanLayer layer(Paintable(p, bounds), color);
+    if (hidden)
+        layer.Hide(hiddenLeft, *hidden);
     layer.FillUnion(convex);
+    layer.Paint(p);
+}
+
+void TSpanLayer::PaintUnion(QPainter& p, const TUnion& shape, const QColor& color, int hiddenLeft, const std::vector<std::pair<int, int>>* hidden)
+{
+    TSpanLayer layer(Paintable(p, shape.Bounds), color);
+    if (hidden)
+        layer.Hide(hiddenLeft, *hidden);
+    layer.FillUnion(shape);
     layer.Paint(p);
 }

@@ -305,6 +305,77 @@ int DifferingPixels(const QImage& a, const QImage& b, QPoint& first)
     return differing;
 }
 
+// A union worked out once and filled later gives the pixels of its polygons filled; rows hidden
+// are left as they are and every other pixel is the same; the rows reported solid are the colour
+// itself. Boxes through a depth, tilted strips, a gap between them and a piece running out of the
+// layer, hidden rows in the middle, at the top and below the pieces, a union worked out over more
+// columns than the layer's, over a background of every level.
+TEST(Depth, UnionsLeaveHiddenRowsAndFillTheRestAsBefore)
+{
+    std::vector<QPolygonF> solids;
+    const QPointF depth(4.6, -3.1);
+    for (int k = 0; k < 40; ++k) {
+        const double x = 3.3 + k * (k < 20 ? 1.0 : 1.3), top = 15.7 + (k * 11) % 17, bottom = k == 25 ? 60.5 : 120.2 - (k * 7) % 19;
+        const QRectF front(x, top, 1, bottom - top), back = front.translated(depth);
+        solids.push_back(QPolygonF({front.topLeft(), back.topLeft(), back.topRight(), back.bottomRight(), front.bottomRight(), front.bottomLeft()}));
+        // A strip leaning a little, as a turned stroke does.
+        solids.push_back(QPolygonF({QPointF(x + 0.1, top + 5), QPointF(x + 1.1, top + 5), QPointF(x + 3.2, bottom + 9), QPointF(x + 2.2, bottom + 9)}));
+    }
+    const QColor color(30, 160, 40);
+    const QRect bounds(0, 0, 64, 140);
+    const QImage background = EveryLevel(bounds.width(), bounds.height());
+    // Hidden: a run in the middle of each column, one from the top, one below everything, none.
+    std::vector<std::pair<int, int>> hidden;
+    for (int x = -3; x < 70; ++x)
+        hidden.emplace_back(x % 7 == 0 ? 0 : x % 7 == 1 ? 131 : 30 + (x * 3) % 20, x % 5 == 0 ? 0 : x % 7 == 1 ? 140 : 70 + (x * 5) % 30);
+    auto paint = [&](const std::function<void(TSpanLayer&)>& fill, bool hide) {
+        QImage image = background;
+        QPainter painter(&image);
+        TSpanLayer layer(bounds, color);
+        if (hide)
+            layer.Hide(-3, hidden);
+        fill(layer);
+        layer.Paint(painter);
+        return image;
+    };
+    const QImage filled = paint([&](TSpanLayer& l) { l.FillUnion(solids); }, false);
+    const TSpanLayer::TUnion shape = TSpanLayer::Union(solids, bounds.adjusted(-9, 0, 5, 0));
+    QPoint first;
+    EXPECT_EQ(DifferingPixels(filled, paint([&](TSpanLayer& l) { l.FillUnion(shape); }, false), first), 0) << first.x() << "," << first.y();
+    for (bool worked : {false, true}) {
+        SCOPED_TRACE(worked);
+        const QImage left = worked ? paint([&](TSpanLayer& l) { l.FillUnion(shape); }, true) : paint([&](TSpanLayer& l) { l.FillUnion(solids); }, true);
+        int kept = 0, changed = 0, wrong = 0;
+        for (int y = 0; y < bounds.height(); ++y)
+            for (int x = 0; x < bounds.width(); ++x) {
+                const auto& [t, b] = hidden[static_cast<std::size_t>(x + 3)];
+                const bool inside = y >= t && y < b;
+                kept += inside && filled.pixel(x, y) != background.pixel(x, y);
+                changed += !inside && filled.pixel(x, y) != background.pixel(x, y);
+                wrong += left.pixel(x, y) != (inside ? background : filled).pixel(x, y);
+            }
+        EXPECT_GT(kept, 1000);
+        EXPECT_GT(changed, 1000);
+        EXPECT_EQ(wrong, 0);
+    }
+    int solid = 0, notSolid = 0;
+    TSpanLayer::SolidRows(shape, bounds, [&](int column, int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            ++solid;
+            notSolid += filled.pixel(column, y) != color.rgb();
+        }
+    });
+    EXPECT_GT(solid, 2000);
+    EXPECT_EQ(notSolid, 0);
+    // And no more than the pixels the union covers whole: the solid rows of each column are all of
+    // them but those where the union meets no more than its edges.
+    int whole = 0;
+    for (int y = 0; y < bounds.height(); ++y)
+        for (int x = 0; x < bounds.width(); ++x)
+            whole += filled.pixel(x, y) == color.rgb();
+    EXPECT_GE(solid, whole * 9 / 10);
+}
+
 // A picture painted with and without leaving out what later series cover, and how many pixels differ.
 int HiddenPartsDiffer(const TChart& chart)
 {
@@ -382,6 +453,45 @@ TEST(Depth, DenseSeriesHiddenByLaterOnesLeaveThePictureAsItWas)
         }
         EXPECT_EQ(HiddenPartsDiffer(chart), 0);
     }
+}
+
+// Dense areas in the depth over each other and under lines, each over the whole plot, so the
+// later ones cover most of what the earlier ones fill: with their black outlines, with none, a
+// dashed and a wide one (not filled by column), hatched (no solid face), stacked (no level base),
+// some only over the upper half and the front one on its own at the back of the depth, in both
+// views. Leaving out what later areas paint opaque must not change one pixel.
+TEST(Depth, DenseAreasHiddenByLaterOnesInTheDepthLeaveThePictureAsItWas)
+{
+    const struct {
+        int Code;  // line 1, area 4
+        bool Upper;
+        int Width;  // of the outline, 0 for none
+        TPenStyle Style;
+        TBrushStyle Brush;
+        TMultiArea Multi;
+    } kinds[] = {{4, false, 1, psSolid, bsSolid, maNone},   {4, true, 1, psSolid, bsSolid, maNone},   {4, false, 0, psSolid, bsSolid, maNone},
+                 {4, false, 1, psDash, bsSolid, maNone},    {4, true, 3, psSolid, bsSolid, maNone},   {4, false, 1, psSolid, bsDiagCross, maNone},
+                 {1, true, 1, psSolid, bsSolid, maNone},    {4, false, 1, psSolid, bsSolid, maStacked}, {4, true, 1, psSolid, bsSolid, maStacked},
+                 {4, true, 0, psSolid, bsSolid, maNone},    {4, false, 1, psSolid, bsSolid, maNone}};
+    for (TView view : {TView::Orthogonal, TView::Rotated})
+        for (int count : {6000, 300}) {
+            SCOPED_TRACE(testing::Message() << ViewName(view) << " " << count);
+            TChart chart;
+            Bare(chart, 380, 260);
+            SetView(chart, view);
+            std::mt19937 random(23);
+            for (const auto& kind : kinds) {
+                auto* s = static_cast<TCustomSeries*>(AddNoise(chart, kind.Code, count, random, kind.Upper));
+                s->LinePen->Visible = kind.Width > 0;
+                s->LinePen->Width = std::max(1, kind.Width);
+                s->LinePen->Style = kind.Style;
+                if (auto* area = qobject_cast<TAreaSeries*>(s)) {
+                    area->AreaBrush = kind.Brush;
+                    area->MultiArea = kind.Multi;
+                }
+            }
+            EXPECT_EQ(HiddenPartsDiffer(chart), 0);
+        }
 }
 
 // A flat dense area's face filled in pieces gives the pixels of the face filled whole: alone with
@@ -580,34 +690,58 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
 }
 
 // Gantt series of many more tasks than pixels across, a third of them of no length and the rest a
-// few pixels long or less than one: the boxes less than a pixel across leave out the faces turned
+// few pixels long or less than one, flat and in both 3D views. The tasks are laid on a face layer
+// (pens one pixel wide or none); in 3D the boxes less than a pixel across leave out the faces turned
 // away from the viewer and only outline the faces no wider than the pen, the others the faces turned
-// away that are seen edge on. With pens one and two pixels wide and none, the picture differs from
-// the whole one only along the edges of those faces.
+// away that are seen edge on. With pens one and two pixels wide and none, in one colour, a colour
+// per task or see-through, the picture differs from the whole one only along the edges of those
+// faces and by a level or two elsewhere.
 TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
 {
-    for (TView view : {TView::Orthogonal, TView::Rotated}) {
-        SCOPED_TRACE(ViewName(view));
-        TChart chart;
-        Bare(chart, 360, 240);
-        SetView(chart, view);
-        std::mt19937 random(13);
-        std::uniform_real_distribution<double> at(0, 4000), value(-100, 100), length(0, 40);
-        for (int width : {1, 0, 2}) {
-            auto* gantt = new TGanttSeries(&chart);
-            chart.AddSeries(gantt);
-            gantt->Pointer->Pen->Visible = width > 0;
-            gantt->Pointer->Pen->Width = std::max(1, width);
-            for (int p = 0; p < 4000; ++p) {
-                const double start = at(random);
-                gantt->AddGantt(start, start + (p % 3 == 0 ? 0 : length(random)), value(random));
+    struct TCase {
+        const char* Name;
+        std::function<void(TGanttSeries*)> Set;
+    };
+    const TCase cases[] = {
+        {"one colour", nullptr},
+        {"a colour per task", [](TGanttSeries* g) { g->ColorEachPoint = true; }},
+        {"see-through", [](TGanttSeries* g) { g->SeriesColor = 0x70000000 | RGB(30, 120, 200); }},
+    };
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
+        for (const TCase& k : cases) {
+            SCOPED_TRACE(testing::Message() << ViewName(view) << ", " << k.Name);
+            TChart chart;
+            Bare(chart, 360, 240);
+            SetView(chart, view);
+            std::mt19937 random(13);
+            std::uniform_real_distribution<double> at(0, 4000), value(-100, 100), length(0, 40);
+            for (int width : {1, 0, 2}) {
+                auto* gantt = new TGanttSeries(&chart);
+                chart.AddSeries(gantt);
+                gantt->Pointer->Pen->Visible = width > 0;
+                gantt->Pointer->Pen->Width = std::max(1, width);
+                if (k.Set)
+                    k.Set(gantt);
+                for (int p = 0; p < 4000; ++p) {
+                    const double start = at(random);
+                    gantt->AddGantt(start, start + (p % 3 == 0 ? 0 : length(random)), value(random));
+                }
             }
+            const TReducedComparison c = CompareReduced(chart);
+            ASSERT_GT(c.Covered, 10000);
+            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+            if (view != TView::Flat)
+                continue;
+            // Flat, nothing is left out that could show: the layer's tasks, shaded top to bottom, are
+            // the painter's within a level or two.
+            const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
+            int off = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
+            EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
         }
-        const TReducedComparison c = CompareReduced(chart);
-        ASSERT_GT(c.Covered, 10000);
-        EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-        EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-    }
 }
 
 // The front face of a box of the plot at depth z, in pixels of the picture.

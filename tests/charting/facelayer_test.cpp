@@ -3,6 +3,7 @@
 #include "draw_fixture.h"
 #include "charting/facelayer.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ QPen ThinPen(const QColor& color)
 
 // Dense shapes as a chart lays them: box faces (parallelograms slanted into the depth) from a part of
 // a pixel to tens of pixels, faces of no width (two corners each twice, only outlined), arrow heads,
-// balls; each filled and outlined, only filled or only outlined, opaque or see-through; some clipped
-// to a rectangle, some reaching out of the picture.
+// balls; each filled and outlined, only filled or only outlined, opaque or see-through, some filled
+// with a linear gradient; some clipped to a rectangle, some reaching out of the picture.
 std::vector<TShape> DenseShapes(int w, int h, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -65,6 +66,15 @@ std::vector<TShape> DenseShapes(int w, int h, unsigned seed)
         }
         const int paint = k % 5;
         s.Brush = paint == 4 || kind == 3 ? QBrush(Qt::NoBrush) : QBrush(color(k % 7 == 0));
+        if (s.Brush.style() != Qt::NoBrush && k % 4 == 2) {
+            // Shaded along a line through it, as flat Gantt tasks are, top to bottom or any way.
+            QLinearGradient ramp(at, at + (k % 8 == 2 ? QPointF(0, size) : QPointF(between(-30, 30), between(-30, 30))));
+            ramp.setColorAt(0, color(k % 7 == 0));
+            if (k % 3 == 0)
+                ramp.setColorAt(between(0.2, 0.8), color(false));
+            ramp.setColorAt(1, color(false));
+            s.Brush = QBrush(ramp);
+        }
         s.Pen = paint == 3 ? QPen(Qt::NoPen) : ThinPen(color(k % 11 == 0));
         if (k % 9 == 0)
             s.Clip = QRect(int(at.x()) - 3, int(at.y()) - 2, 6 + k % 13, 5 + k % 17);
