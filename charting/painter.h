@@ -292,7 +292,7 @@ private:
     // here).
     TShaftStairs ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const;
     // A piece's shaft as its column's reach.
-    static TShaftColumn Reach(const TArrowPiece& piece);
+    static TShaftColumn ShaftReach(const TArrowPiece& piece);
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
     // The band of column c of the stair that runs from column from to column to (one past) with half

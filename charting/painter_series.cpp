@@ -1231,7 +1231,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 const TArrowPiece& piece = pieces[i];
                 const bool column = byColumn && Upright(piece);
                 if (column)
-                    reaches.push_back(Reach(piece));
+                    reaches.push_back(ShaftReach(piece));
                 HeadCorners(piece, look.HalfWidth, corners);
                 const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
                 if (head && HeadOpaque(s, look, piece))
@@ -3108,11 +3108,11 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     reaches.clear();
     for (const TArrowPiece& piece : pieces)
         if (Upright(piece))
-            reaches.push_back(Reach(piece));
+            reaches.push_back(ShaftReach(piece));
     return ShaftStairs(s, reaches);
 }
 
-TChartPainter::TShaftColumn TChartPainter::Reach(const TArrowPiece& piece)
+TChartPainter::TShaftColumn TChartPainter::ShaftReach(const TArrowPiece& piece)
 {
     const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
     return {std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())};
