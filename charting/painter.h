@@ -14,6 +14,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -60,6 +61,12 @@ public:
     // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
     // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
     // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
+    // On a raster's own pixels, the arrow heads that show of a series of more than StampDensity
+    // arrows per pixel column, and in a turned view the stairs of many shafts filled by column, are
+    // laid on a face layer and blended at once (TFaceLayer: fills within a level or two of the
+    // rasteriser's, outlines as its thin-line stroker draws them; smoothed edges may differ by a few
+    // levels, not the same picture); of the stairs filled by column flat or orthogonal, the rows the
+    // shapes painted later cover are not filled (the same picture).
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -245,7 +252,18 @@ private:
         QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
         int Index;
     };
-    std::vector<TArrowPiece> ArrowPieces(const TChartSeries* s) const;
+    void ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const;
+    // How an arrow series' heads are drawn, asked once per series: half a head's width, how far
+    // beyond its corners its outline may ink, and whether its fill is solid and opaque (all heads
+    // alike unless they have colours of their own: HeadOpaque).
+    struct THeadLook {
+        double HalfWidth = 0, Reach = 0;
+        bool Solid = false, OwnColors = false, AllOpaque = false;
+    };
+    THeadLook HeadLook(const TChartSeries* s) const;
+    bool HeadOpaque(const TChartSeries* s, const THeadLook& look, const TArrowPiece& piece) const;
+    // The head's tip and its two back corners.
+    static void HeadCorners(const TArrowPiece& piece, double halfWidth, QPointF corners[3]);
     // The shafts of one colour that run along a pixel column of the plot, filled column by column
     // (see PaintArrows): per column the reach of its shafts in the series' plane, in the order of the
     // columns, and the stairs, each a run of neighbouring columns filled as one figure.
@@ -258,16 +276,39 @@ private:
         std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
         double Z = 0;                    // the plane's depth
         std::size_t Shafts = 0;          // how many shafts the columns hold
+        // Per column, when the repaint's pass left out what cannot show of stairs filled at once:
+        // the rows of the screen its band is painted in, [From, To) and [From2, To2); the others of
+        // the band's pixels are covered by what is painted after the stair (empty when not worked out).
+        struct TOpenRows {
+            int From = 0, To = 0, From2 = 0, To2 = 0;
+        };
+        std::vector<TOpenRows> Open;
+        // The same per stair, across the rectangle of all its pixels, for stairs laid on a face layer.
+        std::vector<TOpenRows> OpenStairs;
     };
-    // Whether the shaft of a piece of s is filled with its column.
+    // Whether the shaft of a piece of s is filled with its column: the series' shafts may be (all of
+    // one colour) and the piece's runs along a pixel column of the plot.
     bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
+    bool FilledByColumn(const TChartSeries* s) const;
+    static bool Upright(const TArrowPiece& piece) { return std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25; }
     TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
+    // The same from the reaches of the pieces filled by column, in the order of the pieces (sorted
+    // here).
+    TShaftStairs ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const;
+    // A piece's shaft as its column's reach.
+    static TShaftColumn ShaftReach(const TArrowPiece& piece);
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
-    // All the stairs filled at once, on a painter that draws on its raster's own pixels, flat or
-    // orthogonal (each column's band a rectangle on the screen), when they run over more columns
-    // than this and hold more shafts than twice their columns.
+    // The band of column c of the stair that runs from column from to column to (one past) with half
+    // width w, on the screen (flat or orthogonal, where it stays a rectangle).
+    QRectF ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const;
+    // All the stairs filled at once, on a painter that draws on its raster's own pixels, when they
+    // run over more columns than this and hold more shafts than twice their columns (ManyShafts):
+    // flat or orthogonal (each column's band a rectangle on the screen) by column (AtOnce, but for
+    // the painter), in a turned view as figures on a face layer.
     static constexpr std::size_t ManyShaftColumns = 64;
+    static bool ManyShafts(const TShaftStairs& stairs);
+    bool AtOnce(const TShaftStairs& stairs) const;
     void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
@@ -293,9 +334,8 @@ private:
     static constexpr char AllFaces = 0x7f;
     // The shapes of a series in the order it paints them; false for a kind that paints none. With keep,
     // a bubble series' balls and a marked series' marker centres are kept for its painting (FBalls,
-    // FCentres); with stairs, an arrow series' shafts filled by column are worked out as well (and its
-    // pieces kept for its painting).
-    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false, TShaftStairs* stairs = nullptr) const;
+    // FCentres). (The repaint's pass looks at an arrow series' heads and shafts itself.)
+    bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).

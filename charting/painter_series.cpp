@@ -25,6 +25,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -133,6 +134,53 @@ public:
             hidden = RowCovered(y, r.left(), r.right(), uncovered) && hidden;
         }
         return hidden;
+    }
+
+    // Of the rows of the pixels box touches, those not covered across it: at most two runs [from, to)
+    // and [from2, to2), all but the longest run of covered rows between the first row that is not
+    // and the last (empty runs, from >= to, where every row is).
+    void OpenRows(const QRectF& box, int& from, int& to, int& from2, int& to2) const
+    {
+        from = to = from2 = to2 = 0;
+        const QRect r = Pixels(box);
+        if (r.isEmpty())
+            return;
+        const TSpan across = Span(r.left(), r.right());
+        // A narrow box lies in one word of each row: one look per row (these run down every band
+        // of dense shafts).
+        const bool narrow = across.W0 == across.W1;
+        const std::uint64_t bits = across.First & across.Last;
+        const std::uint64_t* word = Row(r.top()) + across.W0;
+        const std::size_t stride = FWordsAcross;
+        int first = r.bottom() + 1, last = r.top() - 1, gapFrom = 0, gapTo = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y, word += stride) {
+            // Eight rows at a time while they are covered (most of a band under later shapes).
+            while (narrow && y + 8 <= r.bottom() &&
+                   !((~word[0] | ~word[stride] | ~word[2 * stride] | ~word[3 * stride] | ~word[4 * stride] | ~word[5 * stride] | ~word[6 * stride] |
+                      ~word[7 * stride]) &
+                     bits)) {
+                y += 8;
+                word += 8 * stride;
+            }
+            if (narrow ? !(~*word & bits) : Covered(y, across))
+                continue;
+            if (first > r.bottom())
+                first = y;
+            else if (y - (last + 1) > gapTo - gapFrom) {
+                gapFrom = last + 1;
+                gapTo = y;
+            }
+            last = y;
+        }
+        if (first > last)
+            return;
+        from = first;
+        to = last + 1;
+        if (gapTo > gapFrom) {
+            to = gapFrom;
+            from2 = gapTo;
+            to2 = last + 1;
+        }
     }
 
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
@@ -1145,10 +1193,64 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FCentres.clear();
     FPieces.clear();
     TCover cover(PlotBounds(FLayout));
+    auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs) {
+        // The shafts filled by column, painted before the series' heads, cover what the series before
+        // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
+        // column lies inside the figure only with its neighbours).
+        if (stairs.Ends.empty())
+            return;
+        TShaftStairs& filled = FStairs[s] = std::move(stairs);
+        // Of stairs filled at once, the rows of each band (flat or orthogonal) or of each stair (on
+        // a face layer) that are not covered already.
+        if (AtOnce(filled)) {
+            filled.Open.resize(filled.Columns.size());
+            for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
+                for (std::size_t c = from; c < filled.Ends[t]; ++c) {
+                    TShaftStairs::TOpenRows& open = filled.Open[c];
+                    cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
+                }
+        } else if (ManyShafts(filled)) {
+            filled.OpenStairs.resize(filled.Ends.size());
+            for (std::size_t t = 0; t < filled.Ends.size(); ++t) {
+                TShaftStairs::TOpenRows& open = filled.OpenStairs[t];
+                cover.OpenRows(Staircase(filled, t).boundingRect(), open.From, open.To, open.From2, open.To2);
+            }
+        }
+        if (Color(s->SeriesColor).alpha() != 255)
+            return;
+        constexpr std::size_t window = 8, overlap = 2;
+        const auto& P = FLayout.Projection;
+        const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
+        for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
+            const std::vector<TShaftColumn>& runs = filled.Columns;
+            const std::size_t to = filled.Ends[t];
+            const double w = filled.HalfWidths[t], z = filled.Z;
+            for (std::size_t a = from;; a += window - overlap) {
+                const std::size_t b = std::min(to, a + window);
+                double low = -1e300, high = 1e300;
+                for (std::size_t c = a; c < b; ++c) {
+                    low = std::max(low, runs[c].Low - w);
+                    high = std::min(high, runs[c].High + w);
+                }
+                // As Staircase has the stair's ends.
+                const double left = a == from ? runs[a].Left - w : runs[a].Column;
+                const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
+                if (low < high) {
+                    const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
+                    // Flat or orthogonal the band stays a rectangle: the same pixels, without
+                    // crossing its edges row by row.
+                    if (upright)
+                        cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
+                    else
+                        cover.AddConvex(band, 4, TightMargin);
+                }
+                if (b == to)
+                    break;
+            }
+        }
+    };
     std::vector<TShapeCover> shapes;
     TBallCovers balls;
-    TShapeCover ball;
-    TShaftStairs stairs;
     // Whether shape c moved by by can show (shown gets its faces); what it covers for sure is added
     // to the cover. With uncovered, the bounds of its pixels that can show.
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
@@ -1184,10 +1286,46 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         else
             cover.Add(c.Inside.translated(by));
     };
+    std::vector<TArrowPiece> pieces;
+    std::vector<TShaftColumn> reaches;
     TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
-        stairs = {};
+        if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
+            // Arrow heads are looked at straight from the arrows' pieces: a dense series has
+            // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
+            // left only the pieces it draws something of: a head that can show, a shaft not filled
+            // by column.
+            // One walk over the pieces, from the last: the shafts' reaches (as ShaftStairs has
+            // them), the heads that show, the pieces kept.
+            const TChartSeries* s = order[k];
+            ArrowPieces(s, pieces);
+            const THeadLook look = HeadLook(s);
+            const bool byColumn = FilledByColumn(s);  // as FilledByColumn(s, piece), asked once
+            std::vector<TArrowPiece>& drawn = FPieces[s];
+            std::vector<char>& shown = FShown[s];
+            reaches.clear();
+            QPointF corners[3];
+            for (std::size_t i = pieces.size(); i-- > 0;) {
+                const TArrowPiece& piece = pieces[i];
+                const bool column = byColumn && Upright(piece);
+                if (column)
+                    reaches.push_back(ShaftReach(piece));
+                HeadCorners(piece, look.HalfWidth, corners);
+                const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
+                if (head && HeadOpaque(s, look, piece))
+                    cover.AddConvex(corners, 3, TightMargin);
+                if (head || !column) {
+                    drawn.push_back(piece);
+                    shown.push_back(head);
+                }
+            }
+            std::reverse(reaches.begin(), reaches.end());
+            std::reverse(drawn.begin(), drawn.end());
+            std::reverse(shown.begin(), shown.end());
+            coverShafts(s, ShaftStairs(s, reaches));
+            continue;
+        }
         if (hide && MarkerCovers(order[k], markers)) {
             // Markers, by the hundred thousand, are walked as they are placed: one alike shape each.
             // Most are hidden: only the others are kept, with the bounds of what can show, and their
@@ -1211,7 +1349,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         const bool round = qobject_cast<const TBubbleSeries*>(order[k]) != nullptr;
         if (round)
             BallCovers(order[k], balls);
-        else if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
+        else if (!ShapeCovers(order[k], shapes, true))
             continue;
         const std::size_t count = round ? balls.Balls.size() : shapes.size();
         const std::vector<TBall>& centres = round ? (FBalls[order[k]] = std::move(balls.Balls)) : balls.Balls;
@@ -1227,44 +1365,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         for (std::size_t i = count; i-- > 0;)
             place(round ? balls.Sizes[balls.Of[i]] : shapes[i], round ? centres[i].Center : QPointF(), shown[i],
                   visible ? &(*visible)[i] : nullptr);
-        // The shafts filled by column, painted before the series' heads, cover what the series before
-        // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
-        // column lies inside the figure only with its neighbours).
-        if (stairs.Ends.empty())
-            continue;
-        const TShaftStairs& filled = FStairs[order[k]] = std::move(stairs);
-        if (Color(order[k]->SeriesColor).alpha() != 255)
-            continue;
-        constexpr std::size_t window = 8, overlap = 2;
-        const auto& P = FLayout.Projection;
-        const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
-        for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
-            const std::vector<TShaftColumn>& runs = filled.Columns;
-            const std::size_t to = filled.Ends[t];
-            const double w = filled.HalfWidths[t], z = filled.Z;
-            for (std::size_t a = from;; a += window - overlap) {
-                const std::size_t b = std::min(to, a + window);
-                double low = -1e300, high = 1e300;
-                for (std::size_t c = a; c < b; ++c) {
-                    low = std::max(low, runs[c].Low - w);
-                    high = std::min(high, runs[c].High + w);
-                }
-                // As Staircase has the stair's ends.
-                const double left = a == from ? runs[a].Left - w : runs[a].Column;
-                const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
-                if (low < high) {
-                    const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
-                    // Flat or orthogonal the band stays a rectangle: the same pixels, without
-                    // crossing its edges row by row.
-                    if (upright)
-                        cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
-                    else
-                        cover.AddConvex(band, 4, TightMargin);
-                }
-                if (b == to)
-                    break;
-            }
-        }
     }
 }
 
@@ -1353,29 +1453,68 @@ void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& a
     FLayout.Projection.MapAll(at, z);
 }
 
-std::vector<TChartPainter::TArrowPiece> TChartPainter::ArrowPieces(const TChartSeries* s) const
+void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
 {
+    pieces.clear();
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    std::vector<TArrowPiece> pieces;
-    if (!arrow || !g.Valid() || !sl)
-        return pieces;
+    if (!arrow || !g.Valid() || !sl || sl->Last < sl->First)
+        return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
+    pieces.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
+    const TChartProjection& P = FLayout.Projection;
+    // The ends straight from the values, as g.Arrow has them (unless an index is out of their range).
+    const std::vector<double>& x0 = arrow->StartXValues->Values();
+    const std::vector<double>& y0 = arrow->StartYValues->Values();
+    const std::vector<double>& x1 = arrow->EndXValues->Values();
+    const std::vector<double>& y1 = arrow->EndYValues->Values();
+    const bool inRange = sl->First >= 0 && static_cast<std::size_t>(sl->Last) < std::min({x0.size(), y0.size(), x1.size(), y1.size()});
+    // Most points are in reach already: only the others go through Tame.
+    auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
+    const bool flat = !FLayout.Is3D;
     for (int i = sl->First; i <= sl->Last; ++i) {
-        const QLineF plane = g.Arrow(i);
-        const QPointF a = Tame(FLayout.Projection.Map(plane.p1(), z)), b = Tame(FLayout.Projection.Map(plane.p2(), z));
-        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const auto at = static_cast<std::size_t>(i);
+        const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
+        const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
+        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
         if (len < 1e-9)
             continue;
-        const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+        const QPointF u(dx / len, dy / len);
         // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
         // a head's length in a turned view).
         const double along = 1 - std::min(headL, len) / len;
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), Tame(plane.p1()), Tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
+        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
     }
-    return pieces;
+}
+
+TChartPainter::THeadLook TChartPainter::HeadLook(const TChartSeries* s) const
+{
+    THeadLook look;
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    if (!arrow)
+        return look;
+    look.HalfWidth = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
+    const QPen outline = Pen(*arrow->Pointer->Pen);
+    look.Reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
+    look.Solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
+    // Without colours of their own the heads all take the series' colour.
+    look.OwnColors = s->ColorEachPoint || s->HasPointColors();
+    look.AllOpaque = look.Solid && Color(s->SeriesColor).alpha() == 255;
+    return look;
+}
+
+bool TChartPainter::HeadOpaque(const TChartSeries* s, const THeadLook& look, const TArrowPiece& piece) const
+{
+    return look.OwnColors ? look.Solid && Color(s->ValueColor(piece.Index)).alpha() == 255 : look.AllOpaque;
+}
+
+void TChartPainter::HeadCorners(const TArrowPiece& piece, double halfWidth, QPointF corners[3])
+{
+    corners[0] = piece.B;
+    corners[1] = piece.Neck + piece.Normal * halfWidth;
+    corners[2] = piece.Neck - piece.Normal * halfWidth;
 }
 
 std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) const
@@ -1430,7 +1569,7 @@ void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
     }
 }
 
-bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep, TShaftStairs* stairs) const
+bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep) const
 {
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!sl)
@@ -1463,27 +1602,19 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
         }
         return true;
     }
-    if (auto* arrow = qobject_cast<const TArrowSeries*>(s)) {
-        const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
-        const QPen outline = Pen(*arrow->Pointer->Pen);
-        const double reach = (outline.style() == Qt::NoPen ? 0 : outline.widthF() / 2) + 1;
-        const bool solid = BrushStyle(arrow->Pointer->Brush->Style) == Qt::SolidPattern;
-        std::vector<TArrowPiece> pieces = ArrowPieces(s);
-        if (stairs)
-            *stairs = ShaftStairs(s, pieces);
+    if (qobject_cast<const TArrowSeries*>(s)) {
+        const THeadLook look = HeadLook(s);
+        std::vector<TArrowPiece> pieces;
+        ArrowPieces(s, pieces);
+        TShapeCover c;
+        c.Triangle = true;
+        c.Reach = look.Reach;
+        out.reserve(out.size() + pieces.size());
         for (const TArrowPiece& h : pieces) {
-            const QPointF tip = h.B, left = h.Neck + h.Normal * headW, right = h.Neck - h.Normal * headW;
-            TShapeCover c;
-            c.Triangle = true;
-            c.Corners[0] = tip;
-            c.Corners[1] = left;
-            c.Corners[2] = right;
-            c.Reach = reach;
-            c.Opaque = solid && opaque(Color(s->ValueColor(h.Index)));
+            HeadCorners(h, look.HalfWidth, c.Corners);
+            c.Opaque = HeadOpaque(s, look, h);
             out.push_back(c);
         }
-        if (stairs)
-            FPieces[s] = std::move(pieces);
         return true;
     }
     if (qobject_cast<const TBubbleSeries*>(s)) {
@@ -3105,26 +3236,41 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         layer->Paint(p);
 }
 
+bool TChartPainter::FilledByColumn(const TChartSeries* s) const
+{
+    return Reduce && !s->ColorEachPoint && !s->HasPointColors();
+}
+
 bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
 {
-    return Reduce && !s->ColorEachPoint && !s->HasPointColors() && std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25;
+    return FilledByColumn(s) && Upright(piece);
 }
 
 TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const
 {
+    if (!FilledByColumn(s))
+        return {};
+    // Kept from repaint to repaint: a dense series' reaches take megabytes.
+    thread_local std::vector<TShaftColumn> reaches;
+    reaches.clear();
+    for (const TArrowPiece& piece : pieces)
+        if (Upright(piece))
+            reaches.push_back(ShaftReach(piece));
+    return ShaftStairs(s, reaches);
+}
+
+TChartPainter::TShaftColumn TChartPainter::ShaftReach(const TArrowPiece& piece)
+{
+    const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
+    return {std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())};
+}
+
+TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const
+{
     TShaftStairs stairs;
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!arrow || !sl)
-        return stairs;
-    std::vector<TShaftColumn> reaches;
-    for (const TArrowPiece& piece : pieces) {
-        if (!FilledByColumn(s, piece))
-            continue;
-        const QPointF a = piece.PlaneA, n = piece.PlaneNeck;
-        reaches.push_back({std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())});
-    }
-    if (reaches.empty())
+    if (!arrow || !sl || reaches.empty())
         return stairs;
     stairs.Shafts = reaches.size();
     // Points entered along the axis give their columns in order already: then only each column's
@@ -3186,25 +3332,55 @@ QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) co
     return staircase;
 }
 
+QRectF TChartPainter::ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const
+{
+    // As Staircase has the stair's ends.
+    const TShaftColumn& run = stairs.Columns[c];
+    const double left = c == from ? run.Left - w : run.Column;
+    const double right = c + 1 == to ? run.Right + w : run.Column + 1;
+    const auto& P = FLayout.Projection;
+    return QRectF(P.Map(left, run.Low - w, stairs.Z), P.Map(right, run.High + w, stairs.Z)).normalized();
+}
+
+bool TChartPainter::ManyShafts(const TShaftStairs& stairs)
+{
+    return stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size();
+}
+
+bool TChartPainter::AtOnce(const TShaftStairs& stairs) const
+{
+    return ManyShafts(stairs) && (!FLayout.Is3D || FLayout.Orthogonal);
+}
+
 void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
 {
     // The stairs blended at once: the rasteriser would go over every row of a figure as tall as the
     // plot and as wide, band by band. A stair is its columns' bands side by side; flat and orthogonal,
     // each band stays a rectangle on the screen and the layer gives each pixel the share of it the
-    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide).
-    const std::vector<TShaftColumn>& runs = stairs.Columns;
-    const auto& P = FLayout.Projection;
+    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide). Of a
+    // band only the rows the repaint's pass found open are filled: the rest of its pixels are
+    // covered by what is painted later, and a pixel of an open row gets the same share of it.
     std::vector<std::vector<QRectF>> bands(stairs.Ends.size());
     QRectF bounds;
+    auto add = [&](std::vector<QRectF>& stair, const QRectF& band, int from, int to) {
+        const QRectF part(QPointF(band.left(), std::max<double>(band.top(), from)), QPointF(band.right(), std::min<double>(band.bottom(), to)));
+        if (part.height() > 0) {
+            stair.push_back(part);
+            bounds |= part;
+        }
+    };
     for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++]) {
         const std::size_t to = stairs.Ends[k];
-        const double w = stairs.HalfWidths[k], z = stairs.Z;
-        // As Staircase has the stair's ends.
         for (std::size_t c = from; c < to; ++c) {
-            const double left = c == from ? runs[c].Left - w : runs[c].Column;
-            const double right = c + 1 == to ? runs[c].Right + w : runs[c].Column + 1;
-            bands[k].push_back(QRectF(P.Map(left, runs[c].Low - w, z), P.Map(right, runs[c].High + w, z)).normalized());
-            bounds |= bands[k].back();
+            const QRectF band = ShaftBand(stairs, from, to, c, stairs.HalfWidths[k]);
+            if (stairs.Open.empty()) {
+                bands[k].push_back(band);
+                bounds |= band;
+                continue;
+            }
+            const TShaftStairs::TOpenRows& open = stairs.Open[c];
+            add(bands[k], band, open.From, open.To);
+            add(bands[k], band, open.From2, open.To2);
         }
     }
     TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
@@ -3228,7 +3404,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         pieces = std::move(known->second);
         FPieces.erase(known);
     } else {
-        pieces = ArrowPieces(s);
+        ArrowPieces(s, pieces);
     }
     // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
     // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
@@ -3236,8 +3412,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
     // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
-    // them denser than the pixels, flat or orthogonal on the chart's own pixels, are blended at once
-    // (PaintShaftColumns: the staircases' pixels within a level or two; a chart of fewer shafts
+    // them denser than the pixels, on the chart's own pixels, are blended at once: flat or
+    // orthogonal by column (PaintShaftColumns), in a turned view as figures on the face layer the
+    // heads are laid on (the staircases' pixels within a level or two; a chart of fewer shafts
     // paints its staircases as before). All shafts are drawn before the heads.
     for (const TArrowPiece& piece : pieces) {
         if (FilledByColumn(s, piece))
@@ -3254,25 +3431,65 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    if (stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size() && (!FLayout.Is3D || FLayout.Orthogonal) &&
-        OnOwnPixels(p)) {
+    const std::vector<char>& shown = Shown(s);
+    const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
+    // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
+    // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
+    const bool ownPixels = OnOwnPixels(p);
+    const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
+    const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
+                            TFaceLayer::Takes(QBrush(Qt::black, style), outline);
+    std::optional<TFaceLayer> layer;
+    if (layerStairs || layerHeads)
+        layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
+    if (AtOnce(stairs) && ownPixels) {
         PaintShaftColumns(p, stairs, Color(s->SeriesColor));
     } else if (!stairs.Ends.empty()) {
+        const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);
-        p.setBrush(Color(s->SeriesColor));
-        for (std::size_t k = 0; k < stairs.Ends.size(); ++k)
-            p.drawPolygon(Staircase(stairs, k));
+        p.setBrush(fill);
+        for (std::size_t k = 0; k < stairs.Ends.size(); ++k) {
+            const QPolygonF staircase = Staircase(stairs, k);
+            if (!layerStairs) {
+                p.drawPolygon(staircase);
+                continue;
+            }
+            auto lay = [&](const QRect& clip) { layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen, clip); };
+            if (k >= stairs.OpenStairs.size()) {
+                lay(QRect());
+                continue;
+            }
+            // Only the rows the repaint's pass found open: the rest of the stair's pixels are
+            // covered by what is painted later.
+            const TShaftStairs::TOpenRows& open = stairs.OpenStairs[k];
+            for (const auto& [from, to] : {std::pair(open.From, open.To), std::pair(open.From2, open.To2)})
+                if (from < to)
+                    lay(QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
+        }
     }
-    const std::vector<char>& shown = Shown(s);
+    if (!layerHeads)
+        p.setPen(outline);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!shown[k])
             continue;
         const TArrowPiece& piece = pieces[k];
-        const QColor c = Color(s->ValueColor(piece.Index));
-        p.setPen(outline);
-        p.setBrush(QBrush(c, BrushStyle(arrow->Pointer->Brush->Style)));
-        p.drawPolygon(QPolygonF({piece.B, piece.Neck + piece.Normal * headW, piece.Neck - piece.Normal * headW}));
+        const QBrush brush(Color(s->ValueColor(piece.Index)), style);
+        QPointF head[3];
+        HeadCorners(piece, headW, head);
+        if (layerHeads) {
+            layer->Polygon(head, 3, brush, outline);
+            continue;
+        }
+        if (layer) {
+            // Over the stairs laid on the layer.
+            layer->Paint(p);
+            layer.reset();
+        }
+        p.setBrush(brush);
+        p.drawPolygon(head, 3);
     }
+    if (layer)
+        layer->Paint(p);
 }
 
 void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -112,10 +113,13 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
     for (const QRectF& r : rects)
         x1 = std::max(x1, whole(std::ceil(r.right())));
     x1 = std::min(x1, FBounds.right() + 1);
+    // The rows each column's rectangles reach, blended run by run: a column's rectangles may lie
+    // apart, one above the other.
+    std::vector<std::pair<int, int>> used;
     for (int x = x0; x < x1; ++x) {
         while (first < rects.size() && rects[first].right() <= x)
             ++first;
-        int used0 = h, used1 = 0;
+        used.clear();
         for (std::size_t k = first; k < rects.size() && rects[k].left() < x + 1; ++k) {
             const QRectF& r = rects[k];
             const double across = Share(x, r.left(), r.right());
@@ -131,17 +135,23 @@ void TSpanLayer::FillSideBySide(const std::vector<QRectF>& rects)
             cover[static_cast<std::size_t>(y0)] += static_cast<float>(across * Share(y0 + FBounds.top(), r.top(), r.bottom()));
             if (y1 - 1 > y0)
                 cover[static_cast<std::size_t>(y1 - 1)] += static_cast<float>(across * Share(y1 - 1 + FBounds.top(), r.top(), r.bottom()));
-            used0 = std::min(used0, y0);
-            used1 = std::max(used1, y1);
+            used.emplace_back(y0, y1);
         }
-        if (used1 <= used0)
+        if (used.empty())
             continue;
+        std::sort(used.begin(), used.end());
         float* clear = &FClear[static_cast<std::size_t>(x - FBounds.left()) * static_cast<std::size_t>(h)];
-        for (int y = used0; y < used1; ++y) {
-            clear[y] *= 1 - opacity * std::min(1.0f, cover[static_cast<std::size_t>(y)]);
-            cover[static_cast<std::size_t>(y)] = 0;
+        for (std::size_t k = 0; k < used.size();) {
+            const int used0 = used[k].first;
+            int used1 = used[k].second;
+            for (++k; k < used.size() && used[k].first <= used1; ++k)
+                used1 = std::max(used1, used[k].second);
+            for (int y = used0; y < used1; ++y) {
+                clear[y] *= 1 - opacity * std::min(1.0f, cover[static_cast<std::size_t>(y)]);
+                cover[static_cast<std::size_t>(y)] = 0;
+            }
+            Touch(x - FBounds.left(), used0, used1);
         }
-        Touch(x - FBounds.left(), used0, used1);
     }
 }
 

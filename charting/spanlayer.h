@@ -49,9 +49,9 @@ public:
     static TUnion Union(const std::vector<QPolygonF>& convex, const QRect& bounds);
     // The union must have been worked out over this layer's columns (or more).
     void FillUnion(const TUnion& shape);
-    // Rectangles side by side that share no area (in the order of their left edges), filled as one
-    // figure: a pixel's coverage is the sum of their shares of it, as the rasteriser gives the figure
-    // they make together.
+    // Rectangles side by side or one above another that share no area (in the order of their left
+    // edges), filled as one figure: a pixel's coverage is the sum of their shares of it, as the
+    // rasteriser gives the figure they make together.
     void FillSideBySide(const std::vector<QRectF>& rects);
     // Rows [first, second) of pixel column left + k that what is painted later covers with an
     // opaque colour: Fill and FillUnion leave them as they are (whatever lies there cannot be

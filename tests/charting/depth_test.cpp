@@ -1501,6 +1501,54 @@ TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
     }
 }
 
+// Dense arrow series of thousands of steep arrows each, short ones scattered or long ones across the
+// middle of the plot, the last series' heads mostly showing: the heads that show and, in a turned
+// view, the shafts' stairs are laid on a face layer and blended at once, and the stairs' rows that
+// later series cover are not filled. With outlines, without, with a pen the layer does not take,
+// with colours of their own and see-through, in every view: at most 1% as many pixels as the arrows
+// cover differ from the picture painted arrow by arrow by more than 64 levels, and no pixel either
+// picture covers solidly is left bare in the other.
+TEST(Depth, DenseArrowsKeepTheirPixels)
+{
+    const std::vector<TDenseShapes> cases = {
+        {"outlined heads", 10, nullptr},
+        {"heads without outline", 10, [](TChartSeries* s, int) { static_cast<TArrowSeries*>(s)->Pointer->Pen->Visible = false; }},
+        {"wide outlines", 10, [](TChartSeries* s, int) { static_cast<TArrowSeries*>(s)->Pointer->Pen->Width = 2; }},
+        {"colours of their own", 10, [](TChartSeries* s, int) { s->ColorEachPoint = true; }},
+        {"see-through", 10, [](TChartSeries* s, int k) { s->SeriesColor = k == 0 ? 0x60000000 | RGB(20, 160, 90) : s->SeriesColor; }},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
+            for (bool across : {false, true}) {
+                SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view) + (across ? " across" : ""));
+                TChart chart;
+                Bare(chart, 360, 260);
+                SetView(chart, view);
+                std::mt19937 random(17);
+                std::uniform_real_distribution<double> value(-100, 100), length(3, 15), ragged(0, 30);
+                for (int k = 0; k < 3; ++k) {
+                    auto* arrows = new TArrowSeries(&chart);
+                    chart.AddSeries(arrows);
+                    if (c.Setup)
+                        c.Setup(arrows, k);
+                    for (int p = 0; p < 3000; ++p) {
+                        const double v = value(random), to = v + (v < 0 ? 1 : -1) * length(random);
+                        const double down = -60 - ragged(random), up = 60 + ragged(random);
+                        if (!across)
+                            arrows->AddArrow(p, v, p + 0.5, to);
+                        else if (p % 2)
+                            arrows->AddArrow(p, down, p + 0.2, up);
+                        else
+                            arrows->AddArrow(p, up, p + 0.2, down);
+                    }
+                }
+                const TReducedComparison r = CompareReduced(chart);
+                ASSERT_GT(r.Covered, 20000);
+                EXPECT_LE(r.Differing, r.Covered / 100) << r.Differing << " pixels differ by more than 64 levels, of " << r.Covered;
+                EXPECT_EQ(r.BareInOne, 0) << "of " << r.Covered;
+            }
+}
+
 // A point or bubble series (kind code) of count shapes, one at each x from 0: values from -10 to 10,
 // radii up to 0.6.
 TChartSeries* AddShapes(TChart& chart, int code, int count, std::mt19937& random)
