@@ -1,5 +1,7 @@
 #include "charting/facelayer.h"
 
+#include "charting/tiles.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVarLengthArray>
@@ -519,23 +521,8 @@ void TFaceLayer::Paint(QPainter& p)
 {
     if (FBounds.isEmpty())
         return;
-    const int w = FBounds.width(), h = FBounds.height();
-    const std::size_t across = static_cast<std::size_t>(FTilesAcross);
-    for (int row = 0; row * Tile < h; ++row) {
-        const int y0 = row * Tile, y1 = std::min(h, y0 + Tile);
-        char* touched = &FTouched[static_cast<std::size_t>(row) * across];
-        for (std::size_t t = 0; t < across;) {
-            if (!touched[t]) {
-                ++t;
-                continue;
-            }
-            std::size_t end = t + 1;
-            while (end < across && touched[end])
-                ++end;
-            const int x0 = static_cast<int>(t) * Tile, x1 = std::min(w, static_cast<int>(end) * Tile);
-            p.drawImage(QPoint(FBounds.left() + x0, FBounds.top() + y0), std::as_const(FPixels), QRect(x0, y0, x1 - x0, y1 - y0));
-            std::fill(touched + t, touched + end, 0);
-            t = end;
-        }
-    }
+    ForTouchedRuns(FTouched, FTilesAcross, Tile, FBounds.size(), [&](const QRect& run) {
+        p.drawImage(FBounds.topLeft() + run.topLeft(), std::as_const(FPixels), run);
+    });
+    std::fill(FTouched.begin(), FTouched.end(), 0);
 }

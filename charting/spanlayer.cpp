@@ -1,5 +1,7 @@
 #include "charting/spanlayer.h"
 
+#include "charting/tiles.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -481,38 +483,24 @@ void TSpanLayer::Paint(QPainter& p) const
     for (int a = 0; a < 256; ++a)
         shade[static_cast<std::size_t>(a)] =
             qRgba((FColor.red() * a + 127) / 255, (FColor.green() * a + 127) / 255, (FColor.blue() * a + 127) / 255, a);
-    const int w = FBounds.width(), h = FBounds.height();
-    const std::size_t across = static_cast<std::size_t>(FTilesAcross);
+    const int h = FBounds.height();
     QImage image;
-    // Each row of tiles, in runs of touched tiles side by side; untouched pixels are left as they
-    // are, so the picture is the one of the layer blended whole.
-    for (int row = 0; row * Tile < h; ++row) {
-        const int y0 = row * Tile, y1 = std::min(h, y0 + Tile);
-        const char* touched = &FTouched[static_cast<std::size_t>(row) * across];
-        for (std::size_t t = 0; t < across;) {
-            if (!touched[t]) {
-                ++t;
-                continue;
-            }
-            std::size_t end = t + 1;
-            while (end < across && touched[end])
-                ++end;
-            const int x0 = static_cast<int>(t) * Tile, x1 = std::min(w, static_cast<int>(end) * Tile);
-            if (image.width() < x1 - x0 || image.height() != y1 - y0)
-                image = QImage(std::max(image.width(), x1 - x0), y1 - y0, QImage::Format_ARGB32_Premultiplied);
-            uchar* bits = image.bits();
-            const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-            // Down each column of the tiles: the reads run along the store, the few rows written stay at hand.
-            for (int x = x0; x < x1; ++x) {
-                const float* clear = &FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
-                QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - x0);
-                for (int y = y0; y < y1; ++y, pixel += stride)
-                    *pixel = shade[static_cast<std::size_t>(255.5f - 255 * clear[y])];
-            }
-            p.drawImage(QPoint(FBounds.left() + x0, FBounds.top() + y0), image, QRect(0, 0, x1 - x0, y1 - y0));
-            t = end;
+    // Each run of touched tiles side by side; untouched pixels are left as they are, so the picture
+    // is the one of the layer blended whole.
+    ForTouchedRuns(FTouched, FTilesAcross, Tile, FBounds.size(), [&](const QRect& run) {
+        if (image.width() < run.width() || image.height() != run.height())
+            image = QImage(std::max(image.width(), run.width()), run.height(), QImage::Format_ARGB32_Premultiplied);
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        // Down each column of the tiles: the reads run along the store, the few rows written stay at hand.
+        for (int x = run.left(); x <= run.right(); ++x) {
+            const float* clear = &FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - run.left());
+            for (int y = run.top(); y <= run.bottom(); ++y, pixel += stride)
+                *pixel = shade[static_cast<std::size_t>(255.5f - 255 * clear[y])];
         }
-    }
+        p.drawImage(FBounds.topLeft() + run.topLeft(), image, QRect(QPoint(0, 0), run.size()));
+    });
 }
 
 QRectF TSpanLayer::Paintable(const QPainter& p, const QRectF& bounds)
