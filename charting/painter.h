@@ -319,6 +319,8 @@ private:
         std::vector<std::uint32_t> Of;
     };
     void BallCovers(const TChartSeries* s, TBallCovers& out) const;
+    // What fills a ball (a circle drawn in 3D) of color.
+    static QBrush BallShade(const TBall& ball, const QColor& color, bool dark);
     void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
     // A series of more than StampDensity shapes per pixel column of the plot has its shapes stamped.
     static constexpr int StampDensity = 4;
