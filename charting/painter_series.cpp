@@ -1326,8 +1326,10 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
         return balls;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     balls.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QRectF r = Tame(g.Bubble(i));
+    std::vector<QRectF> discs;
+    g.Bubbles(sl->First, sl->Last, discs);
+    for (const QRectF& disc : discs) {
+        const QRectF r = Tame(disc);
         const QPointF plane = r.center();
         // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
         balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
