@@ -54,8 +54,10 @@ public:
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
     // (not the same picture); a ball showing too little of its picture for the picture to be worth
-    // keeping gets one of only what shows of it, about its own centre, and a series' pictures are
-    // laid on a layer blended at once (TFaceLayer: within a level of drawing them one by one).
+    // keeping gets one of only what shows of it, about its own centre (on a raster's own pixels a
+    // shaded ball is instead laid as an ellipse, shading and all: within a level or two), and a
+    // series' pictures are laid on a layer blended at once (TFaceLayer: within a level of drawing
+    // them one by one).
     // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
     // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
     // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
