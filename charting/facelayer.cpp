@@ -3,6 +3,7 @@
 #include "charting/tiles.h"
 
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -109,15 +110,25 @@ std::array<std::array<QPointF, 4>, 4> EllipseCurves(QPointF c, double rx, double
 
 // A curve as straight pieces (their ends after the start), halved while a control point lies
 // further from the chord than flat allows (flat given the chord's ends, as the stroker's own rule:
-// QPainter strokes a thin pen's curves along such chords, at most 2^levels of them).
+// QPainter strokes a thin pen's curves along such chords, at most 2^levels of them). A piece whose
+// control points all lie outside near is left one chord: the curve and its chords stay within its
+// control points, so nothing of it reaches near either way.
 template <typename Flat>
-void Flatten(const std::array<QPointF, 4>& b, int levels, const Flat& flat, std::vector<QPointF>& out)
+void Flatten(const std::array<QPointF, 4>& b, int levels, const Flat& flat, std::vector<QPointF>& out, const QRectF& near = QRectF())
 {
+    if (!near.isNull()) {
+        auto beyond = [&](auto side) { return std::all_of(b.begin(), b.end(), side); };
+        if (beyond([&](QPointF q) { return q.x() < near.left(); }) || beyond([&](QPointF q) { return q.x() > near.right(); }) ||
+            beyond([&](QPointF q) { return q.y() < near.top(); }) || beyond([&](QPointF q) { return q.y() > near.bottom(); })) {
+            out.push_back(b[3]);
+            return;
+        }
+    }
     if (levels > 0 && !flat(b)) {
         const QPointF ab = (b[0] + b[1]) / 2, bc = (b[1] + b[2]) / 2, cd = (b[2] + b[3]) / 2;
         const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, mid = (abc + bcd) / 2;
-        Flatten({b[0], ab, abc, mid}, levels - 1, flat, out);
-        Flatten({mid, bcd, cd, b[3]}, levels - 1, flat, out);
+        Flatten({b[0], ab, abc, mid}, levels - 1, flat, out, near);
+        Flatten({mid, bcd, cd, b[3]}, levels - 1, flat, out, near);
         return;
     }
     out.push_back(b[3]);
@@ -156,10 +167,12 @@ QRect Pixels(const QRectF& r)
 
 // A linear gradient padded at its ends, as the raster paints it: at a pixel's centre, the share of
 // the way along the gradient's line, held within 0..1, picks one of 1024 colours, each worked out
-// between the two stops about it in 256ths, premultiplied first.
+// between the two stops about it in 256ths, premultiplied first. A radial one about its focal point
+// the same by the share of its radius the pixel's centre lies from the centre.
 class TFaceLayer::TRamp {
 public:
     explicit TRamp(const QLinearGradient& g)
+        : TRamp(static_cast<const QGradient&>(g))
     {
         const QPointF d = g.finalStop() - g.start();
         const double length = d.x() * d.x() + d.y() * d.y();
@@ -168,20 +181,40 @@ public:
             FDy = d.y() / length;
         }
         FOff = -(g.start().x() * FDx + g.start().y() * FDy);
+    }
+    explicit TRamp(const QRadialGradient& g)
+        : TRamp(static_cast<const QGradient&>(g))
+    {
+        FRadial = true;
+        FCentre = g.center();
+        FPerRadius = g.radius() > 0 ? 1 / g.radius() : 1e9;
+    }
+
+    // Whether the colours change only from row to row.
+    bool Level() const { return !FRadial && FDx == 0; }
+
+    // The colour at the centre of the pixel (x, y).
+    QRgb At(int x, int y) const
+    {
+        if (!FRadial)
+            return Colour(FDx * (x + 0.5) + FDy * (y + 0.5) + FOff);
+        const double dx = x + 0.5 - FCentre.x(), dy = y + 0.5 - FCentre.y();
+        return Colour(std::sqrt(dx * dx + dy * dy) * FPerRadius);
+    }
+
+private:
+    explicit TRamp(const QGradient& g)
+    {
         for (const QGradientStop& stop : g.stops())
             FStops.push_back({stop.first, qPremultiply(stop.second.rgba())});
         if (FStops.empty())
             FStops.push_back({0, 0});
     }
 
-    // Whether the colours change only from row to row.
-    bool Level() const { return FDx == 0; }
-
-    // The colour at the centre of the pixel (x, y).
-    QRgb At(int x, int y) const
+    // The colour at t along the gradient.
+    QRgb Colour(double t) const
     {
         constexpr int size = 1024;
-        const double t = FDx * (x + 0.5) + FDy * (y + 0.5) + FOff;
         const int index = std::clamp(static_cast<int>(std::clamp(t, -1.0, 2.0) * (size - 1) + 0.5), 0, size - 1);
         const double at = index == 0 ? 0 : (index + 0.5) / size;
         if (at <= FStops.front().Position)
@@ -207,6 +240,9 @@ private:
     };
     QVarLengthArray<TStop, 4> FStops;
     double FDx = 0, FDy = 0, FOff = 0;
+    bool FRadial = false;
+    QPointF FCentre;
+    double FPerRadius = 0;
 };
 
 inline void TFaceLayer::Blend(int x, int y, QRgb color, int coverage, const QRect& within)
@@ -246,7 +282,10 @@ TFaceLayer::~TFaceLayer()
 bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
 {
     const QGradient* g = brush.gradient();
-    const bool ramp = brush.style() == Qt::LinearGradientPattern && g && g->coordinateMode() == QGradient::LogicalMode &&
+    // A radial gradient only about its focal point, from a point.
+    const auto* radial = brush.style() == Qt::RadialGradientPattern ? static_cast<const QRadialGradient*>(g) : nullptr;
+    const bool round = radial && radial->focalPoint() == radial->center() && radial->focalRadius() == 0;
+    const bool ramp = (brush.style() == Qt::LinearGradientPattern || round) && g && g->coordinateMode() == QGradient::LogicalMode &&
                       g->spread() == QGradient::PadSpread && g->interpolationMode() == QGradient::ColorInterpolation &&
                       brush.transform().isIdentity();
     const bool brushTaken = brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern || ramp;
@@ -314,7 +353,7 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
         return;
     const auto curves = EllipseCurves(c, rx, ry);
     std::vector<QPointF> chords;
-    if (brush.style() == Qt::SolidPattern) {
+    if (brush.style() == Qt::SolidPattern || brush.style() == Qt::RadialGradientPattern) {
         // The rasteriser fills along chords too: halved while a control point lies more than a sixth
         // of a pixel from the chord (the chord's length estimated from its larger and smaller
         // sides), or so far out that it makes an acute angle with the chord's ends.
@@ -329,7 +368,12 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
         chords.push_back(curves[0][0]);
         for (const auto& b : curves)
             Flatten(b, 8, flat, chords);
-        Fill(chords.data(), static_cast<int>(chords.size()), qPremultiply(brush.color().rgba()), within);
+        if (brush.style() == Qt::RadialGradientPattern) {
+            const TRamp ramp(*static_cast<const QRadialGradient*>(brush.gradient()));
+            Fill(chords.data(), static_cast<int>(chords.size()), 0, within, &ramp);
+        } else {
+            Fill(chords.data(), static_cast<int>(chords.size()), qPremultiply(brush.color().rgba()), within);
+        }
     }
     if (pen.style() != Qt::NoPen) {
         auto flat = [](const std::array<QPointF, 4>& b) {
@@ -337,10 +381,12 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
             const double tolerance = 0.25 * (std::abs(d.x()) + std::abs(d.y()));
             return std::abs(Cross(d, b[0] - b[2])) < tolerance && std::abs(Cross(d, b[0] - b[1])) < tolerance;
         };
+        // Only the pixels within are inked (and the stroker's pixel either side of a chord).
+        const QRectF near = QRectF(within).adjusted(-2, -2, 2, 2);
         chords.clear();
         chords.push_back(curves[0][0]);
         for (const auto& b : curves)
-            Flatten(b, 6, flat, chords);
+            Flatten(b, 6, flat, chords, near);
         chords.pop_back();  // the start again: Outline closes the figure
         Outline(chords.data(), static_cast<int>(chords.size()), qPremultiply(pen.color().rgba()), within);
     }

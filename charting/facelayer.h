@@ -33,7 +33,8 @@ public:
     TFaceLayer& operator=(const TFaceLayer&) = delete;
 
     // Whether the layer fills and outlines with these as the painter does: a solid brush, a linear
-    // gradient in the painter's pixels padded at its ends, or none; a solid pen one pixel wide or none.
+    // gradient in the painter's pixels padded at its ends (or a radial one about its focal point, for
+    // ellipses), or none; a solid pen one pixel wide or none.
     static bool Takes(const QBrush& brush, const QPen& pen);
 
     // A polygon whose edges do not cross, filled with brush, then outlined with pen (closed), over

@@ -1596,10 +1596,33 @@ QRectF TSeriesGeometry::Bubble(int index) const
     auto* bubble = qobject_cast<const TBubbleSeries*>(FSeries);
     if (!bubble)
         return {};
-    const QPointF c = Point(index);
-    const double y = (*bubble->YValues)[index];
-    const double r = std::min(std::abs(FV.Map(y + std::abs((*bubble->RadiusValues)[index])) - FV.Map(y)), 1e5);
+    return Disc(Point(index), (*bubble->YValues)[index], (*bubble->RadiusValues)[index]);
+}
+
+QRectF TSeriesGeometry::Disc(QPointF c, double y, double radius) const
+{
+    const double r = std::min(std::abs(FV.Map(y + std::abs(radius)) - FV.Map(y)), 1e5);
     return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+}
+
+void TSeriesGeometry::Bubbles(int first, int last, std::vector<QRectF>& discs) const
+{
+    discs.clear();
+    auto* bubble = qobject_cast<const TBubbleSeries*>(FSeries);
+    if (!bubble || last < first)
+        return;
+    discs.reserve(static_cast<std::size_t>(last - first + 1));
+    const std::vector<double>& ys = bubble->YValues->Values();
+    const std::vector<double>& rs = bubble->RadiusValues->Values();
+    if (first < 0 || static_cast<std::size_t>(last) >= std::min(ys.size(), rs.size())) {
+        for (int i = first; i <= last; ++i)  // as Bubble reports an index out of range
+            discs.push_back(Bubble(i));
+        return;
+    }
+    std::vector<QPointF> centres;
+    Points(first, last, centres);
+    for (int i = first; i <= last; ++i)
+        discs.push_back(Disc(centres[static_cast<std::size_t>(i - first)], ys[static_cast<std::size_t>(i)], rs[static_cast<std::size_t>(i)]));
 }
 
 double TSeriesGeometry::AreaBase(int index) const

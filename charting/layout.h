@@ -216,6 +216,8 @@ public:
     QLineF Arrow(int index) const;
     // The disc of a bubble.
     QRectF Bubble(int index) const;
+    // Bubble of the points first to last at once, in order (a dense series works them out in one go).
+    void Bubbles(int first, int last, std::vector<QRectF>& discs) const;
     // The area's baseline pixel (origin or the bottom of the value axis) and, for stacked areas, the
     // top of the series below at a point.
     double AreaBase(int index) const;
@@ -226,6 +228,8 @@ public:
     const TAxisScale& VerticalScale() const { return FV; }
 
 private:
+    // The disc of a bubble about c whose value is y and radius radius (in the value axis' units).
+    QRectF Disc(QPointF c, double y, double radius) const;
     // What a bar of the series takes from the series alone (Bar's part shared by all its points).
     struct TBarFrame {
         const TCustomBarSeries* Series = nullptr;

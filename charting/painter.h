@@ -55,9 +55,10 @@ public:
     // prepared once per shape, colour and position within a pixel (TStamps): each centre moves by up
     // to a sixteenth of a pixel, so smoothed edges and a ball's shading may differ by a few levels
     // (not the same picture); a ball showing too little of its picture for the picture to be worth
-    // keeping gets one of only what shows of it, about its own centre. A series' pictures are laid on
-    // a layer, a marker's only where it can show, and blended at once (TFaceLayer::Image: where
-    // smoothed edges lie over each other, a level more or less).
+    // keeping gets one of only what shows of it, about its own centre (on a raster's own pixels a
+    // shaded ball is instead laid as an ellipse, shading and all: within a level or two). A series'
+    // pictures are laid on a layer, a marker's only where it can show, and blended at once
+    // (TFaceLayer::Image: where smoothed edges lie over each other, a level more or less).
     // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
     // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
     // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
@@ -368,6 +369,8 @@ private:
         std::vector<std::uint32_t> Of;
     };
     void BallCovers(const TChartSeries* s, TBallCovers& out) const;
+    // What fills a ball (a circle drawn in 3D) of color.
+    static QBrush BallShade(const TBall& ball, const QColor& color, bool dark);
     void PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const;
     // A series of more than StampDensity shapes per pixel column of the plot has its shapes stamped.
     static constexpr int StampDensity = 4;

@@ -1526,8 +1526,10 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
         return balls;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     balls.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const QRectF r = Tame(g.Bubble(i));
+    std::vector<QRectF> discs;
+    g.Bubbles(sl->First, sl->Last, discs);
+    for (const QRectF& disc : discs) {
+        const QRectF r = Tame(disc);
         const QPointF plane = r.center();
         // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
         balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
@@ -3566,6 +3568,14 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             const int radius = balls[k].Radius;
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
             const QRect clip = clipped ? open(k) : QRect();
+            // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
+            if (once[k] && layer && ptr.Style == psCircle && ptr.Draw3D) {
+                const QBrush shade = BallShade(balls[k], color, ptr.Dark3D);
+                if (TFaceLayer::Takes(shade, pen)) {
+                    layer->Ellipse(balls[k].Center, radius, radius, shade, pen, clip);
+                    continue;
+                }
+            }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
                         : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
                 continue;
@@ -3596,18 +3606,24 @@ bool TChartPainter::DenseShapes(std::size_t count) const
     return count > static_cast<std::size_t>(StampDensity) * static_cast<std::size_t>(std::max(1, FLayout.ChartRect.width()));
 }
 
+QBrush TChartPainter::BallShade(const TBall& ball, const QColor& color, bool dark)
+{
+    // Lit from the top left.
+    const int radius = ball.Radius;
+    QRadialGradient rg(ball.Center - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
+    rg.setColorAt(0, Shade(color, 1.6));
+    rg.setColorAt(0.6, color);
+    rg.setColorAt(1, dark ? Shade(color, 0.65) : color);
+    return rg;
+}
+
 void TChartPainter::PaintBall(QPainter& p, const TBall& ball, const QColor& color, const TSeriesPointer& ptr, const QPen& pen) const
 {
     const QPointF c = ball.Center;
     const int radius = ball.Radius;
     if (ptr.Style == psCircle && ptr.Draw3D) {
-        // A ball: lit from the top left.
-        QRadialGradient rg(c - QPointF(radius / 3.0, radius / 3.0), radius * 1.4);
-        rg.setColorAt(0, Shade(color, 1.6));
-        rg.setColorAt(0.6, color);
-        rg.setColorAt(1, ptr.Dark3D ? Shade(color, 0.65) : color);
         p.setPen(pen);
-        p.setBrush(rg);
+        p.setBrush(BallShade(ball, color, ptr.Dark3D));
         p.drawEllipse(c, radius, radius);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRadialGradient>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -33,7 +34,8 @@ QPen ThinPen(const QColor& color)
 // Dense shapes as a chart lays them: box faces (parallelograms slanted into the depth) from a part of
 // a pixel to tens of pixels, faces of no width (two corners each twice, only outlined), arrow heads,
 // balls; each filled and outlined, only filled or only outlined, opaque or see-through, some filled
-// with a linear gradient; some clipped to a rectangle, some reaching out of the picture.
+// with a linear gradient, some balls shaded with a radial one; some clipped to a rectangle, some
+// reaching out of the picture.
 std::vector<TShape> DenseShapes(int w, int h, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -74,6 +76,14 @@ std::vector<TShape> DenseShapes(int w, int h, unsigned seed)
                 ramp.setColorAt(between(0.2, 0.8), color(false));
             ramp.setColorAt(1, color(false));
             s.Brush = QBrush(ramp);
+        }
+        if (s.Brush.style() != Qt::NoBrush && kind == 5 && k % 4 == 3) {
+            // Shaded as a ball lit from the top left, out to past its edge or short of it.
+            QRadialGradient ball(at - QPointF(s.Rx / 3, s.Ry / 3), s.Rx * between(0.5, 1.6));
+            ball.setColorAt(0, color(k % 7 == 0));
+            ball.setColorAt(0.6, color(false));
+            ball.setColorAt(1, color(false));
+            s.Brush = QBrush(ball);
         }
         s.Pen = paint == 3 ? QPen(Qt::NoPen) : ThinPen(color(k % 11 == 0));
         if (k % 9 == 0)
