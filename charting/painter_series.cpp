@@ -520,6 +520,35 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     return shown;
 }
 
+// Which tasks of a Gantt series can show, walked from the last to the first over cover as the pass
+// walks any series' shapes (the same figures and tests as ShapeCovers gives them), without gathering
+// every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
+// only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
+// colour is; reach how far its outline and smoothed edges reach out.
+template <class Bar, class Opaque>
+void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, int last, double z0, double z1, double reach, Bar bar,
+                     Opaque opaque, std::vector<char>& shown)
+{
+    for (int i = last; i >= first; --i) {
+        const QRectF r = bar(i);
+        const QRectF box = is3D ? ProjectedBox(P, r, z0, z1) : r;
+        if (cover.Hidden(box.adjusted(-reach, -reach, reach, reach)))
+            continue;
+        char& one = shown[static_cast<std::size_t>(i - first)];
+        if (is3D) {
+            const unsigned faces = BoxFacesShown(P, cover, r, z0, z1, reach, opaque(i));
+            if (faces)
+                one = static_cast<char>(1 | faces << 1);
+            continue;
+        }
+        one = 1;
+        // The fill, opaque, covers its inside: the outline stroked over it keeps it so.
+        const QRectF inside = r.adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin);
+        if (opaque(i) && !inside.isEmpty())
+            cover.Add(inside);
+    }
+}
+
 // Of a box's faces (BoxFaces), those turned to the viewer: of each two opposite faces the one painted
 // later. The others lie within the box's outline on the screen, under the faces turned to the viewer.
 unsigned FacesTurnedToViewer(const std::array<TBoxFace, 6>& faces)
@@ -1108,6 +1137,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         stairs = {};
+        if (hide && GanttShown(order[k], cover))
+            continue;
         if (!ShapeCovers(order[k], shapes, true, hide ? &stairs : nullptr))
             continue;
         std::vector<char>& shown = FShown[order[k]];
@@ -1189,6 +1220,37 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             }
         }
     }
+}
+
+template <class Cover>
+bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
+{
+    auto* gantt = qobject_cast<const TGanttSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!gantt || !sl)
+        return false;
+    const TSeriesGeometry g(FLayout, s);
+    // A series with no tasks to draw is left out of the pass, as ShapeCovers has it.
+    if (!g.Valid())
+        return true;
+    const QPen pen = Pen(*gantt->Pointer->Pen);
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    std::vector<char>& shown = FShown[s];
+    shown.assign(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)), 0);
+    // Tasks mostly share a few colours: whether the last one seen is opaque is kept.
+    TColor seen = clNone;
+    bool seenOpaque = false;
+    auto opaque = [&](int i) {
+        const TColor c = s->ValueColor(i);
+        if (c != seen) {
+            seen = c;
+            seenOpaque = Color(c).alpha() == 255;
+        }
+        return seenOpaque;
+    };
+    GanttTasksShown(FLayout.Projection, FLayout.Is3D, cover, sl->First, sl->Last, sl->Z0, sl->Z1, reach, [&](int i) { return Tame(g.GanttBar(i)); }, opaque,
+                    shown);
+    return true;
 }
 
 const std::vector<char>& TChartPainter::Shown(const TChartSeries* s) const
