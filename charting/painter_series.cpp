@@ -1248,8 +1248,10 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         }
         return seenOpaque;
     };
-    GanttTasksShown(FLayout.Projection, FLayout.Is3D, cover, sl->First, sl->Last, sl->Z0, sl->Z1, reach, [&](int i) { return Tame(g.GanttBar(i)); }, opaque,
-                    shown);
+    std::vector<QRectF> bars;
+    g.GanttBars(sl->First, sl->Last, bars);
+    GanttTasksShown(FLayout.Projection, FLayout.Is3D, cover, sl->First, sl->Last, sl->Z0, sl->Z1, reach,
+                    [&](int i) { return Tame(bars[static_cast<std::size_t>(i - sl->First)]); }, opaque, shown);
     return true;
 }
 
@@ -2961,11 +2963,20 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         p.setPen(pen);
     QColor shaded;
     std::array<QColor, 6> shades;
+    // Tasks mostly share a few colours: the last one's, and its ramp down a flat task, are kept.
+    TColor last = clNone;
+    QColor c = Color(last);
+    QLinearGradient ramp;
+    std::vector<QRectF> bars;
+    g.GanttBars(sl->First, sl->Last, bars);
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
-        const QRectF r = Tame(g.GanttBar(i));
-        const QColor c = Color(s->ValueColor(i));
+        const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+        if (const TColor own = s->ValueColor(i); own != last) {
+            last = own;
+            c = Color(own);
+        }
         if (FLayout.Is3D) {
             unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
             const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
@@ -2999,11 +3010,11 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                 if (c != shaded) {
                     shaded = c;
                     shades[0] = Shade(c, 1.25);
+                    ramp.setStops({{0.0, shades[0]}, {1.0, c}});
                 }
-                QLinearGradient lg(r.topLeft(), r.bottomLeft());
-                lg.setColorAt(0, shades[0]);
-                lg.setColorAt(1, c);
-                brush = QBrush(lg);
+                ramp.setStart(r.topLeft());
+                ramp.setFinalStop(r.bottomLeft());
+                brush = QBrush(ramp);
             }
             if (layer) {
                 const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
