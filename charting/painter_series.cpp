@@ -525,14 +525,14 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
 // every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
 // only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
 // colour is; reach how far its outline and smoothed edges reach out.
-template <class Bar, class Opaque>
+// box(i) is the bounds of its box on the screen (bar(i) itself when flat).
+template <class Bar, class Box, class Opaque>
 void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, int last, double z0, double z1, double reach, Bar bar,
-                     Opaque opaque, std::vector<char>& shown)
+                     Box box, Opaque opaque, std::vector<char>& shown)
 {
     for (int i = last; i >= first; --i) {
         const QRectF r = bar(i);
-        const QRectF box = is3D ? ProjectedBox(P, r, z0, z1) : r;
-        if (cover.Hidden(box.adjusted(-reach, -reach, reach, reach)))
+        if (cover.Hidden(box(i).adjusted(-reach, -reach, reach, reach)))
             continue;
         char& one = shown[static_cast<std::size_t>(i - first)];
         if (is3D) {
@@ -1250,8 +1250,38 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     };
     std::vector<QRectF> bars;
     g.GanttBars(sl->First, sl->Last, bars);
-    GanttTasksShown(FLayout.Projection, FLayout.Is3D, cover, sl->First, sl->Last, sl->Z0, sl->Z1, reach,
-                    [&](int i) { return Tame(bars[static_cast<std::size_t>(i - sl->First)]); }, opaque, shown);
+    for (QRectF& r : bars)
+        r = Tame(r);
+    auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
+    const auto& P = FLayout.Projection;
+    const double z0 = sl->Z0, z1 = sl->Z1;
+    if (!FLayout.Is3D || P.Orthogonal) {
+        GanttTasksShown(P, FLayout.Is3D, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; },
+                        [&](int i) { return FLayout.Is3D ? ProjectedBox(P, bars[at(i)], z0, z1) : bars[at(i)]; }, opaque, shown);
+        return true;
+    }
+    // In a turned view a box's bounds take its eight corners each projected: worked out for all the
+    // tasks beforehand, a stretch at a time by a few threads.
+    std::vector<QRectF> boxes(bars.size());
+    constexpr std::size_t stretch = 1024;
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t from; (from = next.fetch_add(stretch)) < bars.size();)
+            for (std::size_t k = from; k < std::min(bars.size(), from + stretch); ++k)
+                boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t h = 1; h < std::min<std::size_t>({bars.size() / stretch + 1, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones there (or this one alone) do the rest.
+        }
+        work();
+    }
+    GanttTasksShown(P, true, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; }, [&](int i) { return boxes[at(i)]; },
+                    opaque, shown);
     return true;
 }
 
