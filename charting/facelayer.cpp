@@ -540,18 +540,10 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
     const long long slope = (y2 - y1) * 65536 / (x2 - x1);
     long long centre = (y1 - 32) * 1024 - ((((x1 & 63) - 32) * slope) >> 6);
     const long long from = x1 >> 6, to = x2 >> 6;
-    for (long long step = from; step <= to; ++step, centre += slope) {
-        long long ink = 64;
-        if (from == to)
-            ink = x2 - x1;
-        else if (step == from)
-            ink = 64 - (x1 & 63);
-        else if (step == to)
-            ink = x2 & 63;
-        if (ink <= 0)
-            continue;
-        const int lower = static_cast<int>((centre >> 8) & 255);
-        const int at = static_cast<int>(centre >> 16);
+    // The ink of a step, split between the two pixels nearest the line's centre.
+    auto lay = [&](long long step, long long middle, long long ink) {
+        const int lower = static_cast<int>((middle >> 8) & 255);
+        const int at = static_cast<int>(middle >> 16);
         const int nearer = static_cast<int>(((255 - lower) * ink) >> 6), further = static_cast<int>((lower * ink) >> 6);
         if (alongX) {
             Blend(static_cast<int>(step), at, color, nearer, within);
@@ -560,6 +552,39 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
             Blend(at, static_cast<int>(step), color, nearer, within);
             Blend(at + 1, static_cast<int>(step), color, further, within);
         }
+    };
+    if (slope == 0 && to - from >= 2) {
+        // An upright line inks every step between its ends alike: those steps are laid as two runs
+        // of pixels, each colour scaled once (the same sums as step by step).
+        const int lower = static_cast<int>((centre >> 8) & 255);
+        const int at = static_cast<int>(centre >> 16);
+        const int lo = static_cast<int>(std::max<long long>(from + 1, alongX ? within.left() : within.top()));
+        const int hi = static_cast<int>(std::min<long long>(to - 1, alongX ? within.right() : within.bottom()));
+        for (const auto& [line, coverage] : {std::pair{at, 255 - lower}, std::pair{at + 1, lower}}) {
+            if (coverage <= 0 || line < (alongX ? within.top() : within.left()) || line > (alongX ? within.bottom() : within.right()) || lo > hi)
+                continue;
+            const QRgb scaled = Scaled(color, static_cast<unsigned>(coverage));
+            const unsigned keep = 255 - qAlpha(scaled);
+            QRgb* pixel = alongX ? Pixel(lo, line) : Pixel(line, lo);
+            const qsizetype next = alongX ? 1 : FStride / static_cast<qsizetype>(sizeof(QRgb));
+            for (int k = lo; k <= hi; ++k, pixel += next)
+                *pixel = scaled + Scaled(*pixel, keep);
+        }
+        // The end steps, each by the part of its pixel the line spans.
+        lay(from, centre, 64 - (x1 & 63));
+        lay(to, centre, x2 & 63);
+        return;
+    }
+    for (long long step = from; step <= to; ++step, centre += slope) {
+        long long ink = 64;
+        if (from == to)
+            ink = x2 - x1;
+        else if (step == from)
+            ink = 64 - (x1 & 63);
+        else if (step == to)
+            ink = x2 & 63;
+        if (ink > 0)
+            lay(step, centre, ink);
     }
 }
 

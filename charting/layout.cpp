@@ -1582,6 +1582,29 @@ QRectF TSeriesGeometry::GanttBar(int index) const
     return QRectF(QPointF(std::min(x0, x1), y - half), QPointF(std::max(x0, x1), y + half));
 }
 
+void TSeriesGeometry::GanttBars(int first, int last, std::vector<QRectF>& bars) const
+{
+    bars.clear();
+    auto* gantt = qobject_cast<const TGanttSeries*>(FSeries);
+    if (!gantt || last < first)
+        return;
+    const std::vector<double>& start = gantt->StartValues->Values();
+    const std::vector<double>& end = gantt->EndValues->Values();
+    const std::vector<double>& height = gantt->YValues->Values();
+    const double half = std::min<int>(gantt->Pointer->VertSize, 100000);
+    bars.reserve(static_cast<std::size_t>(last - first) + 1);
+    for (int i = first; i <= last; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (i < 0 || k >= start.size() || k >= end.size() || k >= height.size()) {
+            bars.push_back(GanttBar(i));
+            continue;
+        }
+        // As GanttBar has it.
+        const double x0 = FH.Map(start[k]), x1 = FH.Map(end[k]), y = FV.Map(height[k]);
+        bars.push_back(QRectF(QPointF(std::min(x0, x1), y - half), QPointF(std::max(x0, x1), y + half)));
+    }
+}
+
 QLineF TSeriesGeometry::Arrow(int index) const
 {
     auto* arrow = qobject_cast<const TArrowSeries*>(FSeries);

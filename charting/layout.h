@@ -212,6 +212,8 @@ public:
     void Bars(int first, int last, std::vector<QRectF>& bars, std::vector<QPointF>& tips) const;
     // The bar of a Gantt task.
     QRectF GanttBar(int index) const;
+    // GanttBar of the tasks first to last at once, in order (a dense series reads its lists once).
+    void GanttBars(int first, int last, std::vector<QRectF>& bars) const;
     // Start and end of an arrow.
     QLineF Arrow(int index) const;
     // The disc of a bubble.

@@ -339,6 +339,10 @@ private:
     bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
+    // For a Gantt series in that pass: which of its tasks can show, over the pass's cover (false for
+    // any other kind).
+    template <class Cover>
+    bool GanttShown(const TChartSeries* s, Cover& cover) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
     const std::vector<char>& Shown(const TChartSeries* s) const;
     // A marker as PaintPointer paints it (opaque: its colour has no transparency).

@@ -609,6 +609,35 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     return shown;
 }
 
+// Which tasks of a Gantt series can show, walked from the last to the first over cover as the pass
+// walks any series' shapes (the same figures and tests as ShapeCovers gives them), without gathering
+// every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
+// only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
+// colour is; reach how far its outline and smoothed edges reach out.
+// box(i) is the bounds of its box on the screen (bar(i) itself when flat).
+template <class Bar, class Box, class Opaque>
+void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, int last, double z0, double z1, double reach, Bar bar,
+                     Box box, Opaque opaque, std::vector<char>& shown)
+{
+    for (int i = last; i >= first; --i) {
+        const QRectF r = bar(i);
+        if (cover.Hidden(box(i).adjusted(-reach, -reach, reach, reach)))
+            continue;
+        char& one = shown[static_cast<std::size_t>(i - first)];
+        if (is3D) {
+            const unsigned faces = BoxFacesShown(P, cover, r, z0, z1, reach, opaque(i));
+            if (faces)
+                one = static_cast<char>(1 | faces << 1);
+            continue;
+        }
+        one = 1;
+        // The fill, opaque, covers its inside: the outline stroked over it keeps it so.
+        const QRectF inside = r.adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin);
+        if (opaque(i) && !inside.isEmpty())
+            cover.Add(inside);
+    }
+}
+
 // Of a box's faces (BoxFaces), those turned to the viewer: of each two opposite faces the one painted
 // later. The others lie within the box's outline on the screen, under the faces turned to the viewer.
 unsigned FacesTurnedToViewer(const std::array<TBoxFace, 6>& faces)
@@ -1291,6 +1320,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
+        if (hide && GanttShown(order[k], cover))
+            continue;
         if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
             // Arrow heads are looked at straight from the arrows' pieces: a dense series has
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
@@ -1366,6 +1397,69 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             place(round ? balls.Sizes[balls.Of[i]] : shapes[i], round ? centres[i].Center : QPointF(), shown[i],
                   visible ? &(*visible)[i] : nullptr);
     }
+}
+
+template <class Cover>
+bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
+{
+    auto* gantt = qobject_cast<const TGanttSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!gantt || !sl)
+        return false;
+    const TSeriesGeometry g(FLayout, s);
+    // A series with no tasks to draw is left out of the pass, as ShapeCovers has it.
+    if (!g.Valid())
+        return true;
+    const QPen pen = Pen(*gantt->Pointer->Pen);
+    const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+    std::vector<char>& shown = FShown[s];
+    shown.assign(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)), 0);
+    // Tasks mostly share a few colours: whether the last one seen is opaque is kept.
+    TColor seen = clNone;
+    bool seenOpaque = false;
+    auto opaque = [&](int i) {
+        const TColor c = s->ValueColor(i);
+        if (c != seen) {
+            seen = c;
+            seenOpaque = Color(c).alpha() == 255;
+        }
+        return seenOpaque;
+    };
+    std::vector<QRectF> bars;
+    g.GanttBars(sl->First, sl->Last, bars);
+    for (QRectF& r : bars)
+        r = Tame(r);
+    auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
+    const auto& P = FLayout.Projection;
+    const double z0 = sl->Z0, z1 = sl->Z1;
+    if (!FLayout.Is3D || P.Orthogonal) {
+        GanttTasksShown(P, FLayout.Is3D, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; },
+                        [&](int i) { return FLayout.Is3D ? ProjectedBox(P, bars[at(i)], z0, z1) : bars[at(i)]; }, opaque, shown);
+        return true;
+    }
+    // In a turned view a box's bounds take its eight corners each projected: worked out for all the
+    // tasks beforehand, a stretch at a time by a few threads.
+    std::vector<QRectF> boxes(bars.size());
+    constexpr std::size_t stretch = 1024;
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t from; (from = next.fetch_add(stretch)) < bars.size();)
+            for (std::size_t k = from; k < std::min(bars.size(), from + stretch); ++k)
+                boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t h = 1; h < std::min<std::size_t>({bars.size() / stretch + 1, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones there (or this one alone) do the rest.
+        }
+        work();
+    }
+    GanttTasksShown(P, true, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; }, [&](int i) { return boxes[at(i)]; },
+                    opaque, shown);
+    return true;
 }
 
 const std::vector<char>& TChartPainter::Shown(const TChartSeries* s) const
@@ -3180,11 +3274,20 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         p.setPen(pen);
     QColor shaded;
     std::array<QColor, 6> shades;
+    // Tasks mostly share a few colours: the last one's, and its ramp down a flat task, are kept.
+    TColor last = clNone;
+    QColor c = Color(last);
+    QLinearGradient ramp;
+    std::vector<QRectF> bars;
+    g.GanttBars(sl->First, sl->Last, bars);
     for (int i = sl->First; i <= sl->Last; ++i) {
         if (!shown[static_cast<std::size_t>(i - sl->First)])
             continue;
-        const QRectF r = Tame(g.GanttBar(i));
-        const QColor c = Color(s->ValueColor(i));
+        const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+        if (const TColor own = s->ValueColor(i); own != last) {
+            last = own;
+            c = Color(own);
+        }
         if (FLayout.Is3D) {
             unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
             const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
@@ -3218,11 +3321,11 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                 if (c != shaded) {
                     shaded = c;
                     shades[0] = Shade(c, 1.25);
+                    ramp.setStops({{0.0, shades[0]}, {1.0, c}});
                 }
-                QLinearGradient lg(r.topLeft(), r.bottomLeft());
-                lg.setColorAt(0, shades[0]);
-                lg.setColorAt(1, c);
-                brush = QBrush(lg);
+                ramp.setStart(r.topLeft());
+                ramp.setFinalStop(r.bottomLeft());
+                brush = QBrush(ramp);
             }
             if (layer) {
                 const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
