@@ -66,8 +66,23 @@ constexpr int BallBand = 16;
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
 
-// Threads at most that work out the unions of dense areas' layers in 3D (see CoverDepth).
+// Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
+// dense areas' layers in 3D, turned Gantt boxes' bounds).
 constexpr std::size_t Helpers = 4;
+
+// Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
+// cores), each taking its share of what is left until nothing is, and returns when all are done.
+// Where no thread can be had, those there (or this one alone) do it all.
+void OnHelpers(std::size_t parts, const std::function<void()>& work)
+{
+    std::vector<std::jthread> helpers;
+    try {
+        for (std::size_t h = 1; h < std::min<std::size_t>({parts, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+}
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -984,17 +999,7 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
                 }
             }
     };
-    {
-        const std::size_t areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t h = 1; h < std::min<std::size_t>({areas, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
-                helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: the ones there (or this one alone) do the rest.
-        }
-        work();
-    }
+    OnHelpers(static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; })), work);
     for (std::size_t k = order.size(); k-- > 0;) {
         const TChartSeries* s = order[k];
         if (!qobject_cast<const TAreaSeries*>(s))
@@ -1447,16 +1452,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
             for (std::size_t k = from; k < std::min(bars.size(), from + stretch); ++k)
                 boxes[k] = ProjectedBox(P, bars[k], z0, z1);
     };
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t h = 1; h < std::min<std::size_t>({bars.size() / stretch + 1, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
-                helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: the ones there (or this one alone) do the rest.
-        }
-        work();
-    }
+    OnHelpers(bars.size() / stretch + 1, work);
     GanttTasksShown(P, true, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; }, [&](int i) { return boxes[at(i)]; },
                     opaque, shown);
     return true;
