@@ -373,7 +373,9 @@ void TSpanLayer::FillUnion(const TUnion& shape)
         solid0 = 0;
         solid1 = h;
         reaches = 0;
-        const auto [hidden0, hidden1] = HiddenRows(FBounds.left() + column);
+        // (Named apart: a lambda below takes them, which a structured binding may not be for every compiler.)
+        const auto hiddenRows = HiddenRows(FBounds.left() + column);
+        const int hidden0 = hiddenRows.first, hidden1 = hiddenRows.second;
         const bool hides = hidden1 > hidden0;
         if (hides) {
             // Each reach less the hidden rows: the rows above and below them get what the whole
