@@ -1575,11 +1575,13 @@ QRectF TSeriesGeometry::GanttBar(int index) const
     auto* gantt = qobject_cast<const TGanttSeries*>(FSeries);
     if (!gantt)
         return {};
-    const double x0 = FH.Map((*gantt->StartValues)[index]);
-    const double x1 = FH.Map((*gantt->EndValues)[index]);
-    const double y = FV.Map((*gantt->YValues)[index]);
-    const double half = std::min<int>(gantt->Pointer->VertSize, 100000);
-    return QRectF(QPointF(std::min(x0, x1), y - half), QPointF(std::max(x0, x1), y + half));
+    return TaskBar((*gantt->StartValues)[index], (*gantt->EndValues)[index], (*gantt->YValues)[index], std::min<int>(gantt->Pointer->VertSize, 100000));
+}
+
+QRectF TSeriesGeometry::TaskBar(double start, double end, double y, double half) const
+{
+    const double x0 = FH.Map(start), x1 = FH.Map(end), at = FV.Map(y);
+    return QRectF(QPointF(std::min(x0, x1), at - half), QPointF(std::max(x0, x1), at + half));
 }
 
 void TSeriesGeometry::GanttBars(int first, int last, std::vector<QRectF>& bars) const
@@ -1599,9 +1601,7 @@ void TSeriesGeometry::GanttBars(int first, int last, std::vector<QRectF>& bars) 
             bars.push_back(GanttBar(i));
             continue;
         }
-        // As GanttBar has it.
-        const double x0 = FH.Map(start[k]), x1 = FH.Map(end[k]), y = FV.Map(height[k]);
-        bars.push_back(QRectF(QPointF(std::min(x0, x1), y - half), QPointF(std::max(x0, x1), y + half)));
+        bars.push_back(TaskBar(start[k], end[k], height[k], half));
     }
 }
 

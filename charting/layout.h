@@ -232,6 +232,8 @@ public:
 private:
     // The disc of a bubble about c whose value is y and radius radius (in the value axis' units).
     QRectF Disc(QPointF c, double y, double radius) const;
+    // A task running from start to end at height y, half pixels up and down (GanttBar).
+    QRectF TaskBar(double start, double end, double y, double half) const;
     // What a bar of the series takes from the series alone (Bar's part shared by all its points).
     struct TBarFrame {
         const TCustomBarSeries* Series = nullptr;

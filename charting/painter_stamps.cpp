@@ -62,16 +62,26 @@ bool TStamps::Place(QSize size, QRect& cell)
     return true;
 }
 
-std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key)
+TStamps::TStep TStamps::Step(QPointF c)
 {
     const double x = std::round(c.x() * Steps), y = std::round(c.y() * Steps);
-    const auto sx = static_cast<std::uint64_t>(x - std::floor(x / Steps) * Steps), sy = static_cast<std::uint64_t>(y - std::floor(y / Steps) * Steps);
-    return key * (Steps * Steps) + sy * Steps + sx;
+    const double px = std::floor(x / Steps), py = std::floor(y / Steps);
+    return {QPoint(static_cast<int>(px), static_cast<int>(py)), static_cast<int>(x - px * Steps), static_cast<int>(y - py * Steps)};
+}
+
+std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key)
+{
+    return Picture(key, Step(c));
+}
+
+std::uint64_t TStamps::Picture(std::uint64_t key, const TStep& step)
+{
+    return key * (Steps * Steps) + static_cast<std::uint64_t>(step.Down * Steps + step.Across);
 }
 
 QPoint TStamps::Pixel(QPointF c)
 {
-    return {static_cast<int>(std::floor(std::round(c.x() * Steps) / Steps)), static_cast<int>(std::floor(std::round(c.y() * Steps) / Steps))};
+    return Step(c).Pixel;
 }
 
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
@@ -79,14 +89,11 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
 {
     if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
         return false;
-    const double x = std::round(c.x() * Steps), y = std::round(c.y() * Steps);
-    const double px = std::floor(x / Steps), py = std::floor(y / Steps);
-    const int sx = static_cast<int>(x - px * Steps), sy = static_cast<int>(y - py * Steps);
-    const QPoint pixel(static_cast<int>(px), static_cast<int>(py));
-    const std::uint64_t id = Picture(c, key);
+    const TStep step = Step(c);
+    const std::uint64_t id = Picture(key, step);
     auto it = FStamps.find(id);
     if (it == FStamps.end()) {
-        const QPointF within(static_cast<double>(sx) / Steps, static_cast<double>(sy) / Steps);
+        const QPointF within(static_cast<double>(step.Across) / Steps, static_cast<double>(step.Down) / Steps);
         TStamp stamp;
         QRect bounds = reach.translated(within).toAlignedRect();
         if (!needed.isEmpty())
@@ -97,7 +104,7 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
             return false;
         it = FStamps.emplace(id, stamp).first;
     }
-    Lay(it->second, pixel, clip);
+    Lay(it->second, step.Pixel, clip);
     return true;
 }
 

@@ -56,6 +56,13 @@ public:
     void LayOn(TFaceLayer* layer) { FLayer = layer; }
 
 private:
+    // Where Paint takes the centre c: the pixel it lies in, and the step within it across and down.
+    struct TStep {
+        QPoint Pixel;
+        int Across = 0, Down = 0;
+    };
+    static TStep Step(QPointF c);
+    static std::uint64_t Picture(std::uint64_t key, const TStep& step);
     // The stamps are prepared side by side on pages, rows of them one below the other.
     static constexpr int PageSide = 1024;
     // At most this many pages (4 MB each) at once: the shapes past them are painted as they are.
