@@ -28,6 +28,7 @@ class TChartSeries;
 class TSeriesPointer;
 class TChartTitle;
 class TCustomBarSeries;
+class TFaceLayer;
 
 class TChartPainter {
 public:
@@ -232,7 +233,7 @@ private:
     void PaintBar(QPainter& p, const TBarItem& item) const;
     // A bar in 3D in the shape of its style: box, gradient-fronted box, elliptic or arrow-shaped
     // prism through the depth, or a cylinder standing on the base.
-    void PaintBar3D(QPainter& p, const TBarItem& item) const;
+    void PaintBar3D(QPainter& p, const TBarItem& item, TFaceLayer* layer = nullptr) const;
     // A convex solid (or a prism) of faces with outward normals, in plot coordinates: the faces
     // turned to the viewer, back to front, shaded by their normal; the one facing front with front.
     struct TSolidFace {
@@ -385,10 +386,11 @@ private:
     // A box between two depths with shaded sides (3D bars, Gantt tasks, rectangle shapes).
     // Faces left out of shownFaces (a bit per face: back, bottom, left, top, right, front) are not painted;
     // those in outlinedFaces are only outlined, and the face cutFace is painted as the same face of
-    // the box cut (a part of r).
+    // the box cut (a part of r). With a layer, the faces are laid on it (it must take the brush and
+    // pen, TFaceLayer::Takes) instead of painted through p.
     void PaintBox(QPainter& p, const QRectF& r, double z0, double z1, const QColor& color, Qt::BrushStyle style,
                   const QPen& pen, bool dark3D, unsigned shownFaces = 0x3f, unsigned outlinedFaces = 0, int cutFace = -1,
-                  const QRectF& cut = QRectF()) const;
+                  const QRectF& cut = QRectF(), TFaceLayer* layer = nullptr) const;
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;

@@ -1864,7 +1864,7 @@ QRectF TChartPainter::BoxInside(const QRectF& r, double z0, double z1, const QPe
 
 void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1, const QColor& color,
                              Qt::BrushStyle style, const QPen& pen, bool dark3D, unsigned shownFaces, unsigned outlinedFaces,
-                             int cutFace, const QRectF& cut) const
+                             int cutFace, const QRectF& cut, TFaceLayer* layer) const
 {
     std::array<TBoxFace, 6> faces = BoxFaces(FLayout.Projection, Tame(rr), z0, z1);
     if (cutFace >= 0) {
@@ -1879,6 +1879,10 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
             colors[k] = dark3D ? Shade(color, BoxShade[k]) : color;
     p.setPen(pen);
     PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+        if (layer) {
+            layer->Polygon(f.Screen, 4, brush, pen);
+            return;
+        }
         p.setBrush(brush);
         p.drawPolygon(f.Screen, 4);
     });
@@ -2593,9 +2597,29 @@ void TChartPainter::PaintBars(QPainter& p, const std::vector<const TChartSeries*
     const QTransform device = p.deviceTransform();
     if (FHideShapes && FLayout.Is3D && device.type() <= QTransform::TxTranslate)
         LeaveOutDenseFaces(items);
-    for (std::size_t k = 0; k < items.size(); ++k)
-        if (shown[k])
-            PaintBar(p, items[k]);
+    // The boxes of a dense scene in 3D (bars thinner than a pixel, merged by pixel, across more than
+    // a quarter of the plot's pixel columns) are laid on a layer and blended at once, on the chart's
+    // own pixels: the layer fills and outlines each face as the painter would, within a level or two.
+    // Anything else the scene holds is painted through the painter, over what was laid before it.
+    std::optional<TFaceLayer> layer;
+    const auto merged = std::count_if(items.begin(), items.end(), [](const TBarItem& it) { return it.Dense; });
+    if (FHideShapes && FLayout.Is3D && OnOwnPixels(p) && 4 * merged > FLayout.ChartRect.width())
+        layer.emplace(PlotBounds(FLayout));
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!shown[k])
+            continue;
+        const TBarItem& it = items[k];
+        if (layer && it.Series->BarStyle == bsRectangle &&
+            TFaceLayer::Takes(QBrush(it.Color, BrushStyle(it.Series->BarBrush->Style)), Pen(*it.Series->BarPen))) {
+            PaintBar3D(p, it, &*layer);
+            continue;
+        }
+        if (layer)
+            layer->Paint(p);
+        PaintBar(p, it);
+    }
+    if (layer)
+        layer->Paint(p);
 }
 
 void TChartPainter::LeaveOutDenseFaces(std::vector<TBarItem>& items) const
@@ -2714,7 +2738,7 @@ void TChartPainter::PaintSolid(QPainter& p, const std::vector<TSolidFace>& faces
     }
 }
 
-void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
+void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item, TFaceLayer* layer) const
 {
     const TCustomBarSeries* bar = item.Series;
     const QRectF r = item.R;
@@ -2724,7 +2748,7 @@ void TChartPainter::PaintBar3D(QPainter& p, const TBarItem& item) const
     const Qt::BrushStyle pattern = BrushStyle(bar->BarBrush->Style);
     const TBarStyle style = bar->BarStyle;
     if (style == bsRectangle) {
-        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces, item.Outlined, item.CutFace, item.Cut);
+        PaintBox(p, r, z0, z1, c, pattern, pen, bar->Dark3D, item.Faces, item.Outlined, item.CutFace, item.Cut, layer);
         return;
     }
     std::vector<TSolidFace> faces;

@@ -653,9 +653,9 @@ TEST(Depth, DenseRibbonInFrontIsSolid)
 // Bars and horizontal bars of several series, dense and wide, side by side, stacked and over each
 // other, with a pen of a pixel, none, a wide one and a hatched brush between them, in every view:
 // leaving out the bars that later ones cover must not change one pixel. Boxes in 3D of bars merged
-// by pixel also leave out the faces that show only along their edges: there at most 1% as many
-// pixels as the bars cover differ by more than 64 levels, and none either covers solidly is bare in
-// the other.
+// by pixel also leave out the faces that show only along their edges, and are laid on a face layer
+// (the hatched ones painted between them): there at most 1% as many pixels as the bars cover differ
+// by more than 64 levels, and none either covers solidly is bare in the other.
 TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
 {
     const struct {
