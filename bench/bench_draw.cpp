@@ -249,8 +249,8 @@ void KindArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Kinds_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Kind)->Apply(KindArguments)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
-// Small shapes as dense series lay them, all outlined with a thin pen: 0 box faces slanted into the
-// depth, 1 arrow heads, 2 upright bars shaded top to bottom, 3 shaded balls.
+// Small shapes as dense series lay them, from left to right, all outlined with a thin pen: 0 box
+// faces slanted into the depth, 1 arrow heads, 2 upright bars shaded top to bottom, 3 shaded balls.
 struct TLayerShapes {
     std::vector<std::array<QPointF, 4>> Corners;  // 4 for a face or bar, 3 for a head; a ball's centre and radius
     std::vector<QBrush> Brushes;
@@ -293,7 +293,8 @@ const TLayerShapes& LayerShapes(int sort)
     QLinearGradient bar;
     bar.setStops({{0.0, colors[1].lighter(125)}, {1.0, colors[1]}});
     for (int k = 0; k < 100000; ++k) {
-        const QPointF at(unit(random) * KindWidth, unit(random) * KindHeight);
+        // From left to right, as a series' points come.
+        const QPointF at(k * (KindWidth / 100000.0), unit(random) * KindHeight);
         const QColor& color = colors[k % 3];
         if (sort == 0) {
             const QPointF across(0.5 + unit(random) * 4, 0), deep(3 + unit(random), -2 - unit(random));

@@ -226,7 +226,8 @@ struct TFaceLayer::TRampColours {
     }
 
 private:
-    QRgb Between(int index) const
+    // Out of line: worked out once a colour, the lookup that asks for it stays small.
+    Q_NEVER_INLINE QRgb Between(int index) const
     {
         const double at = index == 0 ? 0 : (index + 0.5) / Size;
         if (at <= Stops.front().Position)
@@ -407,7 +408,8 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
     if (within.isEmpty())
         return;
     const auto curves = EllipseCurves(c, rx, ry);
-    std::vector<QPointF> chords;
+    std::vector<QPointF>& chords = FChords;
+    chords.clear();
     if (brush.style() == Qt::SolidPattern || brush.style() == Qt::RadialGradientPattern) {
         // The rasteriser fills along chords too: halved while a control point lies more than a sixth
         // of a pixel from the chord (the chord's length estimated from its larger and smaller

@@ -84,6 +84,7 @@ private:
     int FTilesAcross = 0;
     std::vector<char> FTouched;  // per tile, row by row of tiles
     std::vector<float> FArea;    // the fill's running sums, reused from shape to shape
+    std::vector<QPointF> FChords;  // an ellipse's, reused from ellipse to ellipse
     std::unique_ptr<TRampColours> FRampColours;
     // The last outlines' colour, how many outlines in a row had it, and it scaled by each coverage.
     QRgb FInkColor = 0;
