@@ -195,6 +195,7 @@ struct TFaceLayer::TRampColours {
         bool operator==(const TStop&) const = default;
     };
     static constexpr int Size = 1024;
+    QGradientStops Given;  // the last stops asked for, as given
     QVarLengthArray<TStop, 4> Stops;
     std::array<QRgb, Size> Colour{};
     std::array<bool, Size> Known{};
@@ -202,9 +203,14 @@ struct TFaceLayer::TRampColours {
     // Takes g's stops, forgetting the colours unless they are the same.
     void Use(const QGradient& g)
     {
-        QVarLengthArray<TStop, 4> stops;
         // Held const: walking a copy that is not would make it copy the stops themselves.
         const QGradientStops given = g.stops();
+        // Gradients copied from one share their stops: while the last ones are held here, the
+        // same stops in memory are the same stops.
+        if (!Given.isEmpty() && given.constData() == Given.constData() && given.size() == Given.size())
+            return;
+        Given = given;
+        QVarLengthArray<TStop, 4> stops;
         for (const QGradientStop& stop : given)
             stops.push_back({stop.first, qPremultiply(stop.second.rgba())});
         if (stops.empty())

@@ -296,7 +296,8 @@ TEST(FaceLayer, ImagesLaidAtOnceGiveThePaintersPixels)
 }
 
 // What the layer keeps from shape to shape (an outline colour scaled by every coverage while
-// outlines share it, the colours of a gradient while shapes share its stops) changes no pixel:
+// outlines share it, the colours of a gradient while shapes share its stops, given alike or copied
+// from one gradient) changes no pixel:
 // shapes sharing a pen or a gradient give exactly the pixels they give when a shape of other
 // colours is laid between each two of them.
 TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
@@ -307,6 +308,8 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
         g.setColorAt(0.4, QColor(90, 200, 30));
         g.setColorAt(1, to);
     };
+    QLinearGradient shared;
+    ramp(shared, QColor(250, 10, 10), QColor(10, 10, 250, 160));
     struct TCase {
         const char* Name;
         std::function<void(TShape&)> Share;
@@ -314,12 +317,13 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
     const TCase cases[] = {
         {"an opaque pen", [](TShape& s) { s.Pen = ThinPen(QColor(20, 30, 40)); }},
         {"a see-through pen", [](TShape& s) { s.Pen = ThinPen(QColor(200, 40, 90, 130)); }},
-        {"the stops of a linear gradient",
+        {"the stops of a linear gradient, copied from one",
          [&](TShape& s) {
              if (s.Corners.empty() || s.Brush.style() == Qt::NoBrush)
                  return;
-             QLinearGradient g(s.Corners[0], s.Corners[0] + QPointF(7, 23));
-             ramp(g, QColor(250, 10, 10), QColor(10, 10, 250, 160));
+             QLinearGradient g = shared;
+             g.setStart(s.Corners[0]);
+             g.setFinalStop(s.Corners[0] + QPointF(7, 23));
              s.Brush = QBrush(g);
          }},
         {"the stops of a radial gradient",
