@@ -70,6 +70,22 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
     // integer parts (and one more for a ceiling), as std::floor and std::ceil give them.
     const int y0 = p.y() <= 0 ? 0 : static_cast<int>(p.y());
     const int y1 = q.y() >= h ? h : static_cast<int>(q.y()) + (static_cast<int>(q.y()) < q.y());
+    if (p.x() == q.x()) {
+        // Upright: the same two cells in every row, as the stretch's middle gives them below.
+        const double x = std::clamp(p.x(), 0.0, double(w));
+        const int i = static_cast<int>(x);
+        const double right = 0.5 * (x + x) - i;
+        for (int y = y0; y < y1; ++y) {
+            const double top = std::max(double(y), p.y()), bottom = std::min(y + 1.0, q.y());
+            if (bottom <= top)
+                continue;
+            const double d = (bottom - top) * dir;
+            float* row = cells + static_cast<std::ptrdiff_t>(y) * stride;
+            row[i] += static_cast<float>(d * (1 - right));
+            row[i + 1] += static_cast<float>(d * right);
+        }
+        return;
+    }
     const double dxdy = (q.x() - p.x()) / (q.y() - p.y());
     auto xAt = [&](double y) { return std::clamp(p.x() + (y - p.y()) * dxdy, 0.0, double(w)); };
     // Where the stretch enters each row: where it left the row above.
