@@ -7,7 +7,11 @@
 //   benchmarks' point filler, one repaint of a 1000x700 chart as the widget does it (the layout kept
 //   from the last repaint). Its "ratio" counter is against the floor of those 18 x 32,767 points,
 //   measured in the same run.
+// - The face layer alone: 100,000 small outlined shapes of one sort laid on it and blended at once,
+//   beside QPainter drawing the same shapes one by one into the same 1000x700 image (its "ratio"
+//   counter: layer / painter, the painter measured in the same run).
 #include "charting/chart.h"
+#include "charting/facelayer.h"
 #include "charting/layout.h"
 #include "charting/painter.h"
 #include "charting/seriesline.h"
@@ -17,11 +21,15 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QRadialGradient>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -240,6 +248,122 @@ void KindArguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Kinds_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Kind)->Apply(KindArguments)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+// Small shapes as dense series lay them, from left to right, all outlined with a thin pen: 0 box
+// faces slanted into the depth, 1 arrow heads, 2 upright bars shaded top to bottom, 3 shaded balls.
+struct TLayerShapes {
+    std::vector<std::array<QPointF, 4>> Corners;  // 4 for a face or bar, 3 for a head; a ball's centre and radius
+    std::vector<QBrush> Brushes;
+    QPen Pen;
+    double PainterMilliseconds = 0;
+};
+
+void DrawLayerShapes(QPainter& painter, const TLayerShapes& s, int sort, TFaceLayer* layer)
+{
+    for (std::size_t i = 0; i < s.Corners.size(); ++i) {
+        const auto& c = s.Corners[i];
+        const int n = sort == 1 ? 3 : 4;
+        if (layer) {
+            if (sort == 3)
+                layer->Ellipse(c[0], c[1].x(), c[1].x(), s.Brushes[i], s.Pen);
+            else
+                layer->Polygon(c.data(), n, s.Brushes[i], s.Pen);
+            continue;
+        }
+        painter.setBrush(s.Brushes[i]);
+        if (sort == 3)
+            painter.drawEllipse(c[0], c[1].x(), c[1].x());
+        else
+            painter.drawPolygon(c.data(), n);
+    }
+}
+
+const TLayerShapes& LayerShapes(int sort)
+{
+    static std::map<int, TLayerShapes> made;
+    if (auto found = made.find(sort); found != made.end())
+        return found->second;
+    TLayerShapes& s = made[sort];
+    std::mt19937 random(static_cast<unsigned>(sort + 1));
+    std::uniform_real_distribution<double> unit(0, 1);
+    const QColor colors[] = {QColor(200, 90, 40), QColor(60, 150, 220), QColor(120, 200, 80)};
+    s.Pen = QPen(Qt::black, 1);
+    s.Pen.setCapStyle(Qt::FlatCap);
+    s.Pen.setJoinStyle(Qt::RoundJoin);
+    QLinearGradient bar;
+    bar.setStops({{0.0, colors[1].lighter(125)}, {1.0, colors[1]}});
+    for (int k = 0; k < 100000; ++k) {
+        // From left to right, as a series' points come.
+        const QPointF at(k * (KindWidth / 100000.0), unit(random) * KindHeight);
+        const QColor& color = colors[k % 3];
+        if (sort == 0) {
+            const QPointF across(0.5 + unit(random) * 4, 0), deep(3 + unit(random), -2 - unit(random));
+            s.Corners.push_back({at, at + across, at + across + deep, at + deep});
+            s.Brushes.emplace_back(color);
+        } else if (sort == 1) {
+            const double turn = unit(random) * 6.283;
+            const QPointF along(std::cos(turn) * 7, std::sin(turn) * 7), side(-along.y() / 2.5, along.x() / 2.5);
+            s.Corners.push_back({at + along, at + side, at - side, at});
+            s.Brushes.emplace_back(color);
+        } else if (sort == 2) {
+            const QPointF size(0.2 + unit(random) * 3, 10);
+            s.Corners.push_back({at, at + QPointF(size.x(), 0), at + size, at + QPointF(0, size.y())});
+            bar.setStart(at);
+            bar.setFinalStop(at + QPointF(0, size.y()));
+            s.Brushes.emplace_back(bar);
+        } else {
+            const double radius = 2 + unit(random) * 4;
+            s.Corners.push_back({at, QPointF(radius, 0), QPointF(), QPointF()});
+            QRadialGradient ball(at - QPointF(radius / 3, radius / 3), radius * 1.2);
+            ball.setStops({{0.0, Qt::white}, {1.0, color}});
+            s.Brushes.emplace_back(ball);
+        }
+    }
+    // The median of a few drawings through the painter.
+    QImage image(KindWidth, KindHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (int r = 0; r < 3; ++r) {
+        image.fill(Qt::white);
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(s.Pen);
+        DrawLayerShapes(painter, s, sort, nullptr);
+        painter.end();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    s.PainterMilliseconds = times[times.size() / 2];
+    return s;
+}
+
+void BM_FaceLayer_Shapes(benchmark::State& state)
+{
+    const int sort = static_cast<int>(state.range(0));
+    const TLayerShapes& shapes = LayerShapes(sort);
+    QImage image(KindWidth, KindHeight, QImage::Format_ARGB32_Premultiplied);
+    double total = 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        {
+            TFaceLayer layer(QRectF(image.rect()));
+            DrawLayerShapes(painter, shapes, sort, &layer);
+            layer.Paint(painter);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms"] = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["painter_ms"] = shapes.PainterMilliseconds;
+    state.counters["ratio"] = state.counters["ms"] / shapes.PainterMilliseconds;
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(shapes.Corners.size()));
+}
+
+BENCHMARK(BM_FaceLayer_Shapes)->ArgName("sort")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

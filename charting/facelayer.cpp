@@ -31,11 +31,22 @@ inline QRgb Scaled(QRgb c, unsigned a)
     return static_cast<QRgb>(t | (t >> 24));
 }
 
-// c laid over d with coverage 0..255.
+// s, a colour already scaled by its coverage, laid over d.
+inline QRgb Laid(QRgb d, QRgb s)
+{
+    return qAlpha(s) == 255 ? s : s + Scaled(d, 255 - qAlpha(s));
+}
+
+// c laid over d with coverage 0..255 (as Laid(d, Scaled(c, coverage)) gives it).
 inline QRgb Over(QRgb d, QRgb c, unsigned coverage)
 {
-    if (coverage >= 255 && qAlpha(c) == 255)
-        return c;
+    if (qAlpha(c) == 255) {
+        if (coverage >= 255)
+            return c;
+        // An opaque colour scaled by the coverage has the coverage for its alpha: both products
+        // are worked out side by side.
+        return Scaled(c, coverage) + Scaled(d, 255 - coverage);
+    }
     const QRgb s = coverage >= 255 ? c : Scaled(c, coverage);
     return s + Scaled(d, 255 - qAlpha(s));
 }
@@ -53,22 +64,47 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
         std::swap(p, q);
         dir = -1;
     }
+    if (q.y() <= 0 || p.y() >= h)
+        return;
+    // The rows crossed, within 0..h: whole numbers of values known to lie past 0 are their
+    // integer parts (and one more for a ceiling), as std::floor and std::ceil give them.
+    const int y0 = p.y() <= 0 ? 0 : static_cast<int>(p.y());
+    const int y1 = q.y() >= h ? h : static_cast<int>(q.y()) + (static_cast<int>(q.y()) < q.y());
+    if (p.x() == q.x()) {
+        // Upright: the same two cells in every row, as the stretch's middle gives them below.
+        const double x = std::clamp(p.x(), 0.0, double(w));
+        const int i = static_cast<int>(x);
+        const double right = 0.5 * (x + x) - i;
+        for (int y = y0; y < y1; ++y) {
+            const double top = std::max(double(y), p.y()), bottom = std::min(y + 1.0, q.y());
+            if (bottom <= top)
+                continue;
+            const double d = (bottom - top) * dir;
+            float* row = cells + static_cast<std::ptrdiff_t>(y) * stride;
+            row[i] += static_cast<float>(d * (1 - right));
+            row[i + 1] += static_cast<float>(d * right);
+        }
+        return;
+    }
     const double dxdy = (q.x() - p.x()) / (q.y() - p.y());
-    const int y0 = std::max(0, static_cast<int>(std::floor(p.y())));
-    const int y1 = std::min(h, static_cast<int>(std::ceil(q.y())));
+    auto xAt = [&](double y) { return std::clamp(p.x() + (y - p.y()) * dxdy, 0.0, double(w)); };
+    // Where the stretch enters each row: where it left the row above.
+    double xa = xAt(std::max(double(y0), p.y()));
     for (int y = y0; y < y1; ++y) {
         const double top = std::max(double(y), p.y()), bottom = std::min(y + 1.0, q.y());
-        if (bottom <= top)
+        if (bottom <= top) {
+            xa = xAt(y + 1.0);
             continue;
+        }
         const double d = (bottom - top) * dir;
-        const double xa = std::clamp(p.x() + (top - p.y()) * dxdy, 0.0, double(w));
-        const double xb = std::clamp(p.x() + (bottom - p.y()) * dxdy, 0.0, double(w));
+        const double xb = xAt(bottom);
         float* row = cells + static_cast<std::ptrdiff_t>(y) * stride;
         const double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
-        const int i0 = static_cast<int>(std::floor(x0));
+        xa = xb;
+        const int i0 = static_cast<int>(x0);
         if (x1 <= i0 + 1) {
             // Within one pixel: the part right of the stretch's middle goes to the next.
-            const double right = 0.5 * (xa + xb) - i0;
+            const double right = 0.5 * (x0 + x1) - i0;
             row[i0] += static_cast<float>(d * (1 - right));
             row[i0 + 1] += static_cast<float>(d * right);
             continue;
@@ -78,7 +114,7 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
         const double s = 1 / (x1 - x0);
         const double f0 = x0 - i0;
         const double first = 0.5 * s * (1 - f0) * (1 - f0);
-        const int i1 = static_cast<int>(std::ceil(x1));
+        const int i1 = static_cast<int>(x1) + (static_cast<int>(x1) < x1);
         const double f1 = x1 - i1 + 1;
         const double last = 0.5 * s * f1 * f1;
         row[i0] += static_cast<float>(d * first);
@@ -165,15 +201,84 @@ QRect Pixels(const QRectF& r)
 
 }  // namespace
 
+// A gradient's stops, premultiplied, and the 1024 colours worked out between them, each as it is
+// first asked for: the shapes of a chart mostly share a gradient, so the colours of the last one
+// are kept for the next.
+struct TFaceLayer::TRampColours {
+    struct TStop {
+        double Position;
+        QRgb Color;
+        bool operator==(const TStop&) const = default;
+    };
+    static constexpr int Size = 1024;
+    QGradientStops Given;  // the last stops asked for, as given
+    QVarLengthArray<TStop, 4> Stops;
+    std::array<QRgb, Size> Colour{};
+    std::array<bool, Size> Known{};
+
+    // Takes g's stops, forgetting the colours unless they are the same.
+    void Use(const QGradient& g)
+    {
+        // Held const: walking a copy that is not would make it copy the stops themselves.
+        const QGradientStops given = g.stops();
+        // Gradients copied from one share their stops: while the last ones are held here, the
+        // same stops in memory are the same stops.
+        if (!Given.isEmpty() && given.constData() == Given.constData() && given.size() == Given.size())
+            return;
+        Given = given;
+        QVarLengthArray<TStop, 4> stops;
+        for (const QGradientStop& stop : given)
+            stops.push_back({stop.first, qPremultiply(stop.second.rgba())});
+        if (stops.empty())
+            stops.push_back({0, 0});
+        if (stops == Stops)
+            return;
+        Stops = stops;
+        Known.fill(false);
+    }
+
+    // The colour at index of the 1024.
+    QRgb At(int index)
+    {
+        if (!Known[static_cast<std::size_t>(index)]) {
+            Colour[static_cast<std::size_t>(index)] = Between(index);
+            Known[static_cast<std::size_t>(index)] = true;
+        }
+        return Colour[static_cast<std::size_t>(index)];
+    }
+
+private:
+    // Out of line: worked out once a colour, the lookup that asks for it stays small.
+    Q_NEVER_INLINE QRgb Between(int index) const
+    {
+        const double at = index == 0 ? 0 : (index + 0.5) / Size;
+        if (at <= Stops.front().Position)
+            return Stops.front().Color;
+        for (qsizetype k = 0; k + 1 < Stops.size(); ++k) {
+            const TStop& a = Stops[k];
+            const TStop& b = Stops[k + 1];
+            if (at >= b.Position)
+                continue;
+            const unsigned dist = static_cast<unsigned>(256 * ((at - a.Position) / (b.Position - a.Position)));
+            constexpr std::uint64_t channels = 0x00ff00ff00ff00ffULL;
+            auto spread = [](QRgb c) { return (std::uint64_t(c) | (std::uint64_t(c) << 24)) & channels; };
+            const std::uint64_t mixed = ((spread(a.Color) * (256 - dist) + spread(b.Color) * dist) >> 8) & channels;
+            return static_cast<QRgb>(mixed | (mixed >> 24));
+        }
+        return Stops.back().Color;
+    }
+};
+
 // A linear gradient padded at its ends, as the raster paints it: at a pixel's centre, the share of
 // the way along the gradient's line, held within 0..1, picks one of 1024 colours, each worked out
 // between the two stops about it in 256ths, premultiplied first. A radial one about its focal point
 // the same by the share of its radius the pixel's centre lies from the centre.
 class TFaceLayer::TRamp {
 public:
-    explicit TRamp(const QLinearGradient& g)
-        : TRamp(static_cast<const QGradient&>(g))
+    TRamp(const QLinearGradient& g, TRampColours& colours)
+        : FColours(colours)
     {
+        FColours.Use(g);
         const QPointF d = g.finalStop() - g.start();
         const double length = d.x() * d.x() + d.y() * d.y();
         if (length > 0) {
@@ -182,9 +287,10 @@ public:
         }
         FOff = -(g.start().x() * FDx + g.start().y() * FDy);
     }
-    explicit TRamp(const QRadialGradient& g)
-        : TRamp(static_cast<const QGradient&>(g))
+    TRamp(const QRadialGradient& g, TRampColours& colours)
+        : FColours(colours)
     {
+        FColours.Use(g);
         FRadial = true;
         FCentre = g.center();
         FPerRadius = g.radius() > 0 ? 1 / g.radius() : 1e9;
@@ -203,55 +309,19 @@ public:
     }
 
 private:
-    explicit TRamp(const QGradient& g)
-    {
-        for (const QGradientStop& stop : g.stops())
-            FStops.push_back({stop.first, qPremultiply(stop.second.rgba())});
-        if (FStops.empty())
-            FStops.push_back({0, 0});
-    }
-
     // The colour at t along the gradient.
     QRgb Colour(double t) const
     {
-        constexpr int size = 1024;
-        const int index = std::clamp(static_cast<int>(std::clamp(t, -1.0, 2.0) * (size - 1) + 0.5), 0, size - 1);
-        const double at = index == 0 ? 0 : (index + 0.5) / size;
-        if (at <= FStops.front().Position)
-            return FStops.front().Color;
-        for (qsizetype k = 0; k + 1 < FStops.size(); ++k) {
-            const TStop& a = FStops[k];
-            const TStop& b = FStops[k + 1];
-            if (at >= b.Position)
-                continue;
-            const unsigned dist = static_cast<unsigned>(256 * ((at - a.Position) / (b.Position - a.Position)));
-            constexpr std::uint64_t channels = 0x00ff00ff00ff00ffULL;
-            auto spread = [](QRgb c) { return (std::uint64_t(c) | (std::uint64_t(c) << 24)) & channels; };
-            const std::uint64_t mixed = ((spread(a.Color) * (256 - dist) + spread(b.Color) * dist) >> 8) & channels;
-            return static_cast<QRgb>(mixed | (mixed >> 24));
-        }
-        return FStops.back().Color;
+        constexpr int size = TRampColours::Size;
+        return FColours.At(std::clamp(static_cast<int>(std::clamp(t, -1.0, 2.0) * (size - 1) + 0.5), 0, size - 1));
     }
 
-private:
-    struct TStop {
-        double Position;
-        QRgb Color;
-    };
-    QVarLengthArray<TStop, 4> FStops;
+    TRampColours& FColours;
     double FDx = 0, FDy = 0, FOff = 0;
     bool FRadial = false;
     QPointF FCentre;
     double FPerRadius = 0;
 };
-
-inline void TFaceLayer::Blend(int x, int y, QRgb color, int coverage, const QRect& within)
-{
-    if (coverage <= 0 || x < within.left() || x > within.right() || y < within.top() || y > within.bottom())
-        return;
-    QRgb* pixel = Pixel(x, y);
-    *pixel = Over(*pixel, color, static_cast<unsigned>(coverage));
-}
 
 TFaceLayer::TFaceLayer(const QRectF& bounds)
     : FBounds(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000)))
@@ -271,6 +341,13 @@ TFaceLayer::TFaceLayer(const QRectF& bounds)
     FStride = FPixels.bytesPerLine();
     FTilesAcross = (FBounds.width() + Tile - 1) / Tile;
     FTouched.assign(static_cast<std::size_t>(FTilesAcross) * static_cast<std::size_t>((FBounds.height() + Tile - 1) / Tile), 0);
+}
+
+TFaceLayer::TRampColours& TFaceLayer::Colours()
+{
+    if (!FRampColours)
+        FRampColours = std::make_unique<TRampColours>();
+    return *FRampColours;
 }
 
 TFaceLayer::~TFaceLayer()
@@ -293,10 +370,10 @@ bool TFaceLayer::Takes(const QBrush& brush, const QPen& pen)
     return brushTaken && penTaken;
 }
 
-QRect TFaceLayer::Reach(const QRectF& shape, const QRect& clip)
+QRect TFaceLayer::Reach(const QRect& shape, const QRect& clip)
 {
     // The thin-line stroker inks up to a pixel either side of an outline's pixels.
-    QRect r = Pixels(shape).adjusted(-2, -2, 2, 2);
+    QRect r = shape.adjusted(-2, -2, 2, 2);
     if (!clip.isEmpty())
         r &= clip;
     return Touch(r);
@@ -329,14 +406,15 @@ void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const Q
     const QRectF extent = Extent(pts, n);
     if (!std::isfinite(extent.left() + extent.right() + extent.top() + extent.bottom()))
         return;
-    const QRect within = Reach(extent, clip);
+    const QRect pixels = Pixels(extent);
+    const QRect within = Reach(pixels, clip);
     if (within.isEmpty())
         return;
     if (brush.style() == Qt::SolidPattern && n >= 3)
-        Fill(pts, n, qPremultiply(brush.color().rgba()), within);
+        Fill(pts, n, extent, within & pixels, qPremultiply(brush.color().rgba()));
     if (brush.style() == Qt::LinearGradientPattern && n >= 3) {
-        const TRamp ramp(*static_cast<const QLinearGradient*>(brush.gradient()));
-        Fill(pts, n, 0, within, &ramp);
+        const TRamp ramp(*static_cast<const QLinearGradient*>(brush.gradient()), Colours());
+        Fill(pts, n, extent, within & pixels, 0, &ramp);
     }
     if (pen.style() != Qt::NoPen)
         Outline(pts, n, qPremultiply(pen.color().rgba()), within);
@@ -348,11 +426,12 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
         return;
     rx = std::abs(rx);
     ry = std::abs(ry);
-    const QRect within = Reach(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), clip);
+    const QRect within = Reach(Pixels(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry)), clip);
     if (within.isEmpty())
         return;
     const auto curves = EllipseCurves(c, rx, ry);
-    std::vector<QPointF> chords;
+    std::vector<QPointF>& chords = FChords;
+    chords.clear();
     if (brush.style() == Qt::SolidPattern || brush.style() == Qt::RadialGradientPattern) {
         // The rasteriser fills along chords too: halved while a control point lies more than a sixth
         // of a pixel from the chord (the chord's length estimated from its larger and smaller
@@ -368,11 +447,13 @@ void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, c
         chords.push_back(curves[0][0]);
         for (const auto& b : curves)
             Flatten(b, 8, flat, chords);
+        const int n = static_cast<int>(chords.size());
+        const QRectF extent = Extent(chords.data(), n);
         if (brush.style() == Qt::RadialGradientPattern) {
-            const TRamp ramp(*static_cast<const QRadialGradient*>(brush.gradient()));
-            Fill(chords.data(), static_cast<int>(chords.size()), 0, within, &ramp);
+            const TRamp ramp(*static_cast<const QRadialGradient*>(brush.gradient()), Colours());
+            Fill(chords.data(), n, extent, within & Pixels(extent), 0, &ramp);
         } else {
-            Fill(chords.data(), static_cast<int>(chords.size()), qPremultiply(brush.color().rgba()), within);
+            Fill(chords.data(), n, extent, within & Pixels(extent), qPremultiply(brush.color().rgba()));
         }
     }
     if (pen.style() != Qt::NoPen) {
@@ -442,29 +523,31 @@ void TFaceLayer::Image(QPoint at, const QImage& picture, const QRect& part, cons
     }
 }
 
-void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach, const TRamp* ramp)
+void TFaceLayer::Fill(const QPointF* pts, int n, const QRectF& extent, const QRect& within, QRgb color, const TRamp* ramp)
 {
-    // Only the pixels the figure reaches into (the reach holds the outline's ink round it too).
-    const QRect within = reach & Pixels(Extent(pts, n));
     if (within.isEmpty())
         return;
     const int w = within.width(), h = within.height();
     // Row y of within, each pixel x by its coverage cover(x) in 256ths (the full pixel taken as 255,
     // as the rasteriser counts it), taken from left to right.
+    // A gradient down the rows gives a row one colour.
+    const bool shaded = ramp && !ramp->Level();
     auto lay = [&](int y, auto cover) {
         QRgb* pixel = Pixel(within.left(), within.top() + y);
-        // A gradient down the rows gives a row one colour.
-        const bool level = ramp && ramp->Level();
-        const QRgb rowColor = level ? ramp->At(within.left(), within.top() + y) : color;
-        for (int x = 0; x < w; ++x) {
-            const int coverage = std::min(255, cover(x));
-            if (coverage > 0)
-                pixel[x] = Over(pixel[x], ramp && !level ? ramp->At(within.left() + x, within.top() + y) : rowColor, static_cast<unsigned>(coverage));
+        if (shaded) {
+            for (int x = 0; x < w; ++x)
+                if (const int coverage = std::min(255, cover(x)); coverage > 0)
+                    pixel[x] = Over(pixel[x], ramp->At(within.left() + x, within.top() + y), static_cast<unsigned>(coverage));
+            return;
         }
+        const QRgb rowColor = ramp ? ramp->At(within.left(), within.top() + y) : color;
+        for (int x = 0; x < w; ++x)
+            if (const int coverage = std::min(255, cover(x)); coverage > 0)
+                pixel[x] = Over(pixel[x], rowColor, static_cast<unsigned>(coverage));
     };
     if (n == 4 && Upright(pts)) {
         // An upright rectangle covers a pixel by its share across times its share down.
-        const QRectF r = Extent(pts, n);
+        const QRectF& r = extent;
         auto share = [](double from, double to, int at) { return std::max(0.0, std::min(to, at + 1.0) - std::max(from, double(at))); };
         FArea.resize(static_cast<std::size_t>(w));
         for (int x = 0; x < w; ++x)
@@ -492,12 +575,22 @@ void TFaceLayer::Fill(const QPointF* pts, int n, QRgb color, const QRect& reach,
 
 void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& within)
 {
+    // Outlines mostly share a colour: from its second outline on, it is scaled by each coverage
+    // once (an outline of a colour of its own is not worth the 256).
+    if (color != FInkColor) {
+        FInkColor = color;
+        FInkUses = 0;
+    }
+    if (++FInkUses == 2)
+        for (unsigned coverage = 0; coverage < FInk.size(); ++coverage)
+            FInk[coverage] = Scaled(color, coverage);
+    const QRgb* ink = FInkUses >= 2 ? FInk.data() : nullptr;
     for (int i = 0; i < n; ++i)
-        Stroke(pts[i], pts[(i + 1) % n], color, within);
+        Stroke(pts[i], pts[(i + 1) % n], color, ink, within);
 }
 
 
-void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
+void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within)
 {
     // The stroker works in 64ths of a pixel; what lies beyond the pixels it may ink is cut off first
     // (a pixel's margin kept, so the ink of what is left is the same).
@@ -540,17 +633,26 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
     const long long slope = (y2 - y1) * 65536 / (x2 - x1);
     long long centre = (y1 - 32) * 1024 - ((((x1 & 63) - 32) * slope) >> 6);
     const long long from = x1 >> 6, to = x2 >> 6;
+    // color over a pixel with coverage 0..255.
+    auto put = [&](QRgb* pixel, int coverage) {
+        if (coverage > 0)
+            *pixel = ink ? Laid(*pixel, ink[coverage]) : Over(*pixel, color, static_cast<unsigned>(coverage));
+    };
+    auto blend = [&](int x, int y, int coverage) {
+        if (x >= within.left() && x <= within.right() && y >= within.top() && y <= within.bottom())
+            put(Pixel(x, y), coverage);
+    };
     // The ink of a step, split between the two pixels nearest the line's centre.
-    auto lay = [&](long long step, long long middle, long long ink) {
+    auto lay = [&](long long step, long long middle, long long part) {
         const int lower = static_cast<int>((middle >> 8) & 255);
         const int at = static_cast<int>(middle >> 16);
-        const int nearer = static_cast<int>(((255 - lower) * ink) >> 6), further = static_cast<int>((lower * ink) >> 6);
+        const int nearer = static_cast<int>(((255 - lower) * part) >> 6), further = static_cast<int>((lower * part) >> 6);
         if (alongX) {
-            Blend(static_cast<int>(step), at, color, nearer, within);
-            Blend(static_cast<int>(step), at + 1, color, further, within);
+            blend(static_cast<int>(step), at, nearer);
+            blend(static_cast<int>(step), at + 1, further);
         } else {
-            Blend(at, static_cast<int>(step), color, nearer, within);
-            Blend(at + 1, static_cast<int>(step), color, further, within);
+            blend(at, static_cast<int>(step), nearer);
+            blend(at + 1, static_cast<int>(step), further);
         }
     };
     if (slope == 0 && to - from >= 2) {
@@ -567,6 +669,11 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
             const unsigned keep = 255 - qAlpha(scaled);
             QRgb* pixel = alongX ? Pixel(lo, line) : Pixel(line, lo);
             const qsizetype next = alongX ? 1 : FStride / static_cast<qsizetype>(sizeof(QRgb));
+            if (keep == 0) {
+                for (int k = lo; k <= hi; ++k, pixel += next)
+                    *pixel = scaled;
+                continue;
+            }
             for (int k = lo; k <= hi; ++k, pixel += next)
                 *pixel = scaled + Scaled(*pixel, keep);
         }
@@ -575,16 +682,35 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRect& within)
         lay(to, centre, x2 & 63);
         return;
     }
-    for (long long step = from; step <= to; ++step, centre += slope) {
-        long long ink = 64;
+    auto partAt = [&](long long step) -> long long {
         if (from == to)
-            ink = x2 - x1;
-        else if (step == from)
-            ink = 64 - (x1 & 63);
-        else if (step == to)
-            ink = x2 & 63;
-        if (ink > 0)
-            lay(step, centre, ink);
+            return x2 - x1;
+        if (step == from)
+            return 64 - (x1 & 63);
+        return step == to ? x2 & 63 : 64;
+    };
+    // A line whose pixels all lie within (the centre moves evenly, so its ends bound the lines
+    // inked) is laid without asking of each pixel.
+    const long long last = centre + slope * (to - from);
+    const long long nearest = std::min(centre, last) >> 16, furthest = (std::max(centre, last) >> 16) + 1;
+    const bool inside = alongX ? from >= within.left() && to <= within.right() && nearest >= within.top() && furthest <= within.bottom()
+                               : from >= within.top() && to <= within.bottom() && nearest >= within.left() && furthest <= within.right();
+    if (!inside) {
+        for (long long step = from; step <= to; ++step, centre += slope)
+            if (const long long part = partAt(step); part > 0)
+                lay(step, centre, part);
+        return;
+    }
+    const qsizetype next = alongX ? FStride / static_cast<qsizetype>(sizeof(QRgb)) : 1;  // the pixel one line further
+    for (long long step = from; step <= to; ++step, centre += slope) {
+        const long long part = partAt(step);
+        if (part <= 0)
+            continue;
+        const int lower = static_cast<int>((centre >> 8) & 255);
+        const int at = static_cast<int>(centre >> 16);
+        QRgb* pixel = alongX ? Pixel(static_cast<int>(step), at) : Pixel(at, static_cast<int>(step));
+        put(pixel, static_cast<int>(((255 - lower) * part) >> 6));
+        put(pixel + next, static_cast<int>((lower * part) >> 6));
     }
 }
 

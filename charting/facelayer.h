@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <array>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -56,18 +58,20 @@ private:
     // Pixels are cleared when first touched and blended in tiles of Tile by Tile, only those touched:
     // a layer over the whole plot often holds a few scattered shapes.
     static constexpr int Tile = 32;
-    QRect Reach(const QRectF& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
+    QRect Reach(const QRect& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
     QRect Touch(QRect r);                                  // r within the bounds, touched and cleared
-    // A gradient's colours across the pixels (see facelayer.cpp).
+    // A gradient's colours across the pixels, and those of the last gradient (see facelayer.cpp).
     class TRamp;
-    // Filled with color, or with ramp's colours when there is one.
-    void Fill(const QPointF* pts, int n, QRgb color, const QRect& reach, const TRamp* ramp = nullptr);
+    struct TRampColours;
+    TRampColours& Colours();
+    // Filled with color, or with ramp's colours when there is one: within, the pixels of its extent
+    // to fill (the rectangle of its corners).
+    void Fill(const QPointF* pts, int n, const QRectF& extent, const QRect& within, QRgb color, const TRamp* ramp = nullptr);
     void Outline(const QPointF* pts, int n, QRgb color, const QRect& within);
-    void Stroke(QPointF a, QPointF b, QRgb color, const QRect& within);
+    // ink: color scaled by each coverage 0..255, or none.
+    void Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within);
 
     QRect FBounds;
-    // color over the pixel at (x, y) with coverage 0..255, if within.
-    inline void Blend(int x, int y, QRgb color, int coverage, const QRect& within);
     // The pixel at (x, y) in the painter's pixels.
     QRgb* Pixel(int x, int y) const
     {
@@ -80,4 +84,10 @@ private:
     int FTilesAcross = 0;
     std::vector<char> FTouched;  // per tile, row by row of tiles
     std::vector<float> FArea;    // the fill's running sums, reused from shape to shape
+    std::vector<QPointF> FChords;  // an ellipse's, reused from ellipse to ellipse
+    std::unique_ptr<TRampColours> FRampColours;
+    // The last outlines' colour, how many outlines in a row had it, and it scaled by each coverage.
+    QRgb FInkColor = 0;
+    int FInkUses = 0;
+    std::array<QRgb, 256> FInk{};
 };

@@ -294,3 +294,83 @@ TEST(FaceLayer, ImagesLaidAtOnceGiveThePaintersPixels)
         EXPECT_LE(mostOff, c.MostOff);
     }
 }
+
+// What the layer keeps from shape to shape (an outline colour scaled by every coverage while
+// outlines share it, the colours of a gradient while shapes share its stops, given alike or copied
+// from one gradient) changes no pixel:
+// shapes sharing a pen or a gradient give exactly the pixels they give when a shape of other
+// colours is laid between each two of them.
+TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
+{
+    const int w = 200, h = 150;
+    auto ramp = [](QGradient& g, QColor from, QColor to) {
+        g.setColorAt(0, from);
+        g.setColorAt(0.4, QColor(90, 200, 30));
+        g.setColorAt(1, to);
+    };
+    QLinearGradient shared;
+    ramp(shared, QColor(250, 10, 10), QColor(10, 10, 250, 160));
+    struct TCase {
+        const char* Name;
+        std::function<void(TShape&)> Share;
+    };
+    const TCase cases[] = {
+        {"an opaque pen", [](TShape& s) { s.Pen = ThinPen(QColor(20, 30, 40)); }},
+        {"a see-through pen", [](TShape& s) { s.Pen = ThinPen(QColor(200, 40, 90, 130)); }},
+        {"the stops of a linear gradient, copied from one",
+         [&](TShape& s) {
+             if (s.Corners.empty() || s.Brush.style() == Qt::NoBrush)
+                 return;
+             QLinearGradient g = shared;
+             g.setStart(s.Corners[0]);
+             g.setFinalStop(s.Corners[0] + QPointF(7, 23));
+             s.Brush = QBrush(g);
+         }},
+        {"the stops of a radial gradient",
+         [&](TShape& s) {
+             if (!s.Corners.empty() || s.Brush.style() == Qt::NoBrush)
+                 return;
+             QRadialGradient g(s.Centre - QPointF(s.Rx / 3, s.Ry / 3), s.Rx * 1.2);
+             ramp(g, QColor(255, 255, 255), QColor(0, 60, 0));
+             s.Brush = QBrush(g);
+         }},
+    };
+    // Laid right of the picture: another pen, another gradient's stops.
+    QLinearGradient otherRamp(QPointF(w + 20, 0), QPointF(w + 30, 10));
+    ramp(otherRamp, QColor(0, 0, 0), QColor(255, 255, 0));
+    const QPointF apart[] = {QPointF(w + 22, 20), QPointF(w + 34, 25), QPointF(w + 26, 36)};
+    const QImage background = EveryLevel(w + 40, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TShape> shapes = DenseShapes(w, h, 4);
+        for (TShape& s : shapes) {
+            c.Share(s);
+            s.Clip = s.Clip.isEmpty() ? QRect(0, 0, w, h) : s.Clip & QRect(0, 0, w, h);
+        }
+        std::erase_if(shapes, [](const TShape& s) { return s.Clip.isEmpty(); });
+        auto lay = [&](bool laidApart) {
+            QImage picture = background;
+            QPainter p(&picture);
+            TFaceLayer layer(QRectF(0, 0, w + 40, h));
+            for (const TShape& s : shapes) {
+                if (laidApart)
+                    layer.Polygon(apart, 3, QBrush(otherRamp), ThinPen(QColor(250, 250, 250)));
+                if (s.Corners.empty())
+                    layer.Ellipse(s.Centre, s.Rx, s.Ry, s.Brush, s.Pen, s.Clip);
+                else
+                    layer.Polygon(s.Corners.data(), int(s.Corners.size()), s.Brush, s.Pen, s.Clip);
+            }
+            layer.Paint(p);
+            return picture;
+        };
+        const QImage shared = lay(false), alone = lay(true);
+        int changed = 0, differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                changed += shared.pixel(x, y) != background.pixel(x, y);
+                differing += shared.pixel(x, y) != alone.pixel(x, y);
+            }
+        EXPECT_GT(changed, w * h / 4);
+        EXPECT_EQ(differing, 0) << "of " << changed;
+    }
+}
