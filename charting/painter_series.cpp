@@ -277,6 +277,8 @@ public:
     // filled. Or margin inside instead of a quarter pixel.
     void AddConvex(const QPointF* t, int n, double margin = FillMargin)
     {
+        if (Narrower(t, n, 1 + 2 * margin))
+            return;
         double top = t[0].y(), bottom = top;
         for (int k = 1; k < n; ++k) {
             top = std::min(top, t[k].y());
@@ -394,6 +396,30 @@ private:
     }
     // The last row of that band.
     int BandEnd(int y) const { return std::min(FBounds.bottom(), FBounds.top() + ((y - FBounds.top()) / Band + 1) * Band - 1); }
+
+    // Whether the convex figure of n corners t is narrower than width across one of its sides: then
+    // it holds no square width on a side (a square is no narrower than its side in any direction),
+    // so no pixel grown by a margin of (width - 1) / 2 lies inside it. Most faces of dense boxes
+    // seen edge on are so, and would be looked at row by row for nothing. A millionth of a pixel
+    // to spare for the rounding of the rows' crossings.
+    static bool Narrower(const QPointF* t, int n, double width)
+    {
+        const double reach = width - 1e-6;
+        for (int k = 0; k < n; ++k) {
+            const QPointF a = t[k], side = t[(k + 1) % n] - a;
+            const double length2 = side.x() * side.x() + side.y() * side.y();
+            if (!(length2 > 0))
+                continue;
+            double farthest = 0;
+            for (int j = 0; j < n; ++j) {
+                const QPointF v = t[j] - a;
+                farthest = std::max(farthest, std::abs(side.x() * v.y() - side.y() * v.x()));
+            }
+            if (farthest * farthest < reach * reach * length2)
+                return true;
+        }
+        return false;
+    }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
     static void Across(const QPointF* t, int n, double y, double& left, double& right)
