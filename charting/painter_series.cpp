@@ -1376,6 +1376,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FBalls.clear();
     FCentres.clear();
     FPieces.clear();
+    FTasks.clear();
     TCover cover(PlotBounds(FLayout));
     auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs) {
         // The shafts filled by column, painted before the series' heads, cover what the series before
@@ -1569,21 +1570,20 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
     std::vector<char>& shown = FShown[s];
     shown.assign(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)), 0);
-    std::vector<QRectF> bars;
+    std::vector<QRectF>& bars = FTasks[s];
     g.GanttBars(sl->First, sl->Last, bars);
     for (QRectF& r : bars)
         r = Tame(r);
-    // Whether each task's colour is opaque: tasks mostly share a few colours, so the last one's is kept.
-    std::vector<char> opaque(bars.size());
+    // Whether a task's colour is opaque: tasks mostly share a few colours, so the last one's is kept.
     TColor seen = clNone;
     bool seenOpaque = false;
-    for (std::size_t k = 0; k < bars.size(); ++k) {
-        if (const TColor c = s->ValueColor(sl->First + static_cast<int>(k)); c != seen) {
+    auto opaqueColor = [&](int i) {
+        if (const TColor c = s->ValueColor(i); c != seen) {
             seen = c;
             seenOpaque = Color(c).alpha() == 255;
         }
-        opaque[k] = seenOpaque;
-    }
+        return seenOpaque;
+    };
     const auto& P = FLayout.Projection;
     const double z0 = sl->Z0, z1 = sl->Z1;
     // The bounds of each task's box on the screen (in a turned view, its eight corners each
@@ -1602,9 +1602,9 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     }
     const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
-    auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into) {
+    auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
         GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; },
-                        [&](int i) { return bounds[at(i)]; }, [&](int i) { return opaque[at(i)] != 0; }, into);
+                        [&](int i) { return bounds[at(i)]; }, opaque, into);
     };
     // The cover's rows are walked in parts, each by one of a few threads, a task shown when it (or
     // a face) can show in any part: the same as one walk over all the rows. A task hidden in a part
@@ -1616,9 +1616,13 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     if (parts.empty()) {
         std::vector<int> all(bars.size());
         std::iota(all.begin(), all.end(), sl->First);
-        walk(cover, all, shown);
+        walk(cover, all, shown, opaqueColor);
         return true;
     }
+    // The parts' threads look each task's up here (a system colour is the application's).
+    std::vector<char> opaque(bars.size());
+    for (std::size_t k = 0; k < bars.size(); ++k)
+        opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
     // Each part walks the tasks whose rows (and a pixel either side) reach into it.
     std::vector<std::vector<int>> partTasks(parts.size());
     for (std::size_t k = 0; k < bounds.size(); ++k) {
@@ -1631,7 +1635,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::atomic<std::size_t> nextPart = 0;
     OnHelpers(parts.size(), [&] {
         for (std::size_t k; (k = nextPart.fetch_add(1)) < parts.size();)
-            walk(parts[k], partTasks[k], partShown[k]);
+            walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; });
     });
     cover.Put(parts);
     for (const std::vector<char>& one : partShown)
@@ -3446,14 +3450,19 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // as the painter would, within a level or two.
     const bool layered = FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
                          TFaceLayer::Takes(QBrush(QLinearGradient()), pen);
-    std::vector<QRectF> bars;
-    g.GanttBars(sl->First, sl->Last, bars);
-    // Each task's colour, here (a system colour is the application's). Tasks mostly share a few
-    // colours: the last one's is kept.
+    const std::vector<QRectF> bars = Take(FTasks, s, [&] {
+        std::vector<QRectF> worked;
+        g.GanttBars(sl->First, sl->Last, worked);
+        return worked;
+    });
+    // Each shown task's colour, here (a system colour is the application's). Tasks mostly share a
+    // few colours: the last one's is kept.
     std::vector<QColor> colors(bars.size());
     TColor last = clNone;
     QColor color = Color(last);
     for (std::size_t k = 0; k < bars.size(); ++k) {
+        if (!shown[k])
+            continue;
         if (const TColor own = s->ValueColor(sl->First + static_cast<int>(k)); own != last) {
             last = own;
             color = Color(own);
