@@ -785,8 +785,15 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
 // more rows than Margin are laid on one layer.
 class TBandedQuads {
 public:
-    // Gathered in pieces (each by one thread at most), laid piece after piece.
-    explicit TBandedQuads(std::size_t pieces) : FPieces(pieces) {}
+    // Gathered in pieces (each by one thread at most), laid piece after piece over bounds.
+    TBandedQuads(std::size_t pieces, const QRectF& bounds)
+        : FAll(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
+          FCount(FAll.isEmpty() ? 1 : std::clamp(FAll.height() / MinBand, 1, Bands)),
+          FPieces(pieces)
+    {
+        for (TPiece& piece : FPieces)
+            piece.InBand.resize(static_cast<std::size_t>(FCount));
+    }
 
     void Add(std::size_t piece, const QPointF* corners, const QBrush& brush)
     {
@@ -798,47 +805,57 @@ public:
         TPiece& to = FPieces[piece];
         // The rows the quad may ink: the layer's stroker reaches up to two pixels beyond.
         const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
-        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, brush, from, last});
         to.Tallest = std::max(to.Tallest, last - from);
+        // Faces mostly share a few plain brushes (a colour's shades): each is kept once.
+        std::size_t kind = 0;
+        if (brush.gradient() || brush.style() == Qt::TexturePattern)
+            kind = to.Brushes.size();
+        while (kind < to.Brushes.size() && !(to.Brushes[kind].style() == brush.style() && to.Brushes[kind].color() == brush.color()))
+            ++kind;
+        if (kind == to.Brushes.size()) {
+            if (to.Brushes.size() >= KeptBrushes)
+                to.Brushes.clear();
+            kind = to.Brushes.size();
+            to.Brushes.push_back(brush);
+        }
+        const auto index = static_cast<std::uint32_t>(to.Quads.size());
+        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, to.Brushes[kind]});
+        for (int b = 0; b < FCount; ++b) {
+            const QRect rows = Band(b);
+            if (from <= rows.bottom() && last >= rows.top())
+                to.InBand[static_cast<std::size_t>(b)].push_back(index);
+        }
     }
 
-    void Lay(QPainter& p, const QRectF& bounds, const QPen& pen) const
+    void Lay(QPainter& p, const QPen& pen) const
     {
-        const QRect all = bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000));
+        if (FAll.isEmpty())
+            return;
         double tallest = 0;
         for (const TPiece& piece : FPieces)
             tallest = std::max(tallest, piece.Tallest);
-        if (all.isEmpty())
-            return;
-        const int count = tallest <= Margin ? std::clamp(all.height() / MinBand, 1, Bands) : 1;
-        if (count == 1) {
-            TFaceLayer layer(all);
+        if (FCount == 1 || tallest > Margin) {
+            TFaceLayer layer(FAll);
             for (const TPiece& piece : FPieces)
                 for (const TQuad& quad : piece.Quads)
                     layer.Polygon(quad.Corners.data(), 4, quad.Brush, pen);
             layer.Paint(p);
             return;
         }
-        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(count));
-        auto band = [&](int b) {
-            const int top = all.top() + all.height() * b / count, bottom = all.top() + all.height() * (b + 1) / count;
-            return QRect(all.left(), top, all.width(), bottom - top);
-        };
+        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
         std::atomic<int> next = 0;
         auto work = [&] {
-            for (int b; (b = next.fetch_add(1)) < count;) {
-                const QRect rows = band(b);
-                TFaceLayer& layer = layers[static_cast<std::size_t>(b)].emplace(rows.adjusted(0, -Margin, 0, Margin).intersected(all));
+            for (int b; (b = next.fetch_add(1)) < FCount;) {
+                TFaceLayer& layer = layers[static_cast<std::size_t>(b)].emplace(Band(b).adjusted(0, -Margin, 0, Margin).intersected(FAll));
                 for (const TPiece& piece : FPieces)
-                    for (const TQuad& quad : piece.Quads)
-                        if (quad.From <= rows.bottom() && quad.To >= rows.top())
-                            layer.Polygon(quad.Corners.data(), 4, quad.Brush, pen);
+                    for (std::uint32_t k : piece.InBand[static_cast<std::size_t>(b)])
+                        layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
             }
         };
-        OnHelpers(static_cast<std::size_t>(count), work);
-        for (int b = 0; b < count; ++b) {
+        OnHelpers(static_cast<std::size_t>(FCount), work);
+        for (int b = 0; b < FCount; ++b) {
             p.save();
-            p.setClipRect(band(b), Qt::IntersectClip);
+            p.setClipRect(Band(b), Qt::IntersectClip);
             layers[static_cast<std::size_t>(b)]->Paint(p);
             p.restore();
         }
@@ -850,15 +867,24 @@ private:
     static constexpr int Bands = 8;
     static constexpr int MinBand = 64;
     static constexpr int Margin = 48;
+    static constexpr std::size_t KeptBrushes = 12;
+    QRect Band(int b) const
+    {
+        const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
+        return QRect(FAll.left(), top, FAll.width(), bottom - top);
+    }
     struct TQuad {
         std::array<QPointF, 4> Corners;
         QBrush Brush;
-        double From, To;  // the rows it may ink
     };
     struct TPiece {
         std::vector<TQuad> Quads;
+        std::vector<QBrush> Brushes;
+        std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
         double Tallest = 0;
     };
+    QRect FAll;
+    int FCount;
     std::vector<TPiece> FPieces;
 };
 
@@ -3542,7 +3568,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     constexpr int stretch = 2048;
     const int count = sl->Last - sl->First + 1;
     const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
-    TBandedQuads layer(pieces);
+    TBandedQuads layer(pieces, PlotBounds(FLayout));
     std::atomic<std::size_t> next = 0;
     OnHelpers(pieces, [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
@@ -3551,7 +3577,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                   [&](const QPointF* corners, const QBrush& brush, const QRectF&) { layer.Add(k, corners, brush); });
         }
     });
-    layer.Lay(p, PlotBounds(FLayout), pen);
+    layer.Lay(p, pen);
 }
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s) const
