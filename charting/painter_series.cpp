@@ -776,13 +776,13 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
     }
 }
 
-// Quads of one pen to be laid on a face layer in order (a dense Gantt series' tasks or faces), laid
-// band by band on a few threads: the rows of the layer's bounds are cut into bands, each with a
-// layer of its own reaching Margin rows beyond it either side, on which every quad that reaches into
-// the band is laid whole; each layer is then blended onto the band's rows alone. A quad is laid on
-// a layer that holds all it touches, as on one layer over the whole bounds, and a pixel gets the
-// quads over it in the same order: the picture is one layer's, to the bit. Quads reaching over
-// more rows than Margin are laid on one layer.
+// Quads of one pen to be laid on a face layer in order (a dense Gantt series' faces), laid band by
+// band on a few threads: the rows of the layer's bounds are cut into bands, each with a layer of
+// its own reaching beyond it either side as far as the tallest quad, on which every quad that
+// reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
+// quad is laid on a layer that holds all it touches, as on one layer over the whole bounds, and a
+// pixel gets the quads over it in the same order: the picture is one layer's, to the bit. When a
+// quad reaches over more rows than Margin, all are laid on one layer.
 class TBandedQuads {
 public:
     // Gathered in pieces (each by one thread at most), laid piece after piece over bounds.
@@ -842,11 +842,13 @@ public:
             layer.Paint(p);
             return;
         }
+        // Each band's layer reaches as far beyond it as the tallest quad.
+        const int reach = static_cast<int>(std::ceil(tallest));
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
         std::atomic<int> next = 0;
         auto work = [&] {
             for (int b; (b = next.fetch_add(1)) < FCount;) {
-                TFaceLayer& layer = layers[static_cast<std::size_t>(b)].emplace(Band(b).adjusted(0, -Margin, 0, Margin).intersected(FAll));
+                TFaceLayer& layer = layers[static_cast<std::size_t>(b)].emplace(Band(b).adjusted(0, -reach, 0, reach).intersected(FAll));
                 for (const TPiece& piece : FPieces)
                     for (std::uint32_t k : piece.InBand[static_cast<std::size_t>(b)])
                         layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
