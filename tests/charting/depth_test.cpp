@@ -414,6 +414,18 @@ TReducedComparison CompareReduced(TChart& chart)
     return c;
 }
 
+// The chart painted reduced is the whole one within a level or two: no more than a thousandth as
+// many pixels as the series cover (c) differ by more than 4 levels.
+void ExpectWithinLevels(const TChart& chart, const TReducedComparison& c)
+{
+    const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
+    int off = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
+    EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
+}
+
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
 TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
 {
@@ -735,12 +747,7 @@ TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
                 continue;
             // Flat, nothing is left out that could show: the layer's tasks, shaded top to bottom, are
             // the painter's within a level or two.
-            const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
-            int off = 0;
-            for (int y = 0; y < whole.height(); ++y)
-                for (int x = 0; x < whole.width(); ++x)
-                    off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
-            EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
+            ExpectWithinLevels(chart, c);
         }
 }
 
@@ -774,14 +781,8 @@ TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
             ASSERT_GT(c.Covered, 50000);
             EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
             EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-            if (view != TView::Orthogonal)
-                continue;
-            const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
-            int off = 0;
-            for (int y = 0; y < whole.height(); ++y)
-                for (int x = 0; x < whole.width(); ++x)
-                    off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
-            EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
+            if (view == TView::Orthogonal)
+                ExpectWithinLevels(chart, c);
         }
 }
 
