@@ -67,7 +67,8 @@ constexpr int BallBand = 16;
 constexpr std::size_t RibbonPiece = 32;
 
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
-// dense areas' layers in 3D, turned Gantt boxes' bounds).
+// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, the cover of dense Gantt boxes in
+// parts), or lay its faces on layers of their own; only the calling thread paints.
 constexpr std::size_t Helpers = 4;
 
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
@@ -1647,7 +1648,8 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         walk(cover, all, shown, opaqueColor);
         return true;
     }
-    // The parts' threads look each task's up here (a system colour is the application's).
+    // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
+    // is the application's).
     std::vector<char> opaque(bars.size());
     for (std::size_t k = 0; k < bars.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
