@@ -443,6 +443,8 @@ private:
     mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
     // And the arrows' pieces it worked out, taken the same way.
     mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;
+    // And a Gantt series' tasks on the plot plane (pulled within reach, as Tame has them).
+    mutable std::unordered_map<const TChartSeries*, std::vector<QRectF>> FTasks;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

@@ -67,7 +67,8 @@ constexpr int BallBand = 16;
 constexpr std::size_t RibbonPiece = 32;
 
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
-// dense areas' layers in 3D, turned Gantt boxes' bounds).
+// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, the cover of dense Gantt boxes in
+// parts), or lay its faces on layers of their own; only the calling thread paints.
 constexpr std::size_t Helpers = 4;
 
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
@@ -83,6 +84,10 @@ void OnHelpers(std::size_t parts, const std::function<void()>& work)
     }
     work();
 }
+
+// Gantt series of this many tasks or more have the pass's cover walked in parts by a few threads
+// (see GanttShown).
+constexpr std::size_t GanttPartTasks = 4096;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -277,6 +282,8 @@ public:
     // filled. Or margin inside instead of a quarter pixel.
     void AddConvex(const QPointF* t, int n, double margin = FillMargin)
     {
+        if (Narrower(t, n, 1 + 2 * margin))
+            return;
         double top = t[0].y(), bottom = top;
         for (int k = 1; k < n; ++k) {
             top = std::min(top, t[k].y());
@@ -323,6 +330,38 @@ public:
                 continue;
             const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
             AddRow(y, Up(cx - half), Down(cx + half) - 1);
+        }
+    }
+
+    // The rows of the bounds in parts of Band rows and more, each a cover of its own (what is
+    // covered in those rows and nothing beyond them, so its tests and additions look at those rows
+    // alone), at most count of them (none when there are not two); and what the parts cover, put
+    // back.
+    std::vector<TCover> Parts(int count) const
+    {
+        std::vector<TCover> parts;
+        const int bands = (std::max(0, FBounds.height()) + Band - 1) / Band;
+        count = std::min(count, bands);
+        if (count < 2)
+            return parts;
+        for (int k = 0; k < count; ++k) {
+            const int from = bands * k / count, to = bands * (k + 1) / count;
+            const int top = FBounds.top() + from * Band, bottom = std::min(FBounds.bottom(), FBounds.top() + to * Band - 1);
+            TCover& part = parts.emplace_back(QRectF(QRect(QPoint(FBounds.left(), top), QPoint(FBounds.right(), bottom))));
+            std::copy_n(Row(top), part.FWords.size(), part.FWords.begin());
+            std::copy_n(FBands.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(from) * FWordsAcross), part.FBands.size(), part.FBands.begin());
+        }
+        return parts;
+    }
+    const QRect& Bounds() const { return FBounds; }
+    void Put(const std::vector<TCover>& parts)
+    {
+        for (const TCover& part : parts) {
+            if (part.FBounds.isEmpty())
+                continue;
+            const auto at = static_cast<std::size_t>(part.FBounds.top() - FBounds.top());
+            std::copy(part.FWords.begin(), part.FWords.end(), FWords.begin() + static_cast<std::ptrdiff_t>(at * FWordsAcross));
+            std::copy(part.FBands.begin(), part.FBands.end(), FBands.begin() + static_cast<std::ptrdiff_t>(at / Band * FWordsAcross));
         }
     }
 
@@ -394,6 +433,30 @@ private:
     }
     // The last row of that band.
     int BandEnd(int y) const { return std::min(FBounds.bottom(), FBounds.top() + ((y - FBounds.top()) / Band + 1) * Band - 1); }
+
+    // Whether the convex figure of n corners t is narrower than width across one of its sides: then
+    // it holds no square width on a side (a square is no narrower than its side in any direction),
+    // so no pixel grown by a margin of (width - 1) / 2 lies inside it. Most faces of dense boxes
+    // seen edge on are so, and would be looked at row by row for nothing. A millionth of a pixel
+    // to spare for the rounding of the rows' crossings.
+    static bool Narrower(const QPointF* t, int n, double width)
+    {
+        const double reach = width - 1e-6;
+        for (int k = 0; k < n; ++k) {
+            const QPointF a = t[k], side = t[(k + 1) % n] - a;
+            const double length2 = side.x() * side.x() + side.y() * side.y();
+            if (!(length2 > 0))
+                continue;
+            double farthest = 0;
+            for (int j = 0; j < n; ++j) {
+                const QPointF v = t[j] - a;
+                farthest = std::max(farthest, std::abs(side.x() * v.y() - side.y() * v.x()));
+            }
+            if (farthest * farthest < reach * reach * length2)
+                return true;
+        }
+        return false;
+    }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
     static void Across(const QPointF* t, int n, double y, double& left, double& right)
@@ -629,12 +692,14 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
 // every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
 // only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
 // colour is; reach how far its outline and smoothed edges reach out.
-// box(i) is the bounds of its box on the screen (bar(i) itself when flat).
+// box(i) is the bounds of its box on the screen (bar(i) itself when flat). Only the tasks listed are
+// looked at (in the order they are painted; shown is indexed from first).
 template <class Bar, class Box, class Opaque>
-void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, int last, double z0, double z1, double reach, Bar bar,
-                     Box box, Opaque opaque, std::vector<char>& shown)
+void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, const std::vector<int>& tasks, double z0, double z1, double reach,
+                     Bar bar, Box box, Opaque opaque, std::vector<char>& shown)
 {
-    for (int i = last; i >= first; --i) {
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
+        const int i = *task;
         const QRectF r = bar(i);
         if (cover.Hidden(box(i).adjusted(-reach, -reach, reach, reach)))
             continue;
@@ -711,6 +776,120 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
         draw(f, QBrush(c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)));
     }
 }
+
+// Quads of one pen to be laid on a face layer in order (a dense Gantt series' faces), laid band by
+// band on a few threads: the rows of the layer's bounds are cut into bands, each with a layer of
+// its own reaching beyond it either side as far as the tallest quad, on which every quad that
+// reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
+// quad is laid on a layer that holds all it touches, as on one layer over the whole bounds, and a
+// pixel gets the quads over it in the same order: the picture is one layer's, to the bit. When a
+// quad reaches over more rows than Margin, all are laid on one layer.
+class TBandedQuads {
+public:
+    // Gathered in pieces (each by one thread at most), laid piece after piece over bounds.
+    TBandedQuads(std::size_t pieces, const QRectF& bounds)
+        : FAll(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
+          FCount(FAll.isEmpty() ? 1 : std::clamp(FAll.height() / MinBand, 1, Bands)),
+          FPieces(pieces)
+    {
+        for (TPiece& piece : FPieces)
+            piece.InBand.resize(static_cast<std::size_t>(FCount));
+    }
+
+    void Add(std::size_t piece, const QPointF* corners, const QBrush& brush)
+    {
+        double top = corners[0].y(), bottom = top;
+        for (int k = 1; k < 4; ++k) {
+            top = std::min(top, corners[k].y());
+            bottom = std::max(bottom, corners[k].y());
+        }
+        TPiece& to = FPieces[piece];
+        // The rows the quad may ink: the layer's stroker reaches up to two pixels beyond.
+        const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
+        to.Tallest = std::max(to.Tallest, last - from);
+        // Faces mostly share a few plain brushes (a colour's shades): each is kept once.
+        std::size_t kind = 0;
+        if (brush.gradient() || brush.style() == Qt::TexturePattern)
+            kind = to.Brushes.size();
+        while (kind < to.Brushes.size() && !(to.Brushes[kind].style() == brush.style() && to.Brushes[kind].color() == brush.color()))
+            ++kind;
+        if (kind == to.Brushes.size()) {
+            if (to.Brushes.size() >= KeptBrushes)
+                to.Brushes.clear();
+            kind = to.Brushes.size();
+            to.Brushes.push_back(brush);
+        }
+        const auto index = static_cast<std::uint32_t>(to.Quads.size());
+        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, to.Brushes[kind]});
+        for (int b = 0; b < FCount; ++b) {
+            const QRect rows = Band(b);
+            if (from <= rows.bottom() && last >= rows.top())
+                to.InBand[static_cast<std::size_t>(b)].push_back(index);
+        }
+    }
+
+    void Lay(QPainter& p, const QPen& pen) const
+    {
+        if (FAll.isEmpty())
+            return;
+        double tallest = 0;
+        for (const TPiece& piece : FPieces)
+            tallest = std::max(tallest, piece.Tallest);
+        if (FCount == 1 || tallest > Margin) {
+            TFaceLayer layer(FAll);
+            for (const TPiece& piece : FPieces)
+                for (const TQuad& quad : piece.Quads)
+                    layer.Polygon(quad.Corners.data(), 4, quad.Brush, pen);
+            layer.Paint(p);
+            return;
+        }
+        // Each band's layer reaches as far beyond it as the tallest quad.
+        const int reach = static_cast<int>(std::ceil(tallest));
+        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
+        std::atomic<int> next = 0;
+        auto work = [&] {
+            for (int b; (b = next.fetch_add(1)) < FCount;) {
+                TFaceLayer& layer = layers[static_cast<std::size_t>(b)].emplace(Band(b).adjusted(0, -reach, 0, reach).intersected(FAll));
+                for (const TPiece& piece : FPieces)
+                    for (std::uint32_t k : piece.InBand[static_cast<std::size_t>(b)])
+                        layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
+            }
+        };
+        OnHelpers(static_cast<std::size_t>(FCount), work);
+        for (int b = 0; b < FCount; ++b) {
+            p.save();
+            p.setClipRect(Band(b), Qt::IntersectClip);
+            layers[static_cast<std::size_t>(b)]->Paint(p);
+            p.restore();
+        }
+    }
+
+private:
+    // Bands enough for a few threads to share out as they go, not so thin that most quads fall in
+    // two.
+    static constexpr int Bands = 8;
+    static constexpr int MinBand = 64;
+    static constexpr int Margin = 48;
+    static constexpr std::size_t KeptBrushes = 12;
+    QRect Band(int b) const
+    {
+        const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
+        return QRect(FAll.left(), top, FAll.width(), bottom - top);
+    }
+    struct TQuad {
+        std::array<QPointF, 4> Corners;
+        QBrush Brush;
+    };
+    struct TPiece {
+        std::vector<TQuad> Quads;
+        std::vector<QBrush> Brushes;
+        std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
+        double Tallest = 0;
+    };
+    QRect FAll;
+    int FCount;
+    std::vector<TPiece> FPieces;
+};
 
 }  // namespace
 
@@ -1226,6 +1405,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FBalls.clear();
     FCentres.clear();
     FPieces.clear();
+    FTasks.clear();
     TCover cover(PlotBounds(FLayout));
     auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs) {
         // The shafts filled by column, painted before the series' heads, cover what the series before
@@ -1419,42 +1599,78 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
     std::vector<char>& shown = FShown[s];
     shown.assign(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)), 0);
-    // Tasks mostly share a few colours: whether the last one seen is opaque is kept.
+    std::vector<QRectF>& bars = FTasks[s];
+    g.GanttBars(sl->First, sl->Last, bars);
+    for (QRectF& r : bars)
+        r = Tame(r);
+    // Whether a task's colour is opaque: tasks mostly share a few colours, so the last one's is kept.
     TColor seen = clNone;
     bool seenOpaque = false;
-    auto opaque = [&](int i) {
-        const TColor c = s->ValueColor(i);
-        if (c != seen) {
+    auto opaqueColor = [&](int i) {
+        if (const TColor c = s->ValueColor(i); c != seen) {
             seen = c;
             seenOpaque = Color(c).alpha() == 255;
         }
         return seenOpaque;
     };
-    std::vector<QRectF> bars;
-    g.GanttBars(sl->First, sl->Last, bars);
-    for (QRectF& r : bars)
-        r = Tame(r);
-    auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
     const auto& P = FLayout.Projection;
     const double z0 = sl->Z0, z1 = sl->Z1;
-    if (!FLayout.Is3D || P.Orthogonal) {
-        GanttTasksShown(P, FLayout.Is3D, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; },
-                        [&](int i) { return FLayout.Is3D ? ProjectedBox(P, bars[at(i)], z0, z1) : bars[at(i)]; }, opaque, shown);
+    // The bounds of each task's box on the screen (in a turned view, its eight corners each
+    // projected), worked out beforehand a stretch at a time by a few threads.
+    std::vector<QRectF> boxes;
+    if (FLayout.Is3D) {
+        boxes.resize(bars.size());
+        constexpr std::size_t stretch = 1024;
+        std::atomic<std::size_t> next = 0;
+        auto work = [&] {
+            for (std::size_t from; (from = next.fetch_add(stretch)) < bars.size();)
+                for (std::size_t k = from; k < std::min(bars.size(), from + stretch); ++k)
+                    boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+        };
+        OnHelpers(bars.size() / stretch + 1, work);
+    }
+    const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
+    auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
+    auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
+        GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; },
+                        [&](int i) { return bounds[at(i)]; }, opaque, into);
+    };
+    // The cover's rows are walked in parts, each by one of a few threads, a task shown when it (or
+    // a face) can show in any part: the same as one walk over all the rows. A task hidden in a part
+    // but shown in another covers in the first only pixels covered already (what it covers lies
+    // within what it may touch), so each part's rows end as one walk leaves them.
+    std::vector<TCover> parts;
+    if (FLayout.Is3D && bars.size() >= GanttPartTasks)
+        parts = cover.Parts(static_cast<int>(Helpers) * 2);
+    if (parts.empty()) {
+        std::vector<int> all(bars.size());
+        std::iota(all.begin(), all.end(), sl->First);
+        walk(cover, all, shown, opaqueColor);
         return true;
     }
-    // In a turned view a box's bounds take its eight corners each projected: worked out for all the
-    // tasks beforehand, a stretch at a time by a few threads.
-    std::vector<QRectF> boxes(bars.size());
-    constexpr std::size_t stretch = 1024;
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t from; (from = next.fetch_add(stretch)) < bars.size();)
-            for (std::size_t k = from; k < std::min(bars.size(), from + stretch); ++k)
-                boxes[k] = ProjectedBox(P, bars[k], z0, z1);
-    };
-    OnHelpers(bars.size() / stretch + 1, work);
-    GanttTasksShown(P, true, cover, sl->First, sl->Last, z0, z1, reach, [&](int i) { return bars[at(i)]; }, [&](int i) { return boxes[at(i)]; },
-                    opaque, shown);
+    // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
+    // is the application's).
+    std::vector<char> opaque(bars.size());
+    for (std::size_t k = 0; k < bars.size(); ++k)
+        opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
+    // Each part walks the tasks whose rows (and a pixel either side) reach into it.
+    std::vector<std::vector<int>> partTasks(parts.size());
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+        const double top = bounds[k].top() - reach - 1, bottom = bounds[k].bottom() + reach + 1;
+        for (std::size_t j = 0; j < parts.size(); ++j)
+            if (top <= parts[j].Bounds().bottom() + 1 && bottom >= parts[j].Bounds().top())
+                partTasks[j].push_back(sl->First + static_cast<int>(k));
+    }
+    std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
+    std::atomic<std::size_t> nextPart = 0;
+    OnHelpers(parts.size(), [&] {
+        for (std::size_t k; (k = nextPart.fetch_add(1)) < parts.size();)
+            walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; });
+    });
+    cover.Put(parts);
+    for (const std::vector<char>& one : partShown)
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            shown[k] = static_cast<char>(shown[k] | one[k]);
     return true;
 }
 
@@ -3286,79 +3502,110 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // The tasks of a dense series (flat, shaded rectangles; in 3D, their boxes' faces) are laid on a
     // layer and blended at once, on the chart's own pixels: the layer fills, shades and outlines each
     // as the painter would, within a level or two.
-    std::optional<TFaceLayer> layer;
-    if (FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
-        TFaceLayer::Takes(QBrush(QLinearGradient()), pen))
-        layer.emplace(PlotBounds(FLayout));
-    if (FLayout.Is3D)
-        p.setPen(pen);
-    QColor shaded;
-    std::array<QColor, 6> shades;
-    // Tasks mostly share a few colours: the last one's, and its ramp down a flat task, are kept.
+    const bool layered = FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
+                         TFaceLayer::Takes(QBrush(QLinearGradient()), pen);
+    const std::vector<QRectF> bars = Take(FTasks, s, [&] {
+        std::vector<QRectF> worked;
+        g.GanttBars(sl->First, sl->Last, worked);
+        return worked;
+    });
+    // Each shown task's colour, here (a system colour is the application's). Tasks mostly share a
+    // few colours: the last one's is kept.
+    std::vector<QColor> colors(bars.size());
     TColor last = clNone;
-    QColor c = Color(last);
-    QLinearGradient ramp;
-    std::vector<QRectF> bars;
-    g.GanttBars(sl->First, sl->Last, bars);
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        if (!shown[static_cast<std::size_t>(i - sl->First)])
+    QColor color = Color(last);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        if (!shown[k])
             continue;
-        const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
-        if (const TColor own = s->ValueColor(i); own != last) {
+        if (const TColor own = s->ValueColor(sl->First + static_cast<int>(k)); own != last) {
             last = own;
-            c = Color(own);
+            color = Color(own);
         }
-        if (FLayout.Is3D) {
-            unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
-            const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
-            if (denseTasks && c.alpha() == 255) {
-                const unsigned turned = FacesTurnedToViewer(all);
-                if (r.width() < 1 || r.height() < 1) {
-                    faces &= turned;
-                    outlined = FacesWithinOutline(all, faces, pen);
-                } else {
-                    faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
+        colors[k] = color;
+    }
+    // Tasks from to to (one past) that can show, each task or face handed to lay with its corners,
+    // brush and the task (in 3D, outlined with the pen too). The last colour's shades, and its ramp
+    // down a flat task, are kept.
+    auto tasks = [&](int from, int to, auto lay) {
+        QColor shaded;
+        std::array<QColor, 6> shades;
+        QLinearGradient ramp;
+        for (int i = from; i < to; ++i) {
+            if (!shown[static_cast<std::size_t>(i - sl->First)])
+                continue;
+            const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+            const QColor& c = colors[static_cast<std::size_t>(i - sl->First)];
+            if (FLayout.Is3D) {
+                unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
+                const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
+                if (denseTasks && c.alpha() == 255) {
+                    const unsigned turned = FacesTurnedToViewer(all);
+                    if (r.width() < 1 || r.height() < 1) {
+                        faces &= turned;
+                        outlined = FacesWithinOutline(all, faces, pen);
+                    } else {
+                        faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
+                    }
                 }
-            }
-            // Tasks of a series mostly share a colour: its shades are worked out once.
-            if (c != shaded) {
-                shaded = c;
-                for (std::size_t k = 0; k < shades.size(); ++k)
-                    shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
-            }
-            PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
-                if (layer) {
-                    layer->Polygon(f.Screen, 4, brush, pen);
-                    return;
-                }
-                p.setBrush(brush);
-                p.drawPolygon(f.Screen, 4);
-            });
-        } else {
-            // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-            QBrush brush(Qt::NoBrush);
-            if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
+                // Tasks of a series mostly share a colour: its shades are worked out once.
                 if (c != shaded) {
                     shaded = c;
-                    shades[0] = Shade(c, 1.25);
-                    ramp.setStops({{0.0, shades[0]}, {1.0, c}});
+                    for (std::size_t k = 0; k < shades.size(); ++k)
+                        shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
                 }
-                ramp.setStart(r.topLeft());
-                ramp.setFinalStop(r.bottomLeft());
-                brush = QBrush(ramp);
-            }
-            if (layer) {
+                PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes,
+                              [&](const TBoxFace& f, const QBrush& brush) { lay(f.Screen, brush, r); });
+            } else {
+                // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
+                QBrush brush(Qt::NoBrush);
+                if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
+                    if (c != shaded) {
+                        shaded = c;
+                        shades[0] = Shade(c, 1.25);
+                        ramp.setStops({{0.0, shades[0]}, {1.0, c}});
+                    }
+                    ramp.setStart(r.topLeft());
+                    ramp.setFinalStop(r.bottomLeft());
+                    brush = QBrush(ramp);
+                }
                 const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
-                layer->Polygon(corners, 4, brush, pen);
-                continue;
+                lay(corners, brush, r);
             }
-            p.setPen(pen);
-            p.setBrush(brush);
-            p.drawRect(r);
         }
+    };
+    if (!layered) {
+        p.setPen(pen);
+        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const QBrush& brush, const QRectF& r) {
+            p.setBrush(brush);
+            if (FLayout.Is3D)
+                p.drawPolygon(corners, 4);
+            else
+                p.drawRect(r);
+        });
+        return;
     }
-    if (layer)
-        layer->Paint(p);
+    // Flat, the tasks are laid as they come: each task's own ramp makes them dear to keep.
+    if (!FLayout.Is3D) {
+        TFaceLayer flat(PlotBounds(FLayout));
+        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const QBrush& brush, const QRectF&) { flat.Polygon(corners, 4, brush, pen); });
+        flat.Paint(p);
+        return;
+    }
+    // In 3D the faces are gathered a stretch of tasks at a time by a few threads, then laid in
+    // order band by band.
+    constexpr int stretch = 2048;
+    const int count = sl->Last - sl->First + 1;
+    const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
+    TBandedQuads layer(pieces, PlotBounds(FLayout));
+    std::atomic<std::size_t> next = 0;
+    OnHelpers(pieces, [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
+            const int from = sl->First + static_cast<int>(k) * stretch;
+            tasks(from, std::min(sl->Last + 1, from + stretch),
+                  [&](const QPointF* corners, const QBrush& brush, const QRectF&) { layer.Add(k, corners, brush); });
+        }
+    });
+    layer.Lay(p, pen);
 }
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s) const

@@ -414,6 +414,18 @@ TReducedComparison CompareReduced(TChart& chart)
     return c;
 }
 
+// The chart painted reduced is the whole one within a level or two: no more than a thousandth as
+// many pixels as the series cover (c) differ by more than 4 levels.
+void ExpectWithinLevels(const TChart& chart, const TReducedComparison& c)
+{
+    const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
+    int off = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
+    EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
+}
+
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
 TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
 {
@@ -735,12 +747,42 @@ TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
                 continue;
             // Flat, nothing is left out that could show: the layer's tasks, shaded top to bottom, are
             // the painter's within a level or two.
-            const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
-            int off = 0;
-            for (int y = 0; y < whole.height(); ++y)
-                for (int x = 0; x < whole.width(); ++x)
-                    off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
-            EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
+            ExpectWithinLevels(chart, c);
+        }
+}
+
+// Gantt series in 3D dense enough for their faces to be laid on a layer, but not for any face to be
+// left out, and long enough for the cover to be walked in parts: on a plot tall enough for both to
+// run in bands of rows, in one colour and a colour per task, with a pen and without. Nothing that
+// could show is left out: the picture keeps the whole one's pixels as the tolerance has it, and
+// orthogonal (upright outlines, which the layer strokes as the painter does) differs from it by
+// no more than a level or two, across the bands' edges too.
+TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
+{
+    for (TView view : {TView::Orthogonal, TView::Rotated})
+        for (bool each : {false, true}) {
+            SCOPED_TRACE(testing::Message() << ViewName(view) << (each ? ", a colour per task" : ", one colour"));
+            TChart chart;
+            Bare(chart, 700, 320);
+            SetView(chart, view);
+            std::mt19937 random(17);
+            std::uniform_real_distribution<double> at(0, 4500), value(-100, 100), length(0, 60);
+            for (int width : {1, 0, 1}) {
+                auto* gantt = new TGanttSeries(&chart);
+                chart.AddSeries(gantt);
+                gantt->Pointer->Pen->Visible = width > 0;
+                gantt->ColorEachPoint = each;
+                for (int p = 0; p < 4500; ++p) {
+                    const double start = at(random);
+                    gantt->AddGantt(start, start + length(random), value(random));
+                }
+            }
+            const TReducedComparison c = CompareReduced(chart);
+            ASSERT_GT(c.Covered, 50000);
+            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+            if (view == TView::Orthogonal)
+                ExpectWithinLevels(chart, c);
         }
 }
 
