@@ -198,6 +198,30 @@ public:
         }
     }
 
+    // The rows of pixel column x from y0 to y1 that are not covered, added to runs as [from, to)
+    // (none outside the bounds: what lies there is clipped away).
+    void OpenRuns(int x, int y0, int y1, std::vector<std::pair<int, int>>& runs) const
+    {
+        if (x < FBounds.left() || x > FBounds.right())
+            return;
+        y0 = std::max(y0, FBounds.top());
+        y1 = std::min(y1, FBounds.bottom());
+        const std::size_t word = static_cast<std::size_t>(x - FBounds.left()) / 64;
+        const std::uint64_t bit = std::uint64_t(1) << ((x - FBounds.left()) % 64);
+        for (int y = y0; y <= y1; ++y) {
+            if (FBands[static_cast<std::size_t>((y - FBounds.top()) / Band) * FWordsAcross + word] & bit) {
+                y = BandEnd(y);
+                continue;
+            }
+            if (Row(y)[word] & bit)
+                continue;
+            if (!runs.empty() && runs.back().second == y)
+                runs.back().second = y + 1;
+            else
+                runs.emplace_back(y, y + 1);
+        }
+    }
+
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
     bool HiddenEllipse(const QRectF& e, QRect* uncovered = nullptr) const
     {
@@ -1227,23 +1251,87 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FCentres.clear();
     FPieces.clear();
     TCover cover(PlotBounds(FLayout));
-    auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs) {
+    auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
+        // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
+        // not covered yet, and those with no such row are left out. An opaque one covers what lies
+        // before it where it covers a pixel column whole between its ends: a pixel it leaves a part
+        // of, others over it may not fill.
+        const double w = ShaftWidth(s) / 2;
+        const QRect plot = PlotBounds(FLayout).toAlignedRect();
+        const std::size_t across = static_cast<std::size_t>(std::max(0, plot.width()));
+        filled.Passed = true;
+        TShaftLayer::TOpen& open = filled.OpenColumns;
+        open.Left = plot.left();
+        // The pixels each shaft may touch: its columns and rows.
+        auto reach = [&](QPointF a, QPointF b, int& x0, int& x1, int& y0, int& y1) {
+            x0 = std::max(plot.left(), static_cast<int>(std::floor(std::min(a.x(), b.x()) - 1.01 * w)));
+            x1 = std::min(plot.right(), static_cast<int>(std::floor(std::max(a.x(), b.x()) + 1.01 * w)));
+            y0 = static_cast<int>(std::floor(std::min(a.y(), b.y()) - w));
+            y1 = static_cast<int>(std::floor(std::max(a.y(), b.y()) + w));
+        };
+        std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
+        for (const auto& [a, b] : shafts) {
+            int x0, x1, y0, y1;
+            reach(a, b, x0, x1, y0, y1);
+            for (int x = x0; x <= x1; ++x) {
+                const auto at = static_cast<std::size_t>(x - plot.left());
+                low[at] = std::min(low[at], y0);
+                high[at] = std::max(high[at], y1);
+            }
+        }
+        open.Begin.assign(across + 1, 0);
+        open.Rows.clear();
+        for (std::size_t at = 0; at < across; ++at) {
+            open.Begin[at] = open.Rows.size();
+            if (low[at] <= high[at])
+                cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], open.Rows);
+        }
+        open.Begin[across] = open.Rows.size();
+        std::vector<std::array<int, 3>> solid;  // a pixel column and its rows [from, to)
+        const bool opaque = Color(s->SeriesColor).alpha() == 255;
+        for (const auto& [a, b] : shafts) {
+            int x0, x1, y0, y1;
+            reach(a, b, x0, x1, y0, y1);
+            bool shows = false;
+            for (int x = x0; x <= x1 && !shows; ++x) {
+                const auto at = static_cast<std::size_t>(x - plot.left());
+                const auto first = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at]);
+                const auto last = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at + 1]);
+                // The first run that ends below the shaft's top.
+                const auto run = std::upper_bound(first, last, y0, [](int y, const std::pair<int, int>& r) { return y < r.second; });
+                shows = run != last && run->first <= y1;
+            }
+            if (!shows)
+                continue;
+            filled.Laid.emplace_back(a, b);
+            const int column = static_cast<int>(std::ceil(std::max(a.x(), b.x()) - w));
+            if (opaque && std::min(a.x(), b.x()) + w >= column + 1) {
+                const int from = static_cast<int>(std::ceil(std::min(a.y(), b.y()))), to = static_cast<int>(std::floor(std::max(a.y(), b.y())));
+                if (from < to)
+                    solid.push_back({column, from, to});
+            }
+        }
+        std::sort(solid.begin(), solid.end());
+        for (std::size_t k = 0; k < solid.size();) {
+            std::array<int, 3> run = solid[k];
+            for (++k; k < solid.size() && solid[k][0] == run[0] && solid[k][1] <= run[2]; ++k)
+                run[2] = std::max(run[2], solid[k][2]);
+            cover.Add(QRectF(run[0], run[1], 1, run[2] - run[1]));
+        }
+    };
+    auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // The shafts filled by column, painted before the series' heads, cover what the series before
         // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
         // column lies inside the figure only with its neighbours).
         if (stairs.Ends.empty())
             return;
         TShaftStairs& filled = FStairs[s] = std::move(stairs);
-        // Of stairs filled at once, the rows of each band (flat or orthogonal) or of each stair (on
-        // a face layer) that are not covered already.
         if (AtOnce(filled)) {
-            filled.Open.resize(filled.Columns.size());
-            for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
-                for (std::size_t c = from; c < filled.Ends[t]; ++c) {
-                    TShaftStairs::TOpenRows& open = filled.Open[c];
-                    cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
-                }
-        } else if (ManyShafts(filled)) {
+            layShafts(s, filled, shafts);
+            return;
+        }
+        // Of stairs laid on a face layer, the rows of each that are not covered already.
+        if (ManyShafts(filled)) {
             filled.OpenStairs.resize(filled.Ends.size());
             for (std::size_t t = 0; t < filled.Ends.size(); ++t) {
                 TShaftStairs::TOpenRows& open = filled.OpenStairs[t];
@@ -1322,6 +1410,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     };
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
+    std::vector<std::pair<QPointF, QPointF>> shafts;
     TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
@@ -1330,36 +1419,43 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
             // Arrow heads are looked at straight from the arrows' pieces: a dense series has
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
-            // left only the pieces it draws something of: a head that can show, a shaft not filled
-            // by column.
+            // left only the pieces it draws something of: a head that can show (Shown's bit 0), a
+            // shaft not filled by column that can show (bit 1).
             // One walk over the pieces, from the last: the shafts' reaches (as ShaftStairs has
             // them), the heads that show, the pieces kept.
             const TChartSeries* s = order[k];
             ArrowPieces(s, pieces);
             const THeadLook look = HeadLook(s);
             const bool byColumn = FilledByColumn(s);  // as FilledByColumn(s, piece), asked once
+            const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
             reaches.clear();
+            shafts.clear();
             QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
-                const bool column = byColumn && Upright(piece);
-                if (column)
+                const bool column = byColumn && ColumnShaft(piece);
+                if (column) {
                     reaches.push_back(ShaftReach(piece));
+                    shafts.emplace_back(piece.A, piece.Neck);
+                }
                 HeadCorners(piece, look.HalfWidth, corners);
                 const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
                 if (head && HeadOpaque(s, look, piece))
                     cover.AddConvex(corners, 3, TightMargin);
-                if (head || !column) {
+                // A shaft drawn on its own is drawn before its head and every head after it.
+                const bool shaft = !column && piece.A != piece.Neck &&
+                                   !cover.Hidden(QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach));
+                if (head || shaft) {
                     drawn.push_back(piece);
-                    shown.push_back(head);
+                    shown.push_back(static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
                 }
             }
             std::reverse(reaches.begin(), reaches.end());
             std::reverse(drawn.begin(), drawn.end());
             std::reverse(shown.begin(), shown.end());
-            coverShafts(s, ShaftStairs(s, reaches));
+            coverShafts(s, ShaftStairs(s, reaches), shafts);
             continue;
         }
         if (hide && MarkerCovers(order[k], markers)) {
@@ -3344,7 +3440,24 @@ bool TChartPainter::FilledByColumn(const TChartSeries* s) const
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
 {
-    return FilledByColumn(s) && Upright(piece);
+    return FilledByColumn(s) && ColumnShaft(piece);
+}
+
+bool TChartPainter::ColumnShaft(const TArrowPiece& piece) const
+{
+    // Flat or orthogonal a shaft is laid as it is stroked (TShaftLayer), where the layer takes it;
+    // in a turned view only a long one goes into a staircase (a short one's round ends are too
+    // large a part of it).
+    if (FLayout.Is3D && !FLayout.Orthogonal)
+        return Upright(piece) && QLineF(piece.A, piece.Neck).length() >= LongShaft;
+    return Upright(piece) && TShaftLayer::Takes(piece.A, piece.Neck);
+}
+
+double TChartPainter::ShaftWidth(const TChartSeries* s) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const QPen outline = arrow ? Pen(*arrow->Pointer->Pen) : QPen(Qt::NoPen);
+    return std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
 }
 
 TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const
@@ -3355,7 +3468,7 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     thread_local std::vector<TShaftColumn> reaches;
     reaches.clear();
     for (const TArrowPiece& piece : pieces)
-        if (Upright(piece))
+        if (ColumnShaft(piece))
             reaches.push_back(ShaftReach(piece));
     return ShaftStairs(s, reaches);
 }
@@ -3401,8 +3514,7 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
             runs.push_back(r);
         }
     }
-    const QPen outline = Pen(*arrow->Pointer->Pen);
-    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    const double shaftWidth = ShaftWidth(s);
     stairs.Z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     for (std::size_t from = 0; from < runs.size();) {
         const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), stairs.Z);
@@ -3433,16 +3545,6 @@ QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) co
     return staircase;
 }
 
-QRectF TChartPainter::ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const
-{
-    // As Staircase has the stair's ends.
-    const TShaftColumn& run = stairs.Columns[c];
-    const double left = c == from ? run.Left - w : run.Column;
-    const double right = c + 1 == to ? run.Right + w : run.Column + 1;
-    const auto& P = FLayout.Projection;
-    return QRectF(P.Map(left, run.Low - w, stairs.Z), P.Map(right, run.High + w, stairs.Z)).normalized();
-}
-
 bool TChartPainter::ManyShafts(const TShaftStairs& stairs)
 {
     return stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size();
@@ -3451,43 +3553,6 @@ bool TChartPainter::ManyShafts(const TShaftStairs& stairs)
 bool TChartPainter::AtOnce(const TShaftStairs& stairs) const
 {
     return ManyShafts(stairs) && (!FLayout.Is3D || FLayout.Orthogonal);
-}
-
-void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
-{
-    // The stairs blended at once: the rasteriser would go over every row of a figure as tall as the
-    // plot and as wide, band by band. A stair is its columns' bands side by side; flat and orthogonal,
-    // each band stays a rectangle on the screen and the layer gives each pixel the share of it the
-    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide). Of a
-    // band only the rows the repaint's pass found open are filled: the rest of its pixels are
-    // covered by what is painted later, and a pixel of an open row gets the same share of it.
-    std::vector<std::vector<QRectF>> bands(stairs.Ends.size());
-    QRectF bounds;
-    auto add = [&](std::vector<QRectF>& stair, const QRectF& band, int from, int to) {
-        const QRectF part(QPointF(band.left(), std::max<double>(band.top(), from)), QPointF(band.right(), std::min<double>(band.bottom(), to)));
-        if (part.height() > 0) {
-            stair.push_back(part);
-            bounds |= part;
-        }
-    };
-    for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++]) {
-        const std::size_t to = stairs.Ends[k];
-        for (std::size_t c = from; c < to; ++c) {
-            const QRectF band = ShaftBand(stairs, from, to, c, stairs.HalfWidths[k]);
-            if (stairs.Open.empty()) {
-                bands[k].push_back(band);
-                bounds |= band;
-                continue;
-            }
-            const TShaftStairs::TOpenRows& open = stairs.Open[c];
-            add(bands[k], band, open.From, open.To);
-            add(bands[k], band, open.From2, open.To2);
-        }
-    }
-    TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
-    for (const std::vector<QRectF>& stair : bands)
-        layer.FillSideBySide(stair);
-    layer.Paint(p);
 }
 
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
@@ -3499,7 +3564,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         return;
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const QPen outline = Pen(*arrow->Pointer->Pen);
-    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    const double shaftWidth = ShaftWidth(s);
     std::vector<TArrowPiece> pieces;
     if (auto known = FPieces.find(s); known != FPieces.end()) {
         pieces = std::move(known->second);
@@ -3514,11 +3579,15 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
     // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
     // them denser than the pixels, on the chart's own pixels, are blended at once: flat or
-    // orthogonal by column (PaintShaftColumns), in a turned view as figures on the face layer the
-    // heads are laid on (the staircases' pixels within a level or two; a chart of fewer shafts
-    // paints its staircases as before). All shafts are drawn before the heads.
-    for (const TArrowPiece& piece : pieces) {
-        if (FilledByColumn(s, piece))
+    // orthogonal each shaft as it is stroked, pixel column by pixel column (TShaftLayer: within a
+    // few levels, the shafts' overlaps and round ends as painting them one by one gives), in a
+    // turned view the staircases as figures on the face layer the heads are laid on (their pixels
+    // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
+    // are drawn before the heads.
+    const std::vector<char>& shown = Shown(s);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const TArrowPiece& piece = pieces[k];
+        if (FilledByColumn(s, piece) || !(shown[k] & 2))
             continue;
         QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);
@@ -3532,7 +3601,6 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    const std::vector<char>& shown = Shown(s);
     const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
     // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
     // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
@@ -3544,7 +3612,16 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (layerStairs || layerHeads)
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
     if (AtOnce(stairs) && ownPixels) {
-        PaintShaftColumns(p, stairs, Color(s->SeriesColor));
+        TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
+        if (stairs.Passed) {
+            for (const auto& [a, b] : stairs.Laid)
+                shafts.Add(a, b);
+        } else {
+            for (const TArrowPiece& piece : pieces)
+                if (ColumnShaft(piece))
+                    shafts.Add(piece.A, piece.Neck);
+        }
+        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr);
     } else if (!stairs.Ends.empty()) {
         const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);
@@ -3571,7 +3648,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (!layerHeads)
         p.setPen(outline);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (!shown[k])
+        if (!(shown[k] & 1))
             continue;
         const TArrowPiece& piece = pieces[k];
         const QBrush brush(Color(s->ValueColor(piece.Index)), style);
