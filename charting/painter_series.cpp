@@ -1251,13 +1251,13 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FCentres.clear();
     FPieces.clear();
     TCover cover(PlotBounds(FLayout));
+    const QRect plot = PlotBounds(FLayout).toAlignedRect();
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
         // before it where it covers a pixel column whole between its ends: a pixel it leaves a part
         // of, others over it may not fill.
         const double w = ShaftWidth(s) / 2;
-        const QRect plot = PlotBounds(FLayout).toAlignedRect();
         const std::size_t across = static_cast<std::size_t>(std::max(0, plot.width()));
         filled.Passed = true;
         TShaftLayer::TOpen& open = filled.OpenColumns;
@@ -1411,6 +1411,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
     std::vector<std::pair<QPointF, QPointF>> shafts;
+    std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
@@ -1455,6 +1456,23 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::reverse(reaches.begin(), reaches.end());
             std::reverse(drawn.begin(), drawn.end());
             std::reverse(shown.begin(), shown.end());
+            // Flat or orthogonal, shafts denser than the pixel columns they run along are laid by
+            // pixel column at once without working out their stairs.
+            if (!shafts.empty() && (!FLayout.Is3D || FLayout.Orthogonal)) {
+                columns.assign(columns.size(), 0);
+                std::size_t distinct = 0;
+                for (const auto& [a, b] : shafts) {
+                    const double x = std::floor((a.x() + b.x()) / 2) - plot.left();
+                    if (x >= 0 && x < static_cast<double>(columns.size()) && !columns[static_cast<std::size_t>(x)]) {
+                        columns[static_cast<std::size_t>(x)] = 1;
+                        ++distinct;
+                    }
+                }
+                if (distinct > ManyShaftColumns && shafts.size() > 2 * distinct) {
+                    layShafts(s, FStairs[s], shafts);
+                    continue;
+                }
+            }
             coverShafts(s, ShaftStairs(s, reaches), shafts);
             continue;
         }
@@ -1649,7 +1667,6 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
         return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
-    pieces.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
     const TChartProjection& P = FLayout.Projection;
     // The ends straight from the values, as g.Arrow has them (unless an index is out of their range).
     const std::vector<double>& x0 = arrow->StartXValues->Values();
@@ -1660,19 +1677,33 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     // Most points are in reach already: only the others go through Tame.
     auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
     const bool flat = !FLayout.Is3D;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
-        const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
-        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
-        if (len < 1e-9)
-            continue;
-        const QPointF u(dx / len, dy / len);
-        // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
-        // a head's length in a turned view).
-        const double along = 1 - std::min(headL, len) / len;
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
-    }
+    // Pure geometry, a stretch at a time on a few threads; an arrow of no length has none (its
+    // index is left out after).
+    constexpr int none = std::numeric_limits<int>::min();
+    pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
+    constexpr int stretch = 4096;
+    std::atomic<int> next = sl->First;
+    auto work = [&] {
+        for (int from; (from = next.fetch_add(stretch)) <= sl->Last;)
+            for (int i = from; i <= std::min(sl->Last, from + stretch - 1); ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
+                const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
+                const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
+                const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
+                if (len < 1e-9) {
+                    piece.Index = none;
+                    continue;
+                }
+                const QPointF u(dx / len, dy / len);
+                // The neck in the plane: as far along the plane's arrow as on the screen's (near
+                // enough for a head's length in a turned view).
+                const double along = 1 - std::min(headL, len) / len;
+                piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
+            }
+    };
+    OnHelpers(pieces.size() / stretch + 1, work);
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TArrowPiece& piece) { return piece.Index == none; }), pieces.end());
 }
 
 TChartPainter::THeadLook TChartPainter::HeadLook(const TChartSeries* s) const
@@ -3611,7 +3642,15 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     std::optional<TFaceLayer> layer;
     if (layerStairs || layerHeads)
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
-    if (AtOnce(stairs) && ownPixels) {
+    if (stairs.Passed && !ownPixels) {
+        // Laid by the pass, but the painter cannot take a layer: the shafts that can show one by one.
+        for (const auto& [a, b] : stairs.Laid) {
+            QPen shaft(Color(s->SeriesColor), shaftWidth);
+            shaft.setCapStyle(Qt::RoundCap);
+            p.setPen(shaft);
+            p.drawLine(a, b);
+        }
+    } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
         TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
         if (stairs.Passed) {
             for (const auto& [a, b] : stairs.Laid)
