@@ -328,6 +328,26 @@ public:
             AddRow(y, x0, x1);
     }
 
+    // Rows y0 to y1 of pixel column x, wholly inside an opaque shape: as Add, each band's word
+    // worked out once (the columns of dense shafts run down the plot).
+    void AddColumn(int x, int y0, int y1)
+    {
+        y0 = std::max(y0, FBounds.top());
+        y1 = std::min(y1, FBounds.bottom());
+        if (x < FBounds.left() || x > FBounds.right() || y0 > y1)
+            return;
+        const std::size_t word = static_cast<std::size_t>(x - FBounds.left()) / 64;
+        const std::uint64_t bit = std::uint64_t(1) << ((x - FBounds.left()) % 64);
+        for (int y = y0; y <= y1; ++y)
+            FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross + word] |= bit;
+        for (int band = (y0 - FBounds.top()) / Band; band <= (y1 - FBounds.top()) / Band; ++band) {
+            std::uint64_t all = ~std::uint64_t(0);
+            for (int r = band * Band; r < std::min(FBounds.height(), (band + 1) * Band) && all; ++r)
+                all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + word];
+            FBands[static_cast<std::size_t>(band) * FWordsAcross + word] = all;
+        }
+    }
+
     // The pixels wholly inside the opaque ellipse inscribed in e: row by row, within its narrowest part.
     void AddEllipse(const QRectF& e)
     {
@@ -1316,7 +1336,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::array<int, 3> run = solid[k];
             for (++k; k < solid.size() && solid[k][0] == run[0] && solid[k][1] <= run[2]; ++k)
                 run[2] = std::max(run[2], solid[k][2]);
-            cover.Add(QRectF(run[0], run[1], 1, run[2] - run[1]));
+            cover.AddColumn(run[0], run[1], run[2] - 1);
         }
     };
     auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
