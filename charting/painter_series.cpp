@@ -3500,7 +3500,7 @@ bool TChartPainter::ColumnShaft(const TArrowPiece& piece) const
     // in a turned view only a long one goes into a staircase (a short one's round ends are too
     // large a part of it).
     if (FLayout.Is3D && !FLayout.Orthogonal)
-        return Upright(piece) && QLineF(piece.A, piece.Neck).length() >= LongShaft;
+        return Upright(piece) && QPointF::dotProduct(piece.Neck - piece.A, piece.Neck - piece.A) >= LongShaft * LongShaft;
     return Upright(piece) && TShaftLayer::Takes(piece.A, piece.Neck);
 }
 
