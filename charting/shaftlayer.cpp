@@ -1,5 +1,6 @@
 #include "charting/shaftlayer.h"
 
+#include "charting/spanlayer.h"
 #include "charting/tiles.h"
 
 #include <QImage>
@@ -269,10 +270,7 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
         for (int t = first / tile; t <= last / tile && first <= last; ++t)
             touched[static_cast<std::size_t>(t) * static_cast<std::size_t>(tilesAcross) + static_cast<std::size_t>(x / tile)] = 1;
     }
-    std::array<QRgb, 256> shade;  // the colour at each level of cover, premultiplied
-    for (int a = 0; a < 256; ++a)
-        shade[static_cast<std::size_t>(a)] =
-            qRgba((FColor.red() * a + 127) / 255, (FColor.green() * a + 127) / 255, (FColor.blue() * a + 127) / 255, a);
+    const std::array<QRgb, 256> shade = TSpanLayer::Shades(FColor);
     QImage image;
     ForTouchedRuns(touched, tilesAcross, tile, FBounds.size(), [&](const QRect& run) {
         if (image.width() < run.width() || image.height() != run.height())
