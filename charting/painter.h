@@ -297,8 +297,8 @@ private:
         TShaftLayer::TOpen OpenColumns;
     };
     // Whether the shaft of a piece of s is filled with its column: the series' shafts may be (all of
-    // one colour) and the piece's runs along a pixel column of the plot.
-    bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
+    // one colour, and flat or orthogonal not too wide) and the piece's runs along a pixel column of
+    // the plot (ColumnShaft).
     bool FilledByColumn(const TChartSeries* s) const;
     static bool Upright(const TArrowPiece& piece) { return std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25; }
     // The piece's shaft is filled by column when its series' are.

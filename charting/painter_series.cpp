@@ -1447,7 +1447,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             const TChartSeries* s = order[k];
             ArrowPieces(s, pieces);
             const THeadLook look = HeadLook(s);
-            const bool byColumn = FilledByColumn(s);  // as FilledByColumn(s, piece), asked once
+            const bool byColumn = FilledByColumn(s);  // asked once, as the painting does
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
@@ -3486,12 +3486,9 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s) const
 {
-    return Reduce && !s->ColorEachPoint && !s->HasPointColors();
-}
-
-bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
-{
-    return FilledByColumn(s) && ColumnShaft(piece);
+    // Flat or orthogonal the layer the shafts go on takes pens up to a width.
+    return Reduce && !s->ColorEachPoint && !s->HasPointColors() &&
+           ((FLayout.Is3D && !FLayout.Orthogonal) || ShaftWidth(s) <= 2 * TShaftLayer::WidestHalf);
 }
 
 bool TChartPainter::ColumnShaft(const TArrowPiece& piece) const
@@ -3636,9 +3633,10 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
     // are drawn before the heads.
     const std::vector<char>& shown = Shown(s);
+    const bool byColumn = FilledByColumn(s);  // asked once: it looks at the series' colours
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const TArrowPiece& piece = pieces[k];
-        if (FilledByColumn(s, piece) || !(shown[k] & 2))
+        if ((byColumn && ColumnShaft(piece)) || !(shown[k] & 2))
             continue;
         QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);

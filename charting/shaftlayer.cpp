@@ -110,7 +110,7 @@ TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& co
     else
         FSteps.assign(w * (h + 1), 0);
     // A row of a line's end: its width, a pixel either side for where it lies, and one for rounding.
-    FRow.assign(static_cast<std::size_t>(2 * std::ceil(std::clamp(halfWidth, 0.0, 1000.0) * std::sqrt(1.0625)) + 5), 0);
+    FRow.assign(static_cast<std::size_t>(2 * std::ceil(std::clamp(halfWidth, 0.0, WidestHalf) * std::sqrt(1.0625)) + 5), 0);
     FLow.assign(w, std::numeric_limits<int>::max());
     FHigh.assign(w, std::numeric_limits<int>::min());
 }
@@ -149,7 +149,7 @@ void TShaftLayer::Step(int x, int y0, int y1, double logShare)
 
 void TShaftLayer::Add(QPointF a, QPointF b)
 {
-    if (a == b || !Takes(a, b) || !(FHalfWidth > 0))
+    if (a == b || !Takes(a, b) || !(FHalfWidth > 0 && FHalfWidth <= WidestHalf))
         return;
     if (a.y() > b.y())
         std::swap(a, b);
@@ -164,11 +164,14 @@ void TShaftLayer::Add(QPointF a, QPointF b)
     // Rows wholly between the ends: the straight part alone, in stretches over which it moves at most
     // a 64th of a pixel sideways.
     const int in0 = static_cast<int>(std::ceil(a.y())), in1 = static_cast<int>(std::floor(b.y()));
-    if (in1 > in0) {
-        const int pieces = std::clamp(static_cast<int>(std::ceil(std::abs(s) * (in1 - in0) * Steps)), 1, in1 - in0);
+    // Of those, the rows of the bounds.
+    const int shown0 = std::max(in0, FBounds.top()), shown1 = std::min(in1, FBounds.bottom() + 1);
+    if (shown1 > shown0) {
+        const int rows = shown1 - shown0;
+        const int pieces = std::clamp(static_cast<int>(std::ceil(std::abs(s) * rows * Steps)), 1, rows);
         for (int k = 0; k < pieces; ++k) {
-            const int r0 = in0 + static_cast<int>(static_cast<long long>(in1 - in0) * k / pieces);
-            const int r1 = in0 + static_cast<int>(static_cast<long long>(in1 - in0) * (k + 1) / pieces);
+            const int r0 = shown0 + static_cast<int>(static_cast<long long>(rows) * k / pieces);
+            const int r1 = shown0 + static_cast<int>(static_cast<long long>(rows) * (k + 1) / pieces);
             if (r1 <= r0)
                 continue;
             const double c = centre((r0 + r1) / 2.0);

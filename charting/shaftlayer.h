@@ -31,6 +31,8 @@ public:
     // across and at least ten times as tall as it is wide, or of no length (drawn as nothing, as the
     // rasteriser draws it).
     static bool Takes(QPointF a, QPointF b);
+    // The widest lines it lays, in half widths (a cap's pictures grow with the square of it).
+    static constexpr double WidestHalf = 8;
     void Add(QPointF a, QPointF b);
 
     // The rows of each pixel column to blend; the others are left as they are (what is painted

@@ -167,10 +167,10 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
 
 // Nearly upright lines with round caps laid by pixel column and blended at once give the pixels the
 // rasteriser gives them stroked one by one, within a few levels (a wider pen's ends within a tenth of
-// a pixel): lines a part of a pixel off the grid
-// at both ends, leaning either way by up to a quarter pixel, from under two pixels long to a hundred,
-// overlapping each other, crossing the layer's edges, lines of no length (nothing), with a thin and a
-// wider pen, in an opaque and a translucent colour, over a background of every level.
+// a pixel): lines a part of a pixel off the grid at both ends, leaning either way by up to a quarter
+// pixel, from under two pixels long to a hundred, overlapping each other, crossing the layer's edges,
+// one running far beyond them both ways, lines of no length (nothing), with a thin and a wider pen,
+// in an opaque and a translucent colour, over a background of every level.
 TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
 {
     std::mt19937 random(23);
@@ -182,6 +182,7 @@ TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
         lines.emplace_back(a, a + QPointF(lean(random) * std::min(1.0, l / 10), k % 2 ? l : -l));
     }
     lines.emplace_back(QPointF(20.3, 30.7), QPointF(20.3, 30.7));
+    lines.emplace_back(QPointF(40.4, -1e6), QPointF(40.45, 1e6));
     for (double width : {1.5, 3.0})
         for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
             SCOPED_TRACE(testing::Message() << width << " " << color.alpha());
