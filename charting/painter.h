@@ -7,6 +7,7 @@
 #pragma once
 
 #include "charting/layout.h"
+#include "charting/shaftlayer.h"
 #include "charting/spanlayer.h"
 
 #include <QBrush>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -41,7 +43,9 @@ public:
     // (TColumnCover), bars under later bars, markers, Gantt tasks, arrow heads and bubbles wholly under
     // the opaque insides of shapes (and of the shafts filled by column) painted after them or outside
     // the plot (the same picture); the nearly vertical shafts of arrows of one colour are filled column
-    // by column (the same within a pixel); a flat dense area's face is filled in pieces cut along pixel
+    // by column (in a turned view the long ones as staircases: the same within a pixel), and a
+    // shaft drawn on its own under what is painted after it is left out (the same picture); a flat
+    // dense area's face is filled in pieces cut along pixel
     // edges (the same picture); faces with no inside (of tasks and boxes of no length, height or
     // depth) are only outlined (the same picture); boxes in 3D of bars merged by pixel and of the
     // tasks of dense Gantt series leave out faces that show only along their edges, and a dense
@@ -67,8 +71,9 @@ public:
     // arrows per pixel column, and in a turned view the stairs of many shafts filled by column, are
     // laid on a face layer and blended at once (TFaceLayer: fills within a level or two of the
     // rasteriser's, outlines as its thin-line stroker draws them; smoothed edges may differ by a few
-    // levels, not the same picture); of the stairs filled by column flat or orthogonal, the rows the
-    // shapes painted later cover are not filled (the same picture).
+    // levels, not the same picture); many shafts filled by column flat or orthogonal are laid each
+    // as it is stroked, round ends and all, pixel column by pixel column (TShaftLayer: within a few
+    // levels, not the same picture), and only in the rows the shapes painted later do not cover.
     // Off, everything is painted as it is: the same picture, slower.
     bool Reduce = true;
 
@@ -278,21 +283,31 @@ private:
         std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
         double Z = 0;                    // the plane's depth
         std::size_t Shafts = 0;          // how many shafts the columns hold
-        // Per column, when the repaint's pass left out what cannot show of stairs filled at once:
-        // the rows of the screen its band is painted in, [From, To) and [From2, To2); the others of
-        // the band's pixels are covered by what is painted after the stair (empty when not worked out).
+        // Per stair, when the repaint's pass left out what cannot show of stairs laid on a face
+        // layer: the rows of the screen its pixels are painted in, [From, To) and [From2, To2); the
+        // others are covered by what is painted after the stair (empty when not worked out).
         struct TOpenRows {
             int From = 0, To = 0, From2 = 0, To2 = 0;
         };
-        std::vector<TOpenRows> Open;
-        // The same per stair, across the rectangle of all its pixels, for stairs laid on a face layer.
         std::vector<TOpenRows> OpenStairs;
+        // Of shafts laid by pixel column at once (AtOnce), when the repaint's pass worked them out:
+        // those not wholly covered by what is painted after them, on the screen, and the rows of
+        // each pixel column they are blended in.
+        bool Passed = false;
+        std::vector<std::pair<QPointF, QPointF>> Laid;
+        TShaftLayer::TOpen OpenColumns;
     };
     // Whether the shaft of a piece of s is filled with its column: the series' shafts may be (all of
-    // one colour) and the piece's runs along a pixel column of the plot.
-    bool FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const;
+    // one colour, and flat or orthogonal not too wide) and the piece's runs along a pixel column of
+    // the plot (ColumnShaft).
     bool FilledByColumn(const TChartSeries* s) const;
     static bool Upright(const TArrowPiece& piece) { return std::abs(piece.PlaneA.x() - piece.PlaneNeck.x()) < 0.25; }
+    // The piece's shaft is filled by column when its series' are.
+    bool ColumnShaft(const TArrowPiece& piece) const;
+    // In a turned view, how long on the screen a shaft filled by column is at least.
+    static constexpr double LongShaft = 64;
+    // How wide a series' shafts are stroked.
+    double ShaftWidth(const TChartSeries* s) const;
     TShaftStairs ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const;
     // The same from the reaches of the pieces filled by column, in the order of the pieces (sorted
     // here).
@@ -301,17 +316,14 @@ private:
     static TShaftColumn ShaftReach(const TArrowPiece& piece);
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
-    // The band of column c of the stair that runs from column from to column to (one past) with half
-    // width w, on the screen (flat or orthogonal, where it stays a rectangle).
-    QRectF ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const;
-    // All the stairs filled at once, on a painter that draws on its raster's own pixels, when they
-    // run over more columns than this and hold more shafts than twice their columns (ManyShafts):
-    // flat or orthogonal (each column's band a rectangle on the screen) by column (AtOnce, but for
-    // the painter), in a turned view as figures on a face layer.
+    // All the shafts filled by column at once, on a painter that draws on its raster's own pixels,
+    // when they run over more columns than this and hold more shafts than twice their columns
+    // (ManyShafts): flat or orthogonal each shaft as it is stroked, pixel column by pixel column
+    // (AtOnce, but for the painter: TShaftLayer), in a turned view the stairs as figures on a face
+    // layer.
     static constexpr std::size_t ManyShaftColumns = 64;
     static bool ManyShafts(const TShaftStairs& stairs);
     bool AtOnce(const TShaftStairs& stairs) const;
-    void PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const;
 
     // A shape a series paints over what lies below (a marker, a Gantt box, an arrow head, a bubble):
     // all it may touch and what it covers for sure (empty when unsure), each a rectangle or, when

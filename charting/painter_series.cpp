@@ -203,6 +203,30 @@ public:
         }
     }
 
+    // The rows of pixel column x from y0 to y1 that are not covered, added to runs as [from, to)
+    // (none outside the bounds: what lies there is clipped away).
+    void OpenRuns(int x, int y0, int y1, std::vector<std::pair<int, int>>& runs) const
+    {
+        if (x < FBounds.left() || x > FBounds.right())
+            return;
+        y0 = std::max(y0, FBounds.top());
+        y1 = std::min(y1, FBounds.bottom());
+        const std::size_t word = static_cast<std::size_t>(x - FBounds.left()) / 64;
+        const std::uint64_t bit = std::uint64_t(1) << ((x - FBounds.left()) % 64);
+        for (int y = y0; y <= y1; ++y) {
+            if (FBands[static_cast<std::size_t>((y - FBounds.top()) / Band) * FWordsAcross + word] & bit) {
+                y = BandEnd(y);
+                continue;
+            }
+            if (Row(y)[word] & bit)
+                continue;
+            if (!runs.empty() && runs.back().second == y)
+                runs.back().second = y + 1;
+            else
+                runs.emplace_back(y, y + 1);
+        }
+    }
+
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
     bool HiddenEllipse(const QRectF& e, QRect* uncovered = nullptr) const
     {
@@ -309,6 +333,26 @@ public:
         const int x0 = Up(inside.left()), x1 = Down(inside.right()) - 1;
         for (int y = y0; y <= y1; ++y)
             AddRow(y, x0, x1);
+    }
+
+    // Rows y0 to y1 of pixel column x, wholly inside an opaque shape: as Add, each band's word
+    // worked out once (the columns of dense shafts run down the plot).
+    void AddColumn(int x, int y0, int y1)
+    {
+        y0 = std::max(y0, FBounds.top());
+        y1 = std::min(y1, FBounds.bottom());
+        if (x < FBounds.left() || x > FBounds.right() || y0 > y1)
+            return;
+        const std::size_t word = static_cast<std::size_t>(x - FBounds.left()) / 64;
+        const std::uint64_t bit = std::uint64_t(1) << ((x - FBounds.left()) % 64);
+        for (int y = y0; y <= y1; ++y)
+            FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross + word] |= bit;
+        for (int band = (y0 - FBounds.top()) / Band; band <= (y1 - FBounds.top()) / Band; ++band) {
+            std::uint64_t all = ~std::uint64_t(0);
+            for (int r = band * Band; r < std::min(FBounds.height(), (band + 1) * Band) && all; ++r)
+                all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + word];
+            FBands[static_cast<std::size_t>(band) * FWordsAcross + word] = all;
+        }
     }
 
     // The pixels wholly inside the opaque ellipse inscribed in e: row by row, within its narrowest part.
@@ -1407,23 +1451,87 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FPieces.clear();
     FTasks.clear();
     TCover cover(PlotBounds(FLayout));
-    auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs) {
+    const QRect plot = PlotBounds(FLayout).toAlignedRect();
+    auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
+        // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
+        // not covered yet, and those with no such row are left out. An opaque one covers what lies
+        // before it where it covers a pixel column whole between its ends: a pixel it leaves a part
+        // of, others over it may not fill.
+        const double w = ShaftWidth(s) / 2;
+        const std::size_t across = static_cast<std::size_t>(std::max(0, plot.width()));
+        filled.Passed = true;
+        TShaftLayer::TOpen& open = filled.OpenColumns;
+        open.Left = plot.left();
+        // The pixels each shaft may touch: its columns and rows.
+        auto reach = [&](QPointF a, QPointF b, int& x0, int& x1, int& y0, int& y1) {
+            x0 = std::max(plot.left(), static_cast<int>(std::floor(std::min(a.x(), b.x()) - 1.01 * w)));
+            x1 = std::min(plot.right(), static_cast<int>(std::floor(std::max(a.x(), b.x()) + 1.01 * w)));
+            y0 = static_cast<int>(std::floor(std::min(a.y(), b.y()) - w));
+            y1 = static_cast<int>(std::floor(std::max(a.y(), b.y()) + w));
+        };
+        std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
+        for (const auto& [a, b] : shafts) {
+            int x0, x1, y0, y1;
+            reach(a, b, x0, x1, y0, y1);
+            for (int x = x0; x <= x1; ++x) {
+                const auto at = static_cast<std::size_t>(x - plot.left());
+                low[at] = std::min(low[at], y0);
+                high[at] = std::max(high[at], y1);
+            }
+        }
+        open.Begin.assign(across + 1, 0);
+        open.Rows.clear();
+        for (std::size_t at = 0; at < across; ++at) {
+            open.Begin[at] = open.Rows.size();
+            if (low[at] <= high[at])
+                cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], open.Rows);
+        }
+        open.Begin[across] = open.Rows.size();
+        std::vector<std::array<int, 3>> solid;  // a pixel column and its rows [from, to)
+        const bool opaque = Color(s->SeriesColor).alpha() == 255;
+        for (const auto& [a, b] : shafts) {
+            int x0, x1, y0, y1;
+            reach(a, b, x0, x1, y0, y1);
+            bool shows = false;
+            for (int x = x0; x <= x1 && !shows; ++x) {
+                const auto at = static_cast<std::size_t>(x - plot.left());
+                const auto first = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at]);
+                const auto last = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at + 1]);
+                // The first run that ends below the shaft's top.
+                const auto run = std::upper_bound(first, last, y0, [](int y, const std::pair<int, int>& r) { return y < r.second; });
+                shows = run != last && run->first <= y1;
+            }
+            if (!shows)
+                continue;
+            filled.Laid.emplace_back(a, b);
+            const int column = static_cast<int>(std::ceil(std::max(a.x(), b.x()) - w));
+            if (opaque && std::min(a.x(), b.x()) + w >= column + 1) {
+                const int from = static_cast<int>(std::ceil(std::min(a.y(), b.y()))), to = static_cast<int>(std::floor(std::max(a.y(), b.y())));
+                if (from < to)
+                    solid.push_back({column, from, to});
+            }
+        }
+        std::sort(solid.begin(), solid.end());
+        for (std::size_t k = 0; k < solid.size();) {
+            std::array<int, 3> run = solid[k];
+            for (++k; k < solid.size() && solid[k][0] == run[0] && solid[k][1] <= run[2]; ++k)
+                run[2] = std::max(run[2], solid[k][2]);
+            cover.AddColumn(run[0], run[1], run[2] - 1);
+        }
+    };
+    auto coverShafts = [&](const TChartSeries* s, TShaftStairs&& stairs, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // The shafts filled by column, painted before the series' heads, cover what the series before
         // them paint: in windows of a few neighbouring columns, each the band all of them fill (a pixel
         // column lies inside the figure only with its neighbours).
         if (stairs.Ends.empty())
             return;
         TShaftStairs& filled = FStairs[s] = std::move(stairs);
-        // Of stairs filled at once, the rows of each band (flat or orthogonal) or of each stair (on
-        // a face layer) that are not covered already.
         if (AtOnce(filled)) {
-            filled.Open.resize(filled.Columns.size());
-            for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++])
-                for (std::size_t c = from; c < filled.Ends[t]; ++c) {
-                    TShaftStairs::TOpenRows& open = filled.Open[c];
-                    cover.OpenRows(ShaftBand(filled, from, filled.Ends[t], c, filled.HalfWidths[t]), open.From, open.To, open.From2, open.To2);
-                }
-        } else if (ManyShafts(filled)) {
+            layShafts(s, filled, shafts);
+            return;
+        }
+        // Of stairs laid on a face layer, the rows of each that are not covered already.
+        if (ManyShafts(filled)) {
             filled.OpenStairs.resize(filled.Ends.size());
             for (std::size_t t = 0; t < filled.Ends.size(); ++t) {
                 TShaftStairs::TOpenRows& open = filled.OpenStairs[t];
@@ -1502,6 +1610,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     };
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
+    std::vector<std::pair<QPointF, QPointF>> shafts;
+    std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
@@ -1510,36 +1620,60 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
             // Arrow heads are looked at straight from the arrows' pieces: a dense series has
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
-            // left only the pieces it draws something of: a head that can show, a shaft not filled
-            // by column.
+            // left only the pieces it draws something of: a head that can show (Shown's bit 0), a
+            // shaft not filled by column that can show (bit 1).
             // One walk over the pieces, from the last: the shafts' reaches (as ShaftStairs has
             // them), the heads that show, the pieces kept.
             const TChartSeries* s = order[k];
             ArrowPieces(s, pieces);
             const THeadLook look = HeadLook(s);
-            const bool byColumn = FilledByColumn(s);  // as FilledByColumn(s, piece), asked once
+            const bool byColumn = FilledByColumn(s);  // asked once, as the painting does
+            const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
             reaches.clear();
+            shafts.clear();
             QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
-                const bool column = byColumn && Upright(piece);
-                if (column)
+                const bool column = byColumn && ColumnShaft(piece);
+                if (column) {
                     reaches.push_back(ShaftReach(piece));
+                    shafts.emplace_back(piece.A, piece.Neck);
+                }
                 HeadCorners(piece, look.HalfWidth, corners);
                 const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
                 if (head && HeadOpaque(s, look, piece))
                     cover.AddConvex(corners, 3, TightMargin);
-                if (head || !column) {
+                // A shaft drawn on its own is drawn before its head and every head after it.
+                const bool shaft = !column && piece.A != piece.Neck &&
+                                   !cover.Hidden(QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach));
+                if (head || shaft) {
                     drawn.push_back(piece);
-                    shown.push_back(head);
+                    shown.push_back(static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
                 }
             }
             std::reverse(reaches.begin(), reaches.end());
             std::reverse(drawn.begin(), drawn.end());
             std::reverse(shown.begin(), shown.end());
-            coverShafts(s, ShaftStairs(s, reaches));
+            // Flat or orthogonal, shafts denser than the pixel columns they run along are laid by
+            // pixel column at once without working out their stairs.
+            if (!shafts.empty() && (!FLayout.Is3D || FLayout.Orthogonal)) {
+                columns.assign(columns.size(), 0);
+                std::size_t distinct = 0;
+                for (const auto& [a, b] : shafts) {
+                    const double x = std::floor((a.x() + b.x()) / 2) - plot.left();
+                    if (x >= 0 && x < static_cast<double>(columns.size()) && !columns[static_cast<std::size_t>(x)]) {
+                        columns[static_cast<std::size_t>(x)] = 1;
+                        ++distinct;
+                    }
+                }
+                if (distinct > ManyShaftColumns && shafts.size() > 2 * distinct) {
+                    layShafts(s, FStairs[s], shafts);
+                    continue;
+                }
+            }
+            coverShafts(s, ShaftStairs(s, reaches), shafts);
             continue;
         }
         if (hide && MarkerCovers(order[k], markers)) {
@@ -1769,7 +1903,6 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
         return;
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
-    pieces.reserve(static_cast<std::size_t>(sl->Last - sl->First + 1));
     const TChartProjection& P = FLayout.Projection;
     // The ends straight from the values, as g.Arrow has them (unless an index is out of their range).
     const std::vector<double>& x0 = arrow->StartXValues->Values();
@@ -1780,19 +1913,33 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     // Most points are in reach already: only the others go through Tame.
     auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
     const bool flat = !FLayout.Is3D;
-    for (int i = sl->First; i <= sl->Last; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
-        const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
-        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
-        if (len < 1e-9)
-            continue;
-        const QPointF u(dx / len, dy / len);
-        // The neck in the plane: as far along the plane's arrow as on the screen's (near enough for
-        // a head's length in a turned view).
-        const double along = 1 - std::min(headL, len) / len;
-        pieces.push_back({a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i});
-    }
+    // Pure geometry, a stretch at a time on a few threads; an arrow of no length has none (its
+    // index is left out after).
+    constexpr int none = std::numeric_limits<int>::min();
+    pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
+    constexpr int stretch = 4096;
+    std::atomic<int> next = sl->First;
+    auto work = [&] {
+        for (int from; (from = next.fetch_add(stretch)) <= sl->Last;)
+            for (int i = from; i <= std::min(sl->Last, from + stretch - 1); ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
+                const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
+                const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
+                const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
+                if (len < 1e-9) {
+                    piece.Index = none;
+                    continue;
+                }
+                const QPointF u(dx / len, dy / len);
+                // The neck in the plane: as far along the plane's arrow as on the screen's (near
+                // enough for a head's length in a turned view).
+                const double along = 1 - std::min(headL, len) / len;
+                piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
+            }
+    };
+    OnHelpers(pieces.size() / stretch + 1, work);
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TArrowPiece& piece) { return piece.Index == none; }), pieces.end());
 }
 
 TChartPainter::THeadLook TChartPainter::HeadLook(const TChartSeries* s) const
@@ -3610,12 +3757,26 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
 
 bool TChartPainter::FilledByColumn(const TChartSeries* s) const
 {
-    return Reduce && !s->ColorEachPoint && !s->HasPointColors();
+    // Flat or orthogonal the layer the shafts go on takes pens up to a width.
+    return Reduce && !s->ColorEachPoint && !s->HasPointColors() &&
+           ((FLayout.Is3D && !FLayout.Orthogonal) || ShaftWidth(s) <= 2 * TShaftLayer::WidestHalf);
 }
 
-bool TChartPainter::FilledByColumn(const TChartSeries* s, const TArrowPiece& piece) const
+bool TChartPainter::ColumnShaft(const TArrowPiece& piece) const
 {
-    return FilledByColumn(s) && Upright(piece);
+    // Flat or orthogonal a shaft is laid as it is stroked (TShaftLayer), where the layer takes it;
+    // in a turned view only a long one goes into a staircase (a short one's round ends are too
+    // large a part of it).
+    if (FLayout.Is3D && !FLayout.Orthogonal)
+        return Upright(piece) && QPointF::dotProduct(piece.Neck - piece.A, piece.Neck - piece.A) >= LongShaft * LongShaft;
+    return Upright(piece) && TShaftLayer::Takes(piece.A, piece.Neck);
+}
+
+double TChartPainter::ShaftWidth(const TChartSeries* s) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const QPen outline = arrow ? Pen(*arrow->Pointer->Pen) : QPen(Qt::NoPen);
+    return std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
 }
 
 TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, const std::vector<TArrowPiece>& pieces) const
@@ -3626,7 +3787,7 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, co
     thread_local std::vector<TShaftColumn> reaches;
     reaches.clear();
     for (const TArrowPiece& piece : pieces)
-        if (Upright(piece))
+        if (ColumnShaft(piece))
             reaches.push_back(ShaftReach(piece));
     return ShaftStairs(s, reaches);
 }
@@ -3672,8 +3833,7 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
             runs.push_back(r);
         }
     }
-    const QPen outline = Pen(*arrow->Pointer->Pen);
-    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    const double shaftWidth = ShaftWidth(s);
     stairs.Z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     for (std::size_t from = 0; from < runs.size();) {
         const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), stairs.Z);
@@ -3704,16 +3864,6 @@ QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) co
     return staircase;
 }
 
-QRectF TChartPainter::ShaftBand(const TShaftStairs& stairs, std::size_t from, std::size_t to, std::size_t c, double w) const
-{
-    // As Staircase has the stair's ends.
-    const TShaftColumn& run = stairs.Columns[c];
-    const double left = c == from ? run.Left - w : run.Column;
-    const double right = c + 1 == to ? run.Right + w : run.Column + 1;
-    const auto& P = FLayout.Projection;
-    return QRectF(P.Map(left, run.Low - w, stairs.Z), P.Map(right, run.High + w, stairs.Z)).normalized();
-}
-
 bool TChartPainter::ManyShafts(const TShaftStairs& stairs)
 {
     return stairs.Columns.size() > ManyShaftColumns && stairs.Shafts > 2 * stairs.Columns.size();
@@ -3722,43 +3872,6 @@ bool TChartPainter::ManyShafts(const TShaftStairs& stairs)
 bool TChartPainter::AtOnce(const TShaftStairs& stairs) const
 {
     return ManyShafts(stairs) && (!FLayout.Is3D || FLayout.Orthogonal);
-}
-
-void TChartPainter::PaintShaftColumns(QPainter& p, const TShaftStairs& stairs, const QColor& color) const
-{
-    // The stairs blended at once: the rasteriser would go over every row of a figure as tall as the
-    // plot and as wide, band by band. A stair is its columns' bands side by side; flat and orthogonal,
-    // each band stays a rectangle on the screen and the layer gives each pixel the share of it the
-    // stair covers, as the rasteriser does within a level or two (TSpanLayer::FillSideBySide). Of a
-    // band only the rows the repaint's pass found open are filled: the rest of its pixels are
-    // covered by what is painted later, and a pixel of an open row gets the same share of it.
-    std::vector<std::vector<QRectF>> bands(stairs.Ends.size());
-    QRectF bounds;
-    auto add = [&](std::vector<QRectF>& stair, const QRectF& band, int from, int to) {
-        const QRectF part(QPointF(band.left(), std::max<double>(band.top(), from)), QPointF(band.right(), std::min<double>(band.bottom(), to)));
-        if (part.height() > 0) {
-            stair.push_back(part);
-            bounds |= part;
-        }
-    };
-    for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++]) {
-        const std::size_t to = stairs.Ends[k];
-        for (std::size_t c = from; c < to; ++c) {
-            const QRectF band = ShaftBand(stairs, from, to, c, stairs.HalfWidths[k]);
-            if (stairs.Open.empty()) {
-                bands[k].push_back(band);
-                bounds |= band;
-                continue;
-            }
-            const TShaftStairs::TOpenRows& open = stairs.Open[c];
-            add(bands[k], band, open.From, open.To);
-            add(bands[k], band, open.From2, open.To2);
-        }
-    }
-    TSpanLayer layer(TSpanLayer::Paintable(p, bounds), color);
-    for (const std::vector<QRectF>& stair : bands)
-        layer.FillSideBySide(stair);
-    layer.Paint(p);
 }
 
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
@@ -3770,7 +3883,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         return;
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const QPen outline = Pen(*arrow->Pointer->Pen);
-    const double shaftWidth = std::max(1.5, outline.style() == Qt::NoPen ? 1.5 : outline.widthF());
+    const double shaftWidth = ShaftWidth(s);
     std::vector<TArrowPiece> pieces;
     if (auto known = FPieces.find(s); known != FPieces.end()) {
         pieces = std::move(known->second);
@@ -3785,11 +3898,16 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
     // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
     // them denser than the pixels, on the chart's own pixels, are blended at once: flat or
-    // orthogonal by column (PaintShaftColumns), in a turned view as figures on the face layer the
-    // heads are laid on (the staircases' pixels within a level or two; a chart of fewer shafts
-    // paints its staircases as before). All shafts are drawn before the heads.
-    for (const TArrowPiece& piece : pieces) {
-        if (FilledByColumn(s, piece))
+    // orthogonal each shaft as it is stroked, pixel column by pixel column (TShaftLayer: within a
+    // few levels, the shafts' overlaps and round ends as painting them one by one gives), in a
+    // turned view the staircases as figures on the face layer the heads are laid on (their pixels
+    // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
+    // are drawn before the heads.
+    const std::vector<char>& shown = Shown(s);
+    const bool byColumn = FilledByColumn(s);  // asked once: it looks at the series' colours
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const TArrowPiece& piece = pieces[k];
+        if ((byColumn && ColumnShaft(piece)) || !(shown[k] & 2))
             continue;
         QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);
@@ -3803,7 +3921,6 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     } else {
         stairs = ShaftStairs(s, pieces);
     }
-    const std::vector<char>& shown = Shown(s);
     const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
     // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
     // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
@@ -3814,8 +3931,25 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     std::optional<TFaceLayer> layer;
     if (layerStairs || layerHeads)
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
-    if (AtOnce(stairs) && ownPixels) {
-        PaintShaftColumns(p, stairs, Color(s->SeriesColor));
+    if (stairs.Passed && !ownPixels) {
+        // Laid by the pass, but the painter cannot take a layer: the shafts that can show one by one.
+        for (const auto& [a, b] : stairs.Laid) {
+            QPen shaft(Color(s->SeriesColor), shaftWidth);
+            shaft.setCapStyle(Qt::RoundCap);
+            p.setPen(shaft);
+            p.drawLine(a, b);
+        }
+    } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
+        TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
+        if (stairs.Passed) {
+            for (const auto& [a, b] : stairs.Laid)
+                shafts.Add(a, b);
+        } else {
+            for (const TArrowPiece& piece : pieces)
+                if (ColumnShaft(piece))
+                    shafts.Add(piece.A, piece.Neck);
+        }
+        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr);
     } else if (!stairs.Ends.empty()) {
         const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);
@@ -3842,7 +3976,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (!layerHeads)
         p.setPen(outline);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (!shown[k])
+        if (!(shown[k] & 1))
             continue;
         const TArrowPiece& piece = pieces[k];
         const QBrush brush(Color(s->ValueColor(piece.Index)), style);

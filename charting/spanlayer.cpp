@@ -481,10 +481,7 @@ void TSpanLayer::Paint(QPainter& p) const
 {
     if (FBounds.isEmpty())
         return;
-    std::array<QRgb, 256> shade;  // the colour at each level of cover, premultiplied
-    for (int a = 0; a < 256; ++a)
-        shade[static_cast<std::size_t>(a)] =
-            qRgba((FColor.red() * a + 127) / 255, (FColor.green() * a + 127) / 255, (FColor.blue() * a + 127) / 255, a);
+    const std::array<QRgb, 256> shade = Shades(FColor);
     const int h = FBounds.height();
     QImage image;
     // Each run of touched tiles side by side; untouched pixels are left as they are, so the picture
@@ -503,6 +500,14 @@ void TSpanLayer::Paint(QPainter& p) const
         }
         p.drawImage(FBounds.topLeft() + run.topLeft(), image, QRect(QPoint(0, 0), run.size()));
     });
+}
+
+std::array<QRgb, 256> TSpanLayer::Shades(const QColor& color)
+{
+    std::array<QRgb, 256> shade;
+    for (int a = 0; a < 256; ++a)
+        shade[static_cast<std::size_t>(a)] = qRgba((color.red() * a + 127) / 255, (color.green() * a + 127) / 255, (color.blue() * a + 127) / 255, a);
+    return shade;
 }
 
 QRectF TSpanLayer::Paintable(const QPainter& p, const QRectF& bounds)

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QRect>
 #include <QRectF>
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     static void SolidRows(const TUnion& shape, const QRect& bounds, const std::function<void(int, int, int)>& solid);
     // The painter must draw onto its raster's pixels one to one.
     void Paint(QPainter& p) const;
+
+    // The colour at each level of cover from 0 to 255, premultiplied, as a layer blends it.
+    static std::array<QRgb, 256> Shades(const QColor& color);
 
     // Of bounds, what p can paint: its device's pixels within its clip.
     static QRectF Paintable(const QPainter& p, const QRectF& bounds);

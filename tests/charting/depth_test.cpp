@@ -3,6 +3,7 @@
 // view, and a click finds what is painted at the pixel.
 #include "draw_fixture.h"
 #include "charting/hittest.h"
+#include "charting/shaftlayer.h"
 #include "charting/spanlayer.h"
 
 #include <QPainterPath>
@@ -161,6 +162,56 @@ TEST(Depth, SpansBlendedAtOnceGiveTheRasterisersPixels)
             const auto [changed, worst] = CompareBlended(background, filled, blended);
             EXPECT_GT(changed, 2000);
             EXPECT_LE(worst, 3);
+        }
+}
+
+// Nearly upright lines with round caps laid by pixel column and blended at once give the pixels the
+// rasteriser gives them stroked one by one, within a few levels (a wider pen's ends within a tenth of
+// a pixel): lines a part of a pixel off the grid at both ends, leaning either way by up to a quarter
+// pixel, from under two pixels long to a hundred, overlapping each other, crossing the layer's edges,
+// one running far beyond them both ways, lines of no length (nothing), with a thin and a wider pen,
+// in an opaque and a translucent colour, over a background of every level.
+TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> at(-4, 68), top(-6, 120), length(1.6, 100), lean(-0.24, 0.24);
+    std::vector<std::pair<QPointF, QPointF>> lines;
+    for (int k = 0; k < 300; ++k) {
+        const QPointF a(at(random), top(random));
+        const double l = k < 60 ? length(random) / 12 + 1.5 : length(random);
+        lines.emplace_back(a, a + QPointF(lean(random) * std::min(1.0, l / 10), k % 2 ? l : -l));
+    }
+    lines.emplace_back(QPointF(20.3, 30.7), QPointF(20.3, 30.7));
+    lines.emplace_back(QPointF(40.4, -1e6), QPointF(40.45, 1e6));
+    for (double width : {1.5, 3.0})
+        for (const QColor& color : {QColor(20, 40, 200), QColor(200, 30, 10, 140)}) {
+            SCOPED_TRACE(testing::Message() << width << " " << color.alpha());
+            const QImage background = EveryLevel(64, 140);
+            QImage stroked = background, blended = background;
+            {
+                QPainter painter(&stroked);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                QPen pen(color, width);
+                pen.setCapStyle(Qt::RoundCap);
+                painter.setPen(pen);
+                for (const auto& [a, b] : lines)
+                    painter.drawLine(a, b);
+            }
+            {
+                QPainter painter(&blended);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                TShaftLayer layer(QRect(0, 0, 64, 140), width / 2, color);
+                for (const auto& [a, b] : lines) {
+                    ASSERT_TRUE(TShaftLayer::Takes(a, b));
+                    layer.Add(a, b);
+                }
+                layer.Paint(painter);
+            }
+            const auto [changed, worst] = CompareBlended(background, stroked, blended);
+            EXPECT_GT(changed, 3000);
+            // The rasteriser flattens a wider pen's round caps into a few straight pieces, which
+            // cut up to a tenth of a pixel off the disc the layer takes.
+            EXPECT_LE(worst, width < 2 ? 6 : 32);
         }
 }
 
@@ -1506,8 +1557,11 @@ TEST(Depth, ArrowShaftsFilledByColumnCoverTheShaftsPixels)
 }
 
 // Shafts of one colour filled column by column hide the heads and markers of the series before them
-// that they cover, and nothing else: the plot is the same as when the chart is painted a hair
-// smaller than its pixels, reduced as well but leaving nothing out.
+// that they cover, and nothing else. Flat or orthogonal, where they are laid as they are stroked, no
+// pixel differs by more than a few levels from the chart painted arrow by arrow (a marker or head
+// left out that shows would differ by far more); in a turned view, where long ones are filled as
+// staircases, the plot is the same as when the chart is painted a hair smaller than its pixels,
+// reduced as well but leaving nothing out.
 TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
 {
     for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
@@ -1537,19 +1591,31 @@ TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
                     arrows->AddArrow(p, up, p + 0.2, down);
             }
         }
+        const QImage reduced = PaintHiding(chart, true);
+        if (view != TView::Rotated) {
+            // Laid as they are stroked: within a few levels of the arrows painted one by one.
+            const QImage whole = PaintHiding(chart, false);
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    worst = std::max(worst, MaxChannelDifference(reduced.pixel(x, y), whole.pixel(x, y)));
+            EXPECT_LE(worst, 8);
+            continue;
+        }
         QPoint first(-1, -1);
-        EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false, 1 - 1e-12, true), first), 0)
-            << "first at " << first.x() << ", " << first.y();
+        EXPECT_EQ(DifferingPixels(reduced, PaintHiding(chart, false, 1 - 1e-12, true), first), 0) << "first at " << first.x() << ", " << first.y();
     }
 }
 
-// Dense arrow series of thousands of steep arrows each, short ones scattered or long ones across the
-// middle of the plot, the last series' heads mostly showing: the heads that show and, in a turned
-// view, the shafts' stairs are laid on a face layer and blended at once, and the stairs' rows that
-// later series cover are not filled. With outlines, without, with a pen the layer does not take,
-// with colours of their own and see-through, in every view: at most 1% as many pixels as the arrows
-// cover differ from the picture painted arrow by arrow by more than 64 levels, and no pixel either
-// picture covers solidly is left bare in the other.
+// Dense arrow series of thousands of steep arrows each, short ones (3 to 15 pixels) or ones of 5 to
+// 60 pixels scattered (their ends and overlaps a large part of what the shafts cover), or long ones
+// across the middle of the plot, the last series' heads mostly showing: the heads that show are laid
+// on a face layer and blended at once, flat or orthogonal the shafts by pixel column, in a turned
+// view the long shafts' stairs on the face layer, and the rows that later series cover are not
+// filled. With outlines, without, with a pen the layer does not take, with colours of their own and
+// see-through, in every view: at most 1% as many pixels as the arrows cover differ from the picture
+// painted arrow by arrow by more than 64 levels, and no pixel either picture covers solidly is left
+// bare in the other.
 TEST(Depth, DenseArrowsKeepTheirPixels)
 {
     const std::vector<TDenseShapes> cases = {
@@ -1561,20 +1627,21 @@ TEST(Depth, DenseArrowsKeepTheirPixels)
     };
     for (const TDenseShapes& c : cases)
         for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
-            for (bool across : {false, true}) {
-                SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view) + (across ? " across" : ""));
+            for (const char* arrangement : {"short", "medium", "across"}) {
+                const bool across = arrangement == std::string("across"), medium = arrangement == std::string("medium");
+                SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view) + " " + arrangement);
                 TChart chart;
                 Bare(chart, 360, 260);
                 SetView(chart, view);
                 std::mt19937 random(17);
-                std::uniform_real_distribution<double> value(-100, 100), length(3, 15), ragged(0, 30);
+                std::uniform_real_distribution<double> value(-100, 100), length(3, 15), mediumLength(5, 55), ragged(0, 30);
                 for (int k = 0; k < 3; ++k) {
                     auto* arrows = new TArrowSeries(&chart);
                     chart.AddSeries(arrows);
                     if (c.Setup)
                         c.Setup(arrows, k);
                     for (int p = 0; p < 3000; ++p) {
-                        const double v = value(random), to = v + (v < 0 ? 1 : -1) * length(random);
+                        const double v = value(random), to = v + (v < 0 ? 1 : -1) * (medium ? mediumLength(random) : length(random));
                         const double down = -60 - ragged(random), up = 60 + ragged(random);
                         if (!across)
                             arrows->AddArrow(p, v, p + 0.5, to);

@@ -1,0 +1,293 @@
+#include "charting/shaftlayer.h"
+
+#include "charting/spanlayer.h"
+#include "charting/tiles.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// The part of pixel column x that [left, right] covers.
+double Share(int x, double left, double right)
+{
+    return std::max(0.0, std::min<double>(x + 1, right) - std::max<double>(x, left));
+}
+
+// Cap positions within a pixel, per axis.
+constexpr int Steps = 64;
+
+// The half of a disc beyond a line's end, per pixel it touches: the end at (Fx, Fy) / Steps within
+// the pixel at (0, 0), the half above it (upper) or below it. Each pixel row's part of the disc is
+// integrated along Rows levels: the rim's slope is steep only near its top, where little of it lies.
+struct TCapPicture {
+    int Top = 0, Left = 0, Rows = 0, Columns = 0;
+    std::vector<double> Share;  // row by row
+};
+
+TCapPicture CapPicture(double fx, double fy, double w, bool upper)
+{
+    constexpr int rows = 64;
+    TCapPicture cap;
+    cap.Top = static_cast<int>(std::floor(upper ? fy - w : fy));
+    const int bottom = static_cast<int>(std::floor(upper ? fy : fy + w));
+    cap.Left = static_cast<int>(std::floor(fx - w));
+    cap.Rows = bottom - cap.Top + 1;
+    cap.Columns = static_cast<int>(std::floor(fx + w)) - cap.Left + 1;
+    cap.Share.assign(static_cast<std::size_t>(cap.Rows * cap.Columns), 0);
+    for (int r = 0; r < cap.Rows; ++r) {
+        const int y = cap.Top + r;
+        const double y0 = std::max<double>(y, upper ? fy - w : fy), y1 = std::min<double>(y + 1, upper ? fy : fy + w);
+        if (y1 <= y0)
+            continue;
+        const double h = (y1 - y0) / rows;
+        for (int k = 0; k < rows; ++k) {
+            const double d = y0 + (k + 0.5) * h - fy;
+            if (std::abs(d) >= w)
+                continue;
+            const double half = std::sqrt(w * w - d * d);
+            for (int c = 0; c < cap.Columns; ++c)
+                cap.Share[static_cast<std::size_t>(r * cap.Columns + c)] += h * Share(cap.Left + c, fx - half, fx + half);
+        }
+    }
+    return cap;
+}
+
+// The pictures of the caps of one half width, made as they are first asked for.
+class TCaps {
+public:
+    const TCapPicture& Get(double w, int qx, int qy, bool upper)
+    {
+        if (w != FHalfWidth) {
+            FHalfWidth = w;
+            for (auto& made : FMade)
+                made.assign(Steps * Steps, false);
+            for (auto& pictures : FPictures)
+                pictures.assign(Steps * Steps, TCapPicture());
+        }
+        const std::size_t at = static_cast<std::size_t>(qy * Steps + qx);
+        auto& made = FMade[upper];
+        TCapPicture& picture = FPictures[upper][at];
+        if (!made[at]) {
+            picture = CapPicture(static_cast<double>(qx) / Steps, static_cast<double>(qy) / Steps, w, upper);
+            made[at] = true;
+        }
+        return picture;
+    }
+
+private:
+    double FHalfWidth = -1;
+    std::array<std::vector<bool>, 2> FMade;
+    std::array<std::vector<TCapPicture>, 2> FPictures;
+};
+
+thread_local TCaps Caps;
+
+// The steps of layers gone, all zero again, for the next layer of the same size, and the levels
+// a layer is blended from (all zero between layers).
+thread_local std::vector<double> SpareSteps;
+thread_local std::vector<std::uint8_t> SpareLevels;
+
+}  // namespace
+
+TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& color)
+    : FBounds(bounds.intersected(QRect(-100000, -100000, 200000, 200000))), FHalfWidth(halfWidth), FColor(color)
+{
+    const double alpha = color.alphaF();
+    FLogs.resize(Levels + 1);
+    for (int k = 0; k <= Levels; ++k)
+        FLogs[static_cast<std::size_t>(k)] = std::log(std::max(1e-7, 1 - alpha * k / Levels));
+    const std::size_t w = static_cast<std::size_t>(std::max(0, FBounds.width())), h = static_cast<std::size_t>(std::max(0, FBounds.height()));
+    if (SpareSteps.size() == w * (h + 1))
+        FSteps = std::move(SpareSteps);
+    else
+        FSteps.assign(w * (h + 1), 0);
+    // A row of a line's end: its width, a pixel either side for where it lies, and one for rounding.
+    FRow.assign(static_cast<std::size_t>(2 * std::ceil(std::clamp(halfWidth, 0.0, WidestHalf) * std::sqrt(1.0625)) + 5), 0);
+    FLow.assign(w, std::numeric_limits<int>::max());
+    FHigh.assign(w, std::numeric_limits<int>::min());
+}
+
+TShaftLayer::~TShaftLayer()
+{
+    // Paint leaves every step at zero; a layer never painted may not have.
+    if (std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
+        SpareSteps = std::move(FSteps);
+}
+
+bool TShaftLayer::Takes(QPointF a, QPointF b)
+{
+    const double dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+    return a == b || (dx < 0.25 && dy >= 10 * dx && dy > 0 && std::isfinite(a.x() + a.y() + b.x() + b.y()));
+}
+
+double TShaftLayer::Factor(double coverage) const
+{
+    return FLogs[static_cast<std::size_t>(std::clamp(coverage, 0.0, 1.0) * Levels + 0.5)];
+}
+
+void TShaftLayer::Step(int x, int y0, int y1, double logShare)
+{
+    const int column = x - FBounds.left();
+    y0 = std::max(y0, FBounds.top()) - FBounds.top();
+    y1 = std::min(y1, FBounds.bottom() + 1) - FBounds.top();
+    if (column < 0 || column >= FBounds.width() || y1 <= y0 || logShare == 0)
+        return;
+    double* steps = &FSteps[static_cast<std::size_t>(column) * static_cast<std::size_t>(FBounds.height() + 1)];
+    steps[y0] += logShare;
+    steps[y1] -= logShare;
+    FLow[static_cast<std::size_t>(column)] = std::min(FLow[static_cast<std::size_t>(column)], y0);
+    FHigh[static_cast<std::size_t>(column)] = std::max(FHigh[static_cast<std::size_t>(column)], y1);
+}
+
+void TShaftLayer::Add(QPointF a, QPointF b)
+{
+    if (a == b || !Takes(a, b) || !(FHalfWidth > 0 && FHalfWidth <= WidestHalf))
+        return;
+    if (a.y() > b.y())
+        std::swap(a, b);
+    const double w = FHalfWidth, s = (b.x() - a.x()) / (b.y() - a.y());
+    // Across a row the straight part of the outline is 2 hw wide.
+    const double hw = w * std::sqrt(1 + s * s);
+    auto centre = [&](double y) { return a.x() + s * (y - a.y()); };
+    const int top = static_cast<int>(std::floor(a.y() - w)), bottom = static_cast<int>(std::floor(b.y() + w));
+    if (bottom < FBounds.top() || top > FBounds.bottom() || std::max(a.x(), b.x()) + hw < FBounds.left() ||
+        std::min(a.x(), b.x()) - hw > FBounds.right() + 1)
+        return;
+    // Rows wholly between the ends: the straight part alone, in stretches over which it moves at most
+    // a 64th of a pixel sideways.
+    const int in0 = static_cast<int>(std::ceil(a.y())), in1 = static_cast<int>(std::floor(b.y()));
+    // Of those, the rows of the bounds.
+    const int shown0 = std::max(in0, FBounds.top()), shown1 = std::min(in1, FBounds.bottom() + 1);
+    if (shown1 > shown0) {
+        const int rows = shown1 - shown0;
+        const int pieces = std::clamp(static_cast<int>(std::ceil(std::abs(s) * rows * Steps)), 1, rows);
+        for (int k = 0; k < pieces; ++k) {
+            const int r0 = shown0 + static_cast<int>(static_cast<long long>(rows) * k / pieces);
+            const int r1 = shown0 + static_cast<int>(static_cast<long long>(rows) * (k + 1) / pieces);
+            if (r1 <= r0)
+                continue;
+            const double c = centre((r0 + r1) / 2.0);
+            for (int x = static_cast<int>(std::floor(c - hw)); x <= static_cast<int>(std::floor(c + hw)); ++x)
+                Step(x, r0, r1, Factor(Share(x, c - hw, c + hw)));
+        }
+    }
+    // The rows the ends lie in: the straight part's share of each (its ends taken level), and the
+    // halves of the caps' discs beyond them from their pictures.
+    auto quantised = [](double v, int& pixel) {
+        pixel = static_cast<int>(std::floor(v));
+        int q = static_cast<int>(std::lround((v - pixel) * Steps));
+        if (q == Steps) {
+            ++pixel;
+            q = 0;
+        }
+        return q;
+    };
+    int ax, ay, bx, by;
+    const int aqx = quantised(a.x(), ax), aqy = quantised(a.y(), ay), bqx = quantised(b.x(), bx), bqy = quantised(b.y(), by);
+    const TCapPicture& capA = Caps.Get(w, aqx, aqy, true);
+    const TCapPicture& capB = Caps.Get(w, bqx, bqy, false);
+    const int left = static_cast<int>(std::floor(std::min(a.x(), b.x()) - hw)) - 1;
+    const int columns = static_cast<int>(FRow.size());
+    auto edgeRow = [&](int y) {
+        std::vector<double>& share = FRow;
+        std::fill(share.begin(), share.end(), 0.0);
+        const double y0 = std::max<double>(y, a.y()), y1 = std::min<double>(y + 1, b.y());
+        if (y1 > y0) {
+            const double c = centre((y0 + y1) / 2);
+            for (int x = static_cast<int>(std::floor(c - hw)); x <= static_cast<int>(std::floor(c + hw)); ++x)
+                share[static_cast<std::size_t>(std::clamp(x - left, 0, columns - 1))] += (y1 - y0) * Share(x, c - hw, c + hw);
+        }
+        for (const auto& [cap, px, py] : {std::tuple(&capA, ax, ay), std::tuple(&capB, bx, by)}) {
+            const int r = y - py - cap->Top;
+            if (r < 0 || r >= cap->Rows)
+                continue;
+            for (int k = 0; k < cap->Columns; ++k)
+                share[static_cast<std::size_t>(std::clamp(px + cap->Left + k - left, 0, columns - 1))] +=
+                    cap->Share[static_cast<std::size_t>(r * cap->Columns + k)];
+        }
+        for (int k = 0; k < columns; ++k)
+            if (share[static_cast<std::size_t>(k)] > 0)
+                Step(left + k, y, y + 1, Factor(share[static_cast<std::size_t>(k)]));
+    };
+    for (int y = top; y <= bottom; ++y) {
+        if (y == in0 && in1 > in0)
+            y = in1;
+        edgeRow(y);
+    }
+}
+
+void TShaftLayer::Paint(QPainter& p, const TOpen* open)
+{
+    const int w = FBounds.width(), h = FBounds.height();
+    if (w <= 0 || h <= 0)
+        return;
+    constexpr int tile = 32;
+    const int tilesAcross = (w + tile - 1) / tile;
+    std::vector<char> touched(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
+    // The level of cover per pixel, column by column (all zero between layers).
+    std::vector<std::uint8_t>& levels = SpareLevels;
+    levels.resize(std::max(levels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), 0);
+    const std::pair<int, int> every(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    for (int x = 0; x < w; ++x) {
+        const std::size_t column = static_cast<std::size_t>(x);
+        const int low = FLow[column], high = FHigh[column];
+        if (low >= high)
+            continue;
+        double* steps = &FSteps[column * static_cast<std::size_t>(h + 1)];
+        std::uint8_t* level = &levels[column * static_cast<std::size_t>(h)];
+        // The open rows of the column, in the layer's rows.
+        const std::pair<int, int>*run = &every, *end = &every + 1;
+        if (open) {
+            const int at = x + FBounds.left() - open->Left;
+            run = end = nullptr;
+            if (at >= 0 && static_cast<std::size_t>(at) + 1 < open->Begin.size()) {
+                run = open->Rows.data() + open->Begin[static_cast<std::size_t>(at)];
+                end = open->Rows.data() + open->Begin[static_cast<std::size_t>(at) + 1];
+            }
+        }
+        const int top = FBounds.top();
+        double sum = 0;
+        int first = h, last = -1;
+        for (int y = low; y < high; ++y) {
+            sum += steps[y];
+            steps[y] = 0;
+            while (run != end && run->second <= y + top)
+                ++run;
+            if (sum > -1e-5 || run == end || run->first > y + top)
+                continue;
+            level[y] = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+            first = std::min(first, y);
+            last = y;
+        }
+        steps[high] = 0;
+        FLow[column] = std::numeric_limits<int>::max();
+        FHigh[column] = std::numeric_limits<int>::min();
+        for (int t = first / tile; t <= last / tile && first <= last; ++t)
+            touched[static_cast<std::size_t>(t) * static_cast<std::size_t>(tilesAcross) + static_cast<std::size_t>(x / tile)] = 1;
+    }
+    const std::array<QRgb, 256> shade = TSpanLayer::Shades(FColor);
+    QImage image;
+    ForTouchedRuns(touched, tilesAcross, tile, FBounds.size(), [&](const QRect& run) {
+        if (image.width() < run.width() || image.height() != run.height())
+            image = QImage(std::max(image.width(), run.width()), run.height(), QImage::Format_ARGB32_Premultiplied);
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        for (int x = run.left(); x <= run.right(); ++x) {
+            std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - run.left());
+            for (int y = run.top(); y <= run.bottom(); ++y, pixel += stride) {
+                *pixel = shade[level[y]];
+                level[y] = 0;
+            }
+        }
+        p.drawImage(FBounds.topLeft() + run.topLeft(), image, QRect(QPoint(0, 0), run.size()));
+    });
+}
