@@ -3622,6 +3622,8 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         layer.emplace(PlotBounds(FLayout));
         stamps.LayOn(&*layer);
     }
+    // Shaded balls the layer draws as the painter does are prepared on a layer of their own.
+    const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     auto reachOf = [&](int radius) -> const QRectF& {
         auto reach = reaches.find(radius);
@@ -3666,6 +3668,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         if (stamped) {
             const int radius = balls[k].Radius;
             auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
+            auto lay = [&](TFaceLayer& l, QPointF at) { l.Ellipse(at, radius, radius, BallShade({at, radius}, color, ptr.Dark3D), pen); };
             const QRect clip = clipped ? open(k) : QRect();
             // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
             if (once[k] && layer && ptr.Style == psCircle && ptr.Draw3D) {
@@ -3676,7 +3679,8 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 }
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect(),
+                                       layable ? std::function<void(TFaceLayer&, QPointF)>(lay) : nullptr))
                 continue;
         }
         if (layer)

@@ -85,7 +85,7 @@ QPoint TStamps::Pixel(QPointF c)
 }
 
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-                    const QRect& clip, const QRect& needed)
+                    const QRect& clip, const QRect& needed, const std::function<void(TFaceLayer&, QPointF)>& lay)
 {
     if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
         return false;
@@ -100,7 +100,7 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
             bounds &= needed;
         if (bounds.isEmpty())
             return true;
-        if (!Prepare(bounds, within, paint, stamp))
+        if (!Prepare(bounds, within, paint, stamp, lay))
             return false;
         it = FStamps.emplace(id, stamp).first;
     }
@@ -126,7 +126,8 @@ bool TStamps::PaintOnce(QPointF c, const QRectF& reach, const std::function<void
     return true;
 }
 
-bool TStamps::Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp)
+bool TStamps::Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp,
+                      const std::function<void(TFaceLayer&, QPointF)>& lay)
 {
     // Painted over nothing: a pixel the shape covers in one layer is laid on the target as the shape
     // would have painted it; where its outline lies over its own smoothed edge the two roundings of
@@ -136,6 +137,14 @@ bool TStamps::Prepare(const QRect& bounds, QPointF within, const std::function<v
     stamp.Page = static_cast<int>(FPages.size()) - 1;
     stamp.Offset = bounds.topLeft();
     FPainter.setTransform(QTransform::fromTranslate(stamp.Cell.left() - bounds.left(), stamp.Cell.top() - bounds.top()));
+    if (lay) {
+        // A layer over the picture's pixels alone, copied onto its clear cell.
+        TFaceLayer layer(bounds);
+        lay(layer, within);
+        FPainter.setClipping(false);
+        layer.Paint(FPainter);
+        return true;
+    }
     for (int top = bounds.top(); top <= bounds.bottom(); top += StampBand) {
         FPainter.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(StampBand, bounds.bottom() - top + 1)));
         paint(FPainter, within);

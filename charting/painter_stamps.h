@@ -42,8 +42,11 @@ public:
     // False when it is not stamped (too large, or too far out): the caller paints it.
     // With needed (when not empty): all that any shape taking the same picture lays of it, from the
     // pixel its centre lies in (Pixel); the picture is prepared only there.
+    // With lay (when not empty): the same shape laid on a face layer about the centre it is given, as
+    // the layer draws it (see TFaceLayer::Takes); the picture is prepared that way, at a fraction of
+    // the cost, its levels within the layer's one or two of paint's.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-               const QRect& clip = QRect(), const QRect& needed = QRect());
+               const QRect& clip = QRect(), const QRect& needed = QRect(), const std::function<void(TFaceLayer&, QPointF)>& lay = {});
     // The pixel Paint takes the centre c to lie in.
     static QPoint Pixel(QPointF c);
 
@@ -74,7 +77,9 @@ private:
     };
     // Prepares the picture of the pixels bounds (from the pixel the centre lies in) of the shape
     // paint draws about within (in that pixel).
-    bool Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
+    // With lay (when not empty), laid on a face layer by it instead.
+    bool Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp,
+                 const std::function<void(TFaceLayer&, QPointF)>& lay = {});
     // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
     void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
     // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
