@@ -326,6 +326,36 @@ public:
         }
     }
 
+    // Rows of the bounds a stripe of the cover is cut at: every Stripe rows from its top.
+    static constexpr int Stripe = 32;
+    int Stripes() const { return (std::max(0, FBounds.height()) + Stripe - 1) / Stripe; }
+    // Stripe n of the rows (from the top) as a cover of its own: a shape that only looks at and
+    // covers the pixels of its own rows finds it as it finds those rows of the whole. TakeBack puts
+    // the stripe's rows back.
+    TCover Cut(int n) const
+    {
+        static_assert(Stripe % Band == 0, "a stripe holds whole bands");
+        const int top = n * Stripe, rows = std::min(Stripe, FBounds.height() - top);
+        TCover stripe(QRectF(FBounds.left(), FBounds.top() + top, FBounds.width(), rows));
+        std::copy_n(FWords.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * FWordsAcross), stripe.FWords.size(), stripe.FWords.begin());
+        std::copy_n(FBands.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top / Band) * FWordsAcross), stripe.FBands.size(),
+                    stripe.FBands.begin());
+        return stripe;
+    }
+    void TakeBack(const TCover& stripe)
+    {
+        const auto top = static_cast<std::size_t>(stripe.FBounds.top() - FBounds.top());
+        std::copy(stripe.FWords.begin(), stripe.FWords.end(), FWords.begin() + static_cast<std::ptrdiff_t>(top * FWordsAcross));
+        std::copy(stripe.FBands.begin(), stripe.FBands.end(), FBands.begin() + static_cast<std::ptrdiff_t>(top / Band * FWordsAcross));
+    }
+    // The stripes the rows a box touches lie in (first > last for none).
+    void StripesOf(const QRectF& box, int& first, int& last) const
+    {
+        const QRect r = Pixels(box);
+        first = r.isEmpty() ? 1 : (r.top() - FBounds.top()) / Stripe;
+        last = r.isEmpty() ? 0 : (r.bottom() - FBounds.top()) / Stripe;
+    }
+
 private:
     // std::floor and std::ceil to an int (library calls without SSE4.1; these run for every row of
     // every shape), held within a billion pixels.
@@ -1287,22 +1317,22 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TBallCovers balls;
     // Whether shape c moved by by can show (shown gets its faces); what it covers for sure is added
     // to the cover. With uncovered, the bounds of its pixels that can show.
-    auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
+    auto placeOn = [&](TCover& on, const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
         QRect open;
         const QRectF touch = c.Touch.translated(by);
         std::array<QPointF, 4> corners;
         if (c.Triangle || c.QuadInside)
             for (std::size_t j = 0; j < corners.size(); ++j)
                 corners[j] = (c.Triangle ? (j < 3 ? c.Corners[j] : QPointF()) : c.Quad[j]) + by;
-        if (c.Triangle ? cover.HiddenConvex(corners.data(), 3, c.Reach, uncovered ? &open : nullptr)
-                       : c.RoundTouch ? cover.HiddenEllipse(touch, uncovered ? &open : nullptr) : cover.Hidden(touch, uncovered ? &open : nullptr))
+        if (c.Triangle ? on.HiddenConvex(corners.data(), 3, c.Reach, uncovered ? &open : nullptr)
+                       : c.RoundTouch ? on.HiddenEllipse(touch, uncovered ? &open : nullptr) : on.Hidden(touch, uncovered ? &open : nullptr))
             return;
         // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
         // that can show is wholly within the clip.
         if (uncovered)
             *uncovered = open.adjusted(-1, -1, 1, 1);
         if (c.Faces) {
-            const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
+            const unsigned faces = BoxFacesShown(FLayout.Projection, on, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
             if (!faces)
                 return;
             shown = static_cast<char>(1 | faces << 1);
@@ -1310,16 +1340,17 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             shown = 1;
         }
         if (c.Triangle && c.Opaque)
-            cover.AddConvex(corners.data(), 3, TightMargin);
+            on.AddConvex(corners.data(), 3, TightMargin);
         if (c.QuadInside)
-            cover.AddConvex(corners.data(), 4);
+            on.AddConvex(corners.data(), 4);
         if (c.Inside.isEmpty())
             return;
         if (c.RoundInside)
-            cover.AddEllipse(c.Inside.translated(by));
+            on.AddEllipse(c.Inside.translated(by));
         else
-            cover.Add(c.Inside.translated(by));
+            on.Add(c.Inside.translated(by));
     };
+    auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -1379,6 +1410,92 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     kept.push_back({i, markers.Centres[i], open.adjusted(1, 1, -1, -1)});
             }
             std::reverse(kept.begin(), kept.end());
+            continue;
+        }
+        if (hide && qobject_cast<const TBubbleSeries*>(order[k])) {
+            // Balls are costly to fill: each is clipped to the pixels of it that can show. Bubble
+            // series one behind the other are looked at together, in stripes of rows on a few
+            // threads: a ball looks at and covers only pixels of its own rows, so a stripe's balls,
+            // front to back, find there what one pass over all of them would.
+            std::size_t first = k;
+            while (first > 0 && qobject_cast<const TBubbleSeries*>(order[first - 1]))
+                --first;
+            std::vector<TBallCovers> runs(k + 1 - first);
+            std::vector<std::size_t> starts;  // of each series' balls in the order they are looked at
+            std::vector<TShapeCover> sizes;   // of all the series, one after the other
+            std::size_t total = 0;
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                BallCovers(order[k - r], runs[r]);
+                starts.push_back(total);
+                total += runs[r].Balls.size();
+                for (std::uint32_t& size : runs[r].Of)
+                    size += static_cast<std::uint32_t>(sizes.size());
+                sizes.insert(sizes.end(), runs[r].Sizes.begin(), runs[r].Sizes.end());
+            }
+            // Ball i of series r is the (starts[r] + count - 1 - i)th looked at, walking forward.
+            struct TWalk {
+                const std::vector<std::size_t>& Starts;
+                const std::vector<TBallCovers>& Runs;
+                std::size_t R = 0;
+                std::size_t Ball(std::size_t at)
+                {
+                    while (R + 1 < Starts.size() && Starts[R + 1] <= at)
+                        ++R;
+                    return Runs[R].Balls.size() - 1 - (at - Starts[R]);
+                }
+            };
+            // Each stripe's balls, front to back: their place in that order, size (in sizes) and
+            // centre, one after the other (looked up in the series' balls, most would miss the cache).
+            struct TStriped {
+                QPointF Center;
+                std::uint32_t At, Size;
+            };
+            std::vector<std::vector<TStriped>> stripes(static_cast<std::size_t>(cover.Stripes()));
+            for (std::size_t r = 0, at = 0; r < runs.size(); ++r)
+                for (std::size_t i = runs[r].Balls.size(); i-- > 0; ++at) {
+                    const QPointF c = runs[r].Balls[i].Center;
+                    const std::uint32_t size = runs[r].Of[i];
+                    int from = 0, to = 0;
+                    cover.StripesOf(sizes[size].Touch.translated(c), from, to);
+                    for (int n = from; n <= to; ++n)
+                        stripes[static_cast<std::size_t>(n)].push_back({c, static_cast<std::uint32_t>(at), size});
+                }
+            // The balls that show in each stripe: their place in that order and the bounds of their
+            // pixels there.
+            std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(stripes.size());
+            std::atomic<std::size_t> next = 0;
+            auto work = [&] {
+                for (std::size_t n; (n = next.fetch_add(1)) < stripes.size();) {
+                    TCover stripe = cover.Cut(static_cast<int>(n));
+                    for (const TStriped& ball : stripes[n]) {
+                        char shown = 0;
+                        QRect open;
+                        placeOn(stripe, sizes[ball.Size], ball.Center, shown, &open);
+                        if (shown)
+                            seen[n].emplace_back(ball.At, open);
+                    }
+                    cover.TakeBack(stripe);
+                }
+            };
+            // A thread more for every 16,000 balls or so: fewer are done sooner on one.
+            OnHelpers(total / 16384 + 1, work);
+            std::vector<char*> shown;
+            std::vector<QRect*> visible;
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                shown.push_back((FShown[order[k - r]].assign(runs[r].Balls.size(), 0), FShown[order[k - r]].data()));
+                visible.push_back((FVisible[order[k - r]].assign(runs[r].Balls.size(), QRect()), FVisible[order[k - r]].data()));
+            }
+            for (const auto& stripe : seen) {
+                TWalk walk{starts, runs};
+                for (const auto& [at, open] : stripe) {
+                    const std::size_t i = walk.Ball(at);
+                    shown[walk.R][i] = 1;
+                    visible[walk.R][i] |= open;
+                }
+            }
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                FBalls[order[k - r]] = std::move(runs[r].Balls);
+            k = first;
             continue;
         }
         // Balls are costly to fill: each is clipped to the pixels of it that can show.
