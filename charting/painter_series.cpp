@@ -1424,7 +1424,13 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::vector<std::size_t> starts;  // of each series' balls in the order they are looked at
             std::vector<TShapeCover> sizes;   // of all the series, one after the other
             std::size_t total = 0;
+            std::vector<const TChartSeries*> run;
+            std::vector<std::vector<TBall>> placed;
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                run.push_back(order[k - r]);
+            Balls(run, placed);
             for (std::size_t r = 0; r < runs.size(); ++r) {
+                runs[r].Balls = std::move(placed[r]);
                 BallCovers(order[k - r], runs[r]);
                 starts.push_back(total);
                 total += runs[r].Balls.size();
@@ -1450,24 +1456,32 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 QPointF Center;
                 std::uint32_t At, Size;
             };
-            std::vector<std::vector<TStriped>> stripes(static_cast<std::size_t>(cover.Stripes()));
+            // Stripe n's are from ends[n] to ends[n + 1] of striped: counted first, then laid in.
+            const auto count = static_cast<std::size_t>(cover.Stripes());
+            std::vector<std::size_t> ends(count + 1, 0);
+            std::vector<std::pair<int, int>> reach(total);  // the stripes of each ball, in that order
             for (std::size_t r = 0, at = 0; r < runs.size(); ++r)
                 for (std::size_t i = runs[r].Balls.size(); i-- > 0; ++at) {
-                    const QPointF c = runs[r].Balls[i].Center;
-                    const std::uint32_t size = runs[r].Of[i];
-                    int from = 0, to = 0;
-                    cover.StripesOf(sizes[size].Touch.translated(c), from, to);
-                    for (int n = from; n <= to; ++n)
-                        stripes[static_cast<std::size_t>(n)].push_back({c, static_cast<std::uint32_t>(at), size});
+                    cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
+                    for (int n = reach[at].first; n <= reach[at].second; ++n)
+                        ++ends[static_cast<std::size_t>(n) + 1];
                 }
+            std::partial_sum(ends.begin(), ends.end(), ends.begin());
+            std::vector<TStriped> striped(ends.back());
+            std::vector<std::size_t> fill(ends.begin(), ends.end() - 1);
+            for (std::size_t r = 0, at = 0; r < runs.size(); ++r)
+                for (std::size_t i = runs[r].Balls.size(); i-- > 0; ++at)
+                    for (int n = reach[at].first; n <= reach[at].second; ++n)
+                        striped[fill[static_cast<std::size_t>(n)]++] = {runs[r].Balls[i].Center, static_cast<std::uint32_t>(at), runs[r].Of[i]};
             // The balls that show in each stripe: their place in that order and the bounds of their
             // pixels there.
-            std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(stripes.size());
+            std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(count);
             std::atomic<std::size_t> next = 0;
             auto work = [&] {
-                for (std::size_t n; (n = next.fetch_add(1)) < stripes.size();) {
+                for (std::size_t n; (n = next.fetch_add(1)) < count;) {
                     TCover stripe = cover.Cut(static_cast<int>(n));
-                    for (const TStriped& ball : stripes[n]) {
+                    for (std::size_t e = ends[n]; e < ends[n + 1]; ++e) {
+                        const TStriped& ball = striped[e];
                         char shown = 0;
                         QRect open;
                         placeOn(stripe, sizes[ball.Size], ball.Center, shown, &open);
@@ -1500,8 +1514,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         }
         // Balls are costly to fill: each is clipped to the pixels of it that can show.
         const bool round = qobject_cast<const TBubbleSeries*>(order[k]) != nullptr;
-        if (round)
+        if (round) {
+            balls.Balls = Balls(order[k]);
             BallCovers(order[k], balls);
+        }
         else if (!ShapeCovers(order[k], shapes, true))
             continue;
         const std::size_t count = round ? balls.Balls.size() : shapes.size();
@@ -1726,29 +1742,54 @@ void TChartPainter::HeadCorners(const TArrowPiece& piece, double halfWidth, QPoi
 
 std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) const
 {
-    const TSeriesGeometry g(FLayout, s);
-    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    std::vector<TBall> balls;
-    if (!g.Valid() || !sl)
-        return balls;
-    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-    balls.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
-    std::vector<QRectF> discs;
-    g.Bubbles(sl->First, sl->Last, discs);
-    for (const QRectF& disc : discs) {
-        const QRectF r = Tame(disc);
-        const QPointF plane = r.center();
-        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
-        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
+    std::vector<std::vector<TBall>> balls;
+    Balls({s}, balls);
+    return std::move(balls.front());
+}
+
+void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::vector<std::vector<TBall>>& out) const
+{
+    out.assign(series.size(), {});
+    // Each series' discs in the plot, then all of them projected a stretch at a time: by a few
+    // threads in a turned view, where each ball takes four points projected with perspective.
+    std::vector<std::vector<QRectF>> discs(series.size());
+    std::vector<double> depths(series.size(), 0);
+    struct TStretch {
+        std::size_t Series, From, To;
+    };
+    std::vector<TStretch> stretches;
+    constexpr std::size_t stretch = 8192;
+    for (std::size_t n = 0; n < series.size(); ++n) {
+        const TSeriesGeometry g(FLayout, series[n]);
+        const TSeriesLayout* sl = FLayout.SeriesLayout(series[n]);
+        if (!g.Valid() || !sl)
+            continue;
+        depths[n] = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+        g.Bubbles(sl->First, sl->Last, discs[n]);
+        out[n].resize(discs[n].size());
+        for (std::size_t from = 0; from < discs[n].size(); from += stretch)
+            stretches.push_back({n, from, std::min(discs[n].size(), from + stretch)});
     }
-    return balls;
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t t; (t = next.fetch_add(1)) < stretches.size();) {
+            const TStretch& part = stretches[t];
+            const double z = depths[part.Series];
+            for (std::size_t k = part.From; k < part.To; ++k) {
+                const QRectF r = Tame(discs[part.Series][k]);
+                const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
+                // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+                out[part.Series][k] = {at, static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z, at), 0.0, 1e5))};
+            }
+        }
+    };
+    OnHelpers(FLayout.Is3D && !FLayout.Orthogonal ? stretches.size() : 1, work);
 }
 
 void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
 {
     out.Sizes.clear();
     out.Of.clear();
-    out.Balls = Balls(s);
     auto* bubble = qobject_cast<const TBubbleSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!bubble || !sl)
@@ -1828,6 +1869,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
     }
     if (qobject_cast<const TBubbleSeries*>(s)) {
         TBallCovers balls;
+        balls.Balls = Balls(s);
         BallCovers(s, balls);
         out.reserve(out.size() + balls.Balls.size());
         for (std::size_t k = 0; k < balls.Balls.size(); ++k) {
@@ -3776,28 +3818,29 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         for (std::size_t k = 0; k < balls.size(); ++k)
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
+    // The ball a picture is prepared of, and how: made once, not for every ball.
+    int radius = 0;
+    QColor color;
+    const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
+    std::function<void(TFaceLayer&, QPointF)> lay;
+    if (layable)
+        lay = [&](TFaceLayer& l, QPointF at) { l.Ellipse(at, radius, radius, BallShade({at, radius}, color, ptr.Dark3D), pen); };
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        const QColor color = colorOf(sl->First + static_cast<int>(k));
+        color = colorOf(sl->First + static_cast<int>(k));
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
         if (stamped) {
-            const int radius = balls[k].Radius;
-            auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-            auto lay = [&](TFaceLayer& l, QPointF at) { l.Ellipse(at, radius, radius, BallShade({at, radius}, color, ptr.Dark3D), pen); };
+            radius = balls[k].Radius;
             const QRect clip = clipped ? open(k) : QRect();
             // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
-            if (once[k] && layer && ptr.Style == psCircle && ptr.Draw3D) {
-                const QBrush shade = BallShade(balls[k], color, ptr.Dark3D);
-                if (TFaceLayer::Takes(shade, pen)) {
-                    layer->Ellipse(balls[k].Center, radius, radius, shade, pen, clip);
-                    continue;
-                }
+            if (once[k] && layable) {
+                layer->Ellipse(balls[k].Center, radius, radius, BallShade(balls[k], color, ptr.Dark3D), pen, clip);
+                continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect(),
-                                       layable ? std::function<void(TFaceLayer&, QPointF)>(lay) : nullptr))
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect(), lay))
                 continue;
         }
         if (layer)
@@ -3864,12 +3907,16 @@ QPolygonF TChartPainter::ProjectedEllipse(const QRectF& r, double z) const
 
 double TChartPainter::ProjectedScale(QPointF plane, double z) const
 {
+    return FLayout.Is3D && !FLayout.Orthogonal ? ProjectedScale(plane, z, FLayout.Projection.Map(plane, z)) : 1;
+}
+
+double TChartPainter::ProjectedScale(QPointF plane, double z, QPointF o) const
+{
     if (!FLayout.Is3D || FLayout.Orthogonal)
         return 1;
     // A turned and scaled view maps the three unit steps of the box to lengths whose squares add
     // up to twice the square of its scale.
     const auto& P = FLayout.Projection;
-    const QPointF o = P.Map(plane, z);
     auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
     const double sum = len2(P.Map(plane + QPointF(1, 0), z)) + len2(P.Map(plane + QPointF(0, 1), z)) + len2(P.Map(plane, z + 1));
     return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
