@@ -3818,6 +3818,25 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         for (std::size_t k = 0; k < balls.size(); ++k)
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
+    if (stamped && layable) {
+        // The pictures the balls take, prepared beforehand on a few threads, each on a layer of its own.
+        std::vector<TStamps::TWanted> wanted;
+        std::vector<TBall> looks;  // the size of each wanted ball, and its colour
+        std::vector<QColor> colors;
+        for (std::size_t k = 0; k < balls.size(); ++k)
+            if (shown[k] && !once[k]) {
+                const QColor color = colorOf(sl->First + static_cast<int>(k));
+                wanted.push_back({balls[k].Center, keyOf(balls[k].Radius, color), reachOf(balls[k].Radius), of[k] ? of[k]->Needs : QRect(), colors.size()});
+                looks.push_back(balls[k]);
+                colors.push_back(color);
+            }
+        const bool dark = ptr.Dark3D;
+        auto lay = [&, dark](TFaceLayer& l, QPointF at, std::size_t n) {
+            const int radius = looks[n].Radius;
+            l.Ellipse(at, radius, radius, BallShade({at, radius}, colors[n], dark), pen);
+        };
+        stamps.PrepareAll(wanted, lay, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
+    }
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
     QColor color;

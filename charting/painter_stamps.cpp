@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,7 @@ bool TStamps::Place(QSize size, QRect& cell)
         FPages.back()->fill(Qt::transparent);
         FPainter.begin(FPages.back().get());
         FPainter.setRenderHints(FTarget.renderHints());
+        FPainterPage = FPages.size() - 1;
         FRowX = FRowY = FRowHeight = 0;
     }
     cell = QRect(QPoint(FRowX, FRowY), size);
@@ -84,10 +86,86 @@ QPoint TStamps::Pixel(QPointF c)
     return Step(c).Pixel;
 }
 
+bool TStamps::Stamped(QPointF c, const QRectF& reach)
+{
+    return std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide;
+}
+
+QRect TStamps::Bounds(const QRectF& reach, QPointF within, const QRect& needed)
+{
+    QRect bounds = reach.translated(within).toAlignedRect();
+    if (!needed.isEmpty())
+        bounds &= needed;
+    return bounds;
+}
+
+void TStamps::OnPage(std::size_t n)
+{
+    if (FPainterPage == n && FPainter.isActive())
+        return;
+    if (FPainter.isActive())
+        FPainter.end();
+    FPainter.begin(FPages[n].get());
+    FPainter.setRenderHints(FTarget.renderHints());
+    FPainterPage = n;
+}
+
+void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(TFaceLayer&, QPointF, std::size_t)>& lay, const TRun& run)
+{
+    struct TJob {
+        const TWanted* Wanted;
+        QPointF Within;
+        QRect Bounds;
+        TStamp Stamp;
+        std::unique_ptr<TFaceLayer> Layer;
+    };
+    std::vector<TJob> jobs;
+    for (const TWanted& w : wanted) {
+        if (!Stamped(w.Centre, w.Reach))
+            continue;
+        const TStep step = Step(w.Centre);
+        const std::uint64_t id = Picture(w.Key, step);
+        if (FStamps.count(id))
+            continue;
+        const QPointF within(static_cast<double>(step.Across) / Steps, static_cast<double>(step.Down) / Steps);
+        const QRect bounds = Bounds(w.Reach, within, w.Needed);
+        if (bounds.isEmpty())
+            continue;
+        TStamp stamp;
+        if (!Place(bounds.size(), stamp.Cell))
+            break;
+        stamp.Page = static_cast<int>(FPages.size()) - 1;
+        stamp.Offset = bounds.topLeft();
+        FStamps.emplace(id, stamp);
+        jobs.push_back({&w, within, bounds, stamp, nullptr});
+    }
+    // Each laid on its layer, a few dozen at a time by whichever thread is free.
+    constexpr std::size_t batch = 32;
+    std::atomic<std::size_t> next = 0;
+    run(jobs.size() / batch + 1, [&] {
+        for (std::size_t from; (from = next.fetch_add(batch)) < jobs.size();)
+            for (std::size_t j = from; j < std::min(jobs.size(), from + batch); ++j) {
+                TJob& job = jobs[j];
+                job.Layer = std::make_unique<TFaceLayer>(job.Bounds);
+                lay(*job.Layer, job.Within, job.Wanted->Shape);
+            }
+    });
+    // Then copied onto their clear cells, page by page.
+    for (TJob& job : jobs) {
+        OnPage(static_cast<std::size_t>(job.Stamp.Page));
+        FPainter.setTransform(QTransform::fromTranslate(job.Stamp.Cell.left() - job.Bounds.left(), job.Stamp.Cell.top() - job.Bounds.top()));
+        FPainter.setClipping(false);
+        job.Layer->Paint(FPainter);
+        job.Layer.reset();
+    }
+    if (!FPages.empty())
+        OnPage(FPages.size() - 1);
+}
+
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
                     const QRect& clip, const QRect& needed, const std::function<void(TFaceLayer&, QPointF)>& lay)
 {
-    if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
+    if (!Stamped(c, reach))
         return false;
     const TStep step = Step(c);
     const std::uint64_t id = Picture(key, step);
@@ -95,9 +173,7 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
     if (it == FStamps.end()) {
         const QPointF within(static_cast<double>(step.Across) / Steps, static_cast<double>(step.Down) / Steps);
         TStamp stamp;
-        QRect bounds = reach.translated(within).toAlignedRect();
-        if (!needed.isEmpty())
-            bounds &= needed;
+        const QRect bounds = Bounds(reach, within, needed);
         if (bounds.isEmpty())
             return true;
         if (!Prepare(bounds, within, paint, stamp, lay))
@@ -110,7 +186,7 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
 
 bool TStamps::PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip)
 {
-    if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
+    if (!Stamped(c, reach))
         return false;
     const QPoint pixel(static_cast<int>(std::floor(c.x())), static_cast<int>(std::floor(c.y())));
     const QPointF within = c - QPointF(pixel);

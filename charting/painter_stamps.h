@@ -47,6 +47,23 @@ public:
     // the cost, its levels within the layer's one or two of paint's.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
                const QRect& clip = QRect(), const QRect& needed = QRect(), const std::function<void(TFaceLayer&, QPointF)>& lay = {});
+    // A shape whose picture PrepareAll lays: about centre Centre, told apart by Key, touching no more
+    // than Reach about its centre, needing no more than Needed (as Paint has them); Shape is the
+    // caller's for it.
+    struct TWanted {
+        QPointF Centre;
+        std::uint64_t Key = 0;
+        QRectF Reach;
+        QRect Needed;
+        std::size_t Shape = 0;
+    };
+    // Runs work on this thread and up to parts - 1 more, each taking its share until none is left.
+    using TRun = std::function<void(std::size_t parts, const std::function<void()>& work)>;
+    // Prepares at once the pictures Paint would lay for the shapes wanted, each laid on a face layer
+    // of its own by lay (given the layer, the centre and the shape) on the threads run gives: lay may
+    // be called on several threads at once. Pictures past the pages' room are left to Paint.
+    void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(TFaceLayer&, QPointF, std::size_t)>& lay, const TRun& run);
+
     // The pixel Paint takes the centre c to lie in.
     static QPoint Pixel(QPointF c);
 
@@ -65,6 +82,12 @@ private:
         int Across = 0, Down = 0;
     };
     static TStep Step(QPointF c);
+    // Whether a shape about c reaching reach about it is stamped at all.
+    static bool Stamped(QPointF c, const QRectF& reach);
+    // The pixels of the picture of a shape reaching reach, about within its pixel, needing needed.
+    static QRect Bounds(const QRectF& reach, QPointF within, const QRect& needed);
+    // On the painter of the pages: page n.
+    void OnPage(std::size_t n);
     static std::uint64_t Picture(std::uint64_t key, const TStep& step);
     // The stamps are prepared side by side on pages, rows of them one below the other.
     static constexpr int PageSide = 1024;
@@ -90,6 +113,7 @@ private:
     TFaceLayer* FLayer = nullptr;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;
-    QPainter FPainter;  // on the last page
+    QPainter FPainter;  // on the last page (FPainterPage)
+    std::size_t FPainterPage = 0;
     int FRowX = 0, FRowY = 0, FRowHeight = 0;
 };
