@@ -3762,7 +3762,14 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
     const TColor own = ptr.Brush->Color;
-    auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
+    // Balls mostly share a few colours: the last one made is kept.
+    std::optional<std::pair<TColor, QColor>> made;
+    auto colorOf = [&](int i) {
+        const TColor c = own != clTeeColor && !s->ColorEachPoint ? own : s->ValueColor(i);
+        if (!made || made->first != c)
+            made.emplace(c, Color(c));
+        return made->second;
+    };
     const std::vector<TBall> balls = Take(FBalls, s, [&] { return Balls(s); });
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
