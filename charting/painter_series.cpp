@@ -3788,7 +3788,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         layer.emplace(PlotBounds(FLayout));
         stamps.LayOn(&*layer);
     }
-    // Shaded balls the layer draws as the painter does are prepared on a layer of their own.
+    // Balls a layer draws as the painter does.
     const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     auto reachOf = [&](int radius) -> const QRectF& {
@@ -3825,8 +3825,8 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         for (std::size_t k = 0; k < balls.size(); ++k)
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
-    if (stamped && layable) {
-        // The pictures the balls take, prepared beforehand on a few threads, each on a layer of its own.
+    if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
+        // The pictures the balls take, prepared beforehand on a few threads.
         std::vector<TStamps::TWanted> wanted;
         std::vector<TBall> looks;  // the size of each wanted ball, and its colour
         std::vector<QColor> colors;
@@ -3837,20 +3837,13 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 looks.push_back(balls[k]);
                 colors.push_back(color);
             }
-        const bool dark = ptr.Dark3D;
-        auto lay = [&, dark](TFaceLayer& l, QPointF at, std::size_t n) {
-            const int radius = looks[n].Radius;
-            l.Ellipse(at, radius, radius, BallShade({at, radius}, colors[n], dark), pen);
-        };
-        stamps.PrepareAll(wanted, lay, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
+        auto paint = [&](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen); };
+        stamps.PrepareAll(wanted, paint, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
     }
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
     QColor color;
     const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-    std::function<void(TFaceLayer&, QPointF)> lay;
-    if (layable)
-        lay = [&](TFaceLayer& l, QPointF at) { l.Ellipse(at, radius, radius, BallShade({at, radius}, color, ptr.Dark3D), pen); };
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
@@ -3866,7 +3859,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect(), lay))
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
                 continue;
         }
         if (layer)

@@ -42,12 +42,9 @@ public:
     // False when it is not stamped (too large, or too far out): the caller paints it.
     // With needed (when not empty): all that any shape taking the same picture lays of it, from the
     // pixel its centre lies in (Pixel); the picture is prepared only there.
-    // With lay (when not empty): the same shape laid on a face layer about the centre it is given, as
-    // the layer draws it (see TFaceLayer::Takes); the picture is prepared that way, at a fraction of
-    // the cost, its levels within the layer's one or two of paint's.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
-               const QRect& clip = QRect(), const QRect& needed = QRect(), const std::function<void(TFaceLayer&, QPointF)>& lay = {});
-    // A shape whose picture PrepareAll lays: about centre Centre, told apart by Key, touching no more
+               const QRect& clip = QRect(), const QRect& needed = QRect());
+    // A shape whose picture PrepareAll prepares: about centre Centre, told apart by Key, touching no more
     // than Reach about its centre, needing no more than Needed (as Paint has them); Shape is the
     // caller's for it.
     struct TWanted {
@@ -59,10 +56,11 @@ public:
     };
     // Runs work on this thread and up to parts - 1 more, each taking its share until none is left.
     using TRun = std::function<void(std::size_t parts, const std::function<void()>& work)>;
-    // Prepares at once the pictures Paint would lay for the shapes wanted, each laid on a face layer
-    // of its own by lay (given the layer, the centre and the shape) on the threads run gives: lay may
-    // be called on several threads at once. Pictures past the pages' room are left to Paint.
-    void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(TFaceLayer&, QPointF, std::size_t)>& lay, const TRun& run);
+    // Prepares at once, on the threads run gives, the pictures Paint would lay for the shapes wanted,
+    // each as Paint prepares it, painted by paint (given a painter, the centre and the shape): paint
+    // may be called on several threads at once, each with a painter of its own. Pictures past the
+    // pages' room are left to Paint.
+    void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
 
     // The pixel Paint takes the centre c to lie in.
     static QPoint Pixel(QPointF c);
@@ -86,8 +84,6 @@ private:
     static bool Stamped(QPointF c, const QRectF& reach);
     // The pixels of the picture of a shape reaching reach, about within its pixel, needing needed.
     static QRect Bounds(const QRectF& reach, QPointF within, const QRect& needed);
-    // On the painter of the pages: page n.
-    void OnPage(std::size_t n);
     static std::uint64_t Picture(std::uint64_t key, const TStep& step);
     // The stamps are prepared side by side on pages, rows of them one below the other.
     static constexpr int PageSide = 1024;
@@ -99,10 +95,20 @@ private:
         QPoint Offset;  // its top left from the pixel the centre lies in
     };
     // Prepares the picture of the pixels bounds (from the pixel the centre lies in) of the shape
-    // paint draws about within (in that pixel).
-    // With lay (when not empty), laid on a face layer by it instead.
-    bool Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp,
-                 const std::function<void(TFaceLayer&, QPointF)>& lay = {});
+    // paint draws about within (in that pixel), all of which lies in full.
+    bool Prepare(const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
+    // A picture a shape is painted on before it is copied to its cell, with room for any stamp and a
+    // pixel more all round, and its painter.
+    struct TDrawing {
+        QImage Picture;
+        QPainter Painter;
+        explicit TDrawing(QPainter::RenderHints hints);
+    };
+    // Paints, on drawing, the shape paint draws about within, all of which lies in full, and copies
+    // its pixels bounds to cell (of a page whose rows are stride bytes apart). The shape lies wholly
+    // on the picture wherever its cell is: the same pixels whatever part of it is kept.
+    static void Draw(TDrawing& drawing, const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint,
+                     uchar* cell, qsizetype stride);
     // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
     void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
     // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
@@ -113,7 +119,6 @@ private:
     TFaceLayer* FLayer = nullptr;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;
-    QPainter FPainter;  // on the last page (FPainterPage)
-    std::size_t FPainterPage = 0;
+    std::unique_ptr<TDrawing> FDrawing;  // made when first needed
     int FRowX = 0, FRowY = 0, FRowHeight = 0;
 };
