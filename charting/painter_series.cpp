@@ -1456,23 +1456,47 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 QPointF Center;
                 std::uint32_t At, Size;
             };
-            // Stripe n's are from ends[n] to ends[n + 1] of striped: counted first, then laid in.
+            // Stripe n's are from ends[n] to ends[n + 1] of striped: counted first, then laid in, a
+            // stretch of balls in that order at a time on a few threads (stretch t's of stripe n from
+            // laid[t * count + n] on).
             const auto count = static_cast<std::size_t>(cover.Stripes());
-            std::vector<std::size_t> ends(count + 1, 0);
+            constexpr std::size_t stretch = 4096;
+            const std::size_t stretches = (total + stretch - 1) / stretch;
             std::vector<std::pair<int, int>> reach(total);  // the stripes of each ball, in that order
-            for (std::size_t r = 0, at = 0; r < runs.size(); ++r)
-                for (std::size_t i = runs[r].Balls.size(); i-- > 0; ++at) {
-                    cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
-                    for (int n = reach[at].first; n <= reach[at].second; ++n)
-                        ++ends[static_cast<std::size_t>(n) + 1];
+            std::vector<std::size_t> laid(stretches * count, 0);
+            auto eachOf = [&](std::size_t t, const auto& each) {
+                const std::size_t end = std::min(total, (t + 1) * stretch);
+                std::size_t at = t * stretch;
+                auto r = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+                for (; at < end; ++at) {
+                    while (at >= starts[r] + runs[r].Balls.size())
+                        ++r;
+                    each(at, r, runs[r].Balls.size() - 1 - (at - starts[r]));
                 }
-            std::partial_sum(ends.begin(), ends.end(), ends.begin());
+            };
+            auto onStretches = [&](const auto& each) {
+                std::atomic<std::size_t> next = 0;
+                OnHelpers(stretches, [&] {
+                    for (std::size_t t; (t = next.fetch_add(1)) < stretches;)
+                        eachOf(t, [&](std::size_t at, std::size_t r, std::size_t i) { each(t, at, r, i); });
+                });
+            };
+            onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
+                cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
+                for (int n = reach[at].first; n <= reach[at].second; ++n)
+                    ++laid[t * count + static_cast<std::size_t>(n)];
+            });
+            std::vector<std::size_t> ends(count + 1, 0);
+            for (std::size_t n = 0, sum = 0; n < count; ++n) {
+                for (std::size_t t = 0; t < stretches; ++t)
+                    sum += std::exchange(laid[t * count + n], sum);
+                ends[n + 1] = sum;
+            }
             std::vector<TStriped> striped(ends.back());
-            std::vector<std::size_t> fill(ends.begin(), ends.end() - 1);
-            for (std::size_t r = 0, at = 0; r < runs.size(); ++r)
-                for (std::size_t i = runs[r].Balls.size(); i-- > 0; ++at)
-                    for (int n = reach[at].first; n <= reach[at].second; ++n)
-                        striped[fill[static_cast<std::size_t>(n)]++] = {runs[r].Balls[i].Center, static_cast<std::uint32_t>(at), runs[r].Of[i]};
+            onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
+                for (int n = reach[at].first; n <= reach[at].second; ++n)
+                    striped[laid[t * count + static_cast<std::size_t>(n)]++] = {runs[r].Balls[i].Center, static_cast<std::uint32_t>(at), runs[r].Of[i]};
+            });
             // The balls that show in each stripe: their place in that order and the bounds of their
             // pixels there.
             std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(count);
