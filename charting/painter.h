@@ -378,6 +378,8 @@ private:
         int Radius;
     };
     std::vector<TBall> Balls(const TChartSeries* s) const;
+    // The balls of each of series at once (out[n] of series[n]).
+    void Balls(const std::vector<const TChartSeries*>& series, std::vector<std::vector<TBall>>& out) const;
     // A bubble series' shapes, held compactly (a dense series has a great many balls of few sizes):
     // ball i's is Sizes[Of[i]] moved to Balls[i]'s centre.
     struct TBallCovers {
@@ -385,6 +387,7 @@ private:
         std::vector<TShapeCover> Sizes;
         std::vector<std::uint32_t> Of;
     };
+    // The sizes of the balls of s that out.Balls holds.
     void BallCovers(const TChartSeries* s, TBallCovers& out) const;
     // What fills a ball (a circle drawn in 3D) of color.
     static QBrush BallShade(const TBall& ball, const QColor& color, bool dark);
@@ -406,6 +409,8 @@ private:
     // All a box may touch on the screen, and what its front face covers for sure (empty when unsure).
     // Screen pixels per plot pixel at a point of the plot (1 unless the view is rotated).
     double ProjectedScale(QPointF plane, double z) const;
+    // The same, given where plane at depth z is projected.
+    double ProjectedScale(QPointF plane, double z, QPointF at) const;
     // The ellipse inscribed in r in the plane at depth z, as the view shows it.
     QPolygonF ProjectedEllipse(const QRectF& r, double z) const;
     QRectF BoxBounds(const QRectF& r, double z0, double z1, const QPen& pen) const;

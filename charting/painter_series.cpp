@@ -377,10 +377,27 @@ public:
         }
     }
 
-    // The rows of the bounds in parts of Band rows and more, each a cover of its own (what is
-    // covered in those rows and nothing beyond them, so its tests and additions look at those rows
-    // alone), at most count of them (none when there are not two); and what the parts cover, put
-    // back.
+    // Rows [top, top + rows) from the bounds' top (top a whole number of bands down) as a cover of
+    // its own: a shape that only looks at and covers the pixels of those rows finds it as it finds
+    // those rows of the whole. TakeBack puts the part's rows back.
+    TCover Cut(int top, int rows) const
+    {
+        TCover part(QRectF(QRect(QPoint(FBounds.left(), FBounds.top() + top), QPoint(FBounds.right(), FBounds.top() + top + rows - 1))));
+        std::copy_n(FWords.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * FWordsAcross), part.FWords.size(), part.FWords.begin());
+        std::copy_n(FBands.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top / Band) * FWordsAcross), part.FBands.size(),
+                    part.FBands.begin());
+        return part;
+    }
+    void TakeBack(const TCover& part)
+    {
+        if (part.FBounds.isEmpty())
+            return;
+        const auto top = static_cast<std::size_t>(part.FBounds.top() - FBounds.top());
+        std::copy(part.FWords.begin(), part.FWords.end(), FWords.begin() + static_cast<std::ptrdiff_t>(top * FWordsAcross));
+        std::copy(part.FBands.begin(), part.FBands.end(), FBands.begin() + static_cast<std::ptrdiff_t>(top / Band * FWordsAcross));
+    }
+    // The rows of the bounds in parts of whole bands, at most count of them (none when there are
+    // not two).
     std::vector<TCover> Parts(int count) const
     {
         std::vector<TCover> parts;
@@ -389,24 +406,27 @@ public:
         if (count < 2)
             return parts;
         for (int k = 0; k < count; ++k) {
-            const int from = bands * k / count, to = bands * (k + 1) / count;
-            const int top = FBounds.top() + from * Band, bottom = std::min(FBounds.bottom(), FBounds.top() + to * Band - 1);
-            TCover& part = parts.emplace_back(QRectF(QRect(QPoint(FBounds.left(), top), QPoint(FBounds.right(), bottom))));
-            std::copy_n(Row(top), part.FWords.size(), part.FWords.begin());
-            std::copy_n(FBands.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(from) * FWordsAcross), part.FBands.size(), part.FBands.begin());
+            const int from = bands * k / count * Band, to = std::min(FBounds.height(), bands * (k + 1) / count * Band);
+            parts.push_back(Cut(from, to - from));
         }
         return parts;
     }
     const QRect& Bounds() const { return FBounds; }
-    void Put(const std::vector<TCover>& parts)
+    // Rows of the bounds a stripe of the cover is cut at: every Stripe rows from its top.
+    static constexpr int Stripe = 32;
+    int Stripes() const { return (std::max(0, FBounds.height()) + Stripe - 1) / Stripe; }
+    // Stripe n of the rows (from the top).
+    TCover CutStripe(int n) const
     {
-        for (const TCover& part : parts) {
-            if (part.FBounds.isEmpty())
-                continue;
-            const auto at = static_cast<std::size_t>(part.FBounds.top() - FBounds.top());
-            std::copy(part.FWords.begin(), part.FWords.end(), FWords.begin() + static_cast<std::ptrdiff_t>(at * FWordsAcross));
-            std::copy(part.FBands.begin(), part.FBands.end(), FBands.begin() + static_cast<std::ptrdiff_t>(at / Band * FWordsAcross));
-        }
+        static_assert(Stripe % Band == 0, "a stripe holds whole bands");
+        return Cut(n * Stripe, std::min(Stripe, FBounds.height() - n * Stripe));
+    }
+    // The stripes the rows a box touches lie in (first > last for none).
+    void StripesOf(const QRectF& box, int& first, int& last) const
+    {
+        const QRect r = Pixels(box);
+        first = r.isEmpty() ? 1 : (r.top() - FBounds.top()) / Stripe;
+        last = r.isEmpty() ? 0 : (r.bottom() - FBounds.top()) / Stripe;
     }
 
 private:
@@ -1575,22 +1595,22 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TBallCovers balls;
     // Whether shape c moved by by can show (shown gets its faces); what it covers for sure is added
     // to the cover. With uncovered, the bounds of its pixels that can show.
-    auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
+    auto placeOn = [&](TCover& on, const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) {
         QRect open;
         const QRectF touch = c.Touch.translated(by);
         std::array<QPointF, 4> corners;
         if (c.Triangle || c.QuadInside)
             for (std::size_t j = 0; j < corners.size(); ++j)
                 corners[j] = (c.Triangle ? (j < 3 ? c.Corners[j] : QPointF()) : c.Quad[j]) + by;
-        if (c.Triangle ? cover.HiddenConvex(corners.data(), 3, c.Reach, uncovered ? &open : nullptr)
-                       : c.RoundTouch ? cover.HiddenEllipse(touch, uncovered ? &open : nullptr) : cover.Hidden(touch, uncovered ? &open : nullptr))
+        if (c.Triangle ? on.HiddenConvex(corners.data(), 3, c.Reach, uncovered ? &open : nullptr)
+                       : c.RoundTouch ? on.HiddenEllipse(touch, uncovered ? &open : nullptr) : on.Hidden(touch, uncovered ? &open : nullptr))
             return;
         // A pixel more all round: a device pixel (no larger than one) on the edge of the pixels
         // that can show is wholly within the clip.
         if (uncovered)
             *uncovered = open.adjusted(-1, -1, 1, 1);
         if (c.Faces) {
-            const unsigned faces = BoxFacesShown(FLayout.Projection, cover, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
+            const unsigned faces = BoxFacesShown(FLayout.Projection, on, c.Plane, c.Z0, c.Z1, c.Reach, c.Opaque);
             if (!faces)
                 return;
             shown = static_cast<char>(1 | faces << 1);
@@ -1598,16 +1618,17 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             shown = 1;
         }
         if (c.Triangle && c.Opaque)
-            cover.AddConvex(corners.data(), 3, TightMargin);
+            on.AddConvex(corners.data(), 3, TightMargin);
         if (c.QuadInside)
-            cover.AddConvex(corners.data(), 4);
+            on.AddConvex(corners.data(), 4);
         if (c.Inside.isEmpty())
             return;
         if (c.RoundInside)
-            cover.AddEllipse(c.Inside.translated(by));
+            on.AddEllipse(c.Inside.translated(by));
         else
-            cover.Add(c.Inside.translated(by));
+            on.Add(c.Inside.translated(by));
     };
+    auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
     std::vector<std::pair<QPointF, QPointF>> shafts;
@@ -1695,10 +1716,136 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::reverse(kept.begin(), kept.end());
             continue;
         }
+        if (hide && qobject_cast<const TBubbleSeries*>(order[k])) {
+            // Balls are costly to fill: each is clipped to the pixels of it that can show. Bubble
+            // series one behind the other are looked at together, in stripes of rows on a few
+            // threads: a ball looks at and covers only pixels of its own rows, so a stripe's balls,
+            // front to back, find there what one pass over all of them would.
+            std::size_t first = k;
+            while (first > 0 && qobject_cast<const TBubbleSeries*>(order[first - 1]))
+                --first;
+            std::vector<TBallCovers> runs(k + 1 - first);
+            std::vector<std::size_t> starts;  // of each series' balls in the order they are looked at
+            std::vector<TShapeCover> sizes;   // of all the series, one after the other
+            std::size_t total = 0;
+            std::vector<const TChartSeries*> run;
+            std::vector<std::vector<TBall>> placed;
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                run.push_back(order[k - r]);
+            Balls(run, placed);
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                runs[r].Balls = std::move(placed[r]);
+                BallCovers(order[k - r], runs[r]);
+                starts.push_back(total);
+                total += runs[r].Balls.size();
+                for (std::uint32_t& size : runs[r].Of)
+                    size += static_cast<std::uint32_t>(sizes.size());
+                sizes.insert(sizes.end(), runs[r].Sizes.begin(), runs[r].Sizes.end());
+            }
+            // Ball i of series r is the (starts[r] + count - 1 - i)th looked at, walking forward.
+            struct TWalk {
+                const std::vector<std::size_t>& Starts;
+                const std::vector<TBallCovers>& Runs;
+                std::size_t R = 0;
+                std::size_t Ball(std::size_t at)
+                {
+                    while (R + 1 < Starts.size() && Starts[R + 1] <= at)
+                        ++R;
+                    return Runs[R].Balls.size() - 1 - (at - Starts[R]);
+                }
+            };
+            // Each stripe's balls, front to back: their place in that order, size (in sizes) and
+            // centre, one after the other (looked up in the series' balls, most would miss the cache).
+            struct TStriped {
+                QPointF Center;
+                std::uint32_t At, Size;
+            };
+            // Stripe n's are from ends[n] to ends[n + 1] of striped: counted first, then laid in, a
+            // stretch of balls in that order at a time on a few threads (stretch t's of stripe n from
+            // laid[t * count + n] on).
+            const auto count = static_cast<std::size_t>(cover.Stripes());
+            constexpr std::size_t stretch = 4096;
+            const std::size_t stretches = (total + stretch - 1) / stretch;
+            std::vector<std::pair<int, int>> reach(total);  // the stripes of each ball, in that order
+            std::vector<std::size_t> laid(stretches * count, 0);
+            auto eachOf = [&](std::size_t t, const auto& each) {
+                const std::size_t end = std::min(total, (t + 1) * stretch);
+                std::size_t at = t * stretch;
+                auto r = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+                for (; at < end; ++at) {
+                    while (at >= starts[r] + runs[r].Balls.size())
+                        ++r;
+                    each(at, r, runs[r].Balls.size() - 1 - (at - starts[r]));
+                }
+            };
+            auto onStretches = [&](const auto& each) {
+                std::atomic<std::size_t> next = 0;
+                OnHelpers(stretches, [&] {
+                    for (std::size_t t; (t = next.fetch_add(1)) < stretches;)
+                        eachOf(t, [&](std::size_t at, std::size_t r, std::size_t i) { each(t, at, r, i); });
+                });
+            };
+            onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
+                cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
+                for (int n = reach[at].first; n <= reach[at].second; ++n)
+                    ++laid[t * count + static_cast<std::size_t>(n)];
+            });
+            std::vector<std::size_t> ends(count + 1, 0);
+            for (std::size_t n = 0, sum = 0; n < count; ++n) {
+                for (std::size_t t = 0; t < stretches; ++t)
+                    sum += std::exchange(laid[t * count + n], sum);
+                ends[n + 1] = sum;
+            }
+            std::vector<TStriped> striped(ends.back());
+            onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
+                for (int n = reach[at].first; n <= reach[at].second; ++n)
+                    striped[laid[t * count + static_cast<std::size_t>(n)]++] = {runs[r].Balls[i].Center, static_cast<std::uint32_t>(at), runs[r].Of[i]};
+            });
+            // The balls that show in each stripe: their place in that order and the bounds of their
+            // pixels there.
+            std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(count);
+            std::atomic<std::size_t> next = 0;
+            auto work = [&] {
+                for (std::size_t n; (n = next.fetch_add(1)) < count;) {
+                    TCover stripe = cover.CutStripe(static_cast<int>(n));
+                    for (std::size_t e = ends[n]; e < ends[n + 1]; ++e) {
+                        const TStriped& ball = striped[e];
+                        char shown = 0;
+                        QRect open;
+                        placeOn(stripe, sizes[ball.Size], ball.Center, shown, &open);
+                        if (shown)
+                            seen[n].emplace_back(ball.At, open);
+                    }
+                    cover.TakeBack(stripe);
+                }
+            };
+            // A thread more for every 16,000 balls or so: fewer are done sooner on one.
+            OnHelpers(total / 16384 + 1, work);
+            std::vector<char*> shown;
+            std::vector<QRect*> visible;
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                shown.push_back((FShown[order[k - r]].assign(runs[r].Balls.size(), 0), FShown[order[k - r]].data()));
+                visible.push_back((FVisible[order[k - r]].assign(runs[r].Balls.size(), QRect()), FVisible[order[k - r]].data()));
+            }
+            for (const auto& stripe : seen) {
+                TWalk walk{starts, runs};
+                for (const auto& [at, open] : stripe) {
+                    const std::size_t i = walk.Ball(at);
+                    shown[walk.R][i] = 1;
+                    visible[walk.R][i] |= open;
+                }
+            }
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                FBalls[order[k - r]] = std::move(runs[r].Balls);
+            k = first;
+            continue;
+        }
         // Balls are costly to fill: each is clipped to the pixels of it that can show.
         const bool round = qobject_cast<const TBubbleSeries*>(order[k]) != nullptr;
-        if (round)
+        if (round) {
+            balls.Balls = Balls(order[k]);
             BallCovers(order[k], balls);
+        }
         else if (!ShapeCovers(order[k], shapes, true))
             continue;
         const std::size_t count = round ? balls.Balls.size() : shapes.size();
@@ -1801,7 +1948,8 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         for (std::size_t k; (k = nextPart.fetch_add(1)) < parts.size();)
             walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; });
     });
-    cover.Put(parts);
+    for (const TCover& part : parts)
+        cover.TakeBack(part);
     for (const std::vector<char>& one : partShown)
         for (std::size_t k = 0; k < shown.size(); ++k)
             shown[k] = static_cast<char>(shown[k] | one[k]);
@@ -1972,29 +2120,54 @@ void TChartPainter::HeadCorners(const TArrowPiece& piece, double halfWidth, QPoi
 
 std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) const
 {
-    const TSeriesGeometry g(FLayout, s);
-    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    std::vector<TBall> balls;
-    if (!g.Valid() || !sl)
-        return balls;
-    const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-    balls.reserve(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)));
-    std::vector<QRectF> discs;
-    g.Bubbles(sl->First, sl->Last, discs);
-    for (const QRectF& disc : discs) {
-        const QRectF r = Tame(disc);
-        const QPointF plane = r.center();
-        // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
-        balls.push_back({FLayout.Projection.Map(plane, z), static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z), 0.0, 1e5))});
+    std::vector<std::vector<TBall>> balls;
+    Balls({s}, balls);
+    return std::move(balls.front());
+}
+
+void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::vector<std::vector<TBall>>& out) const
+{
+    out.assign(series.size(), {});
+    // Each series' discs in the plot, then all of them projected a stretch at a time: by a few
+    // threads in a turned view, where each ball takes four points projected with perspective.
+    std::vector<std::vector<QRectF>> discs(series.size());
+    std::vector<double> depths(series.size(), 0);
+    struct TStretch {
+        std::size_t Series, From, To;
+    };
+    std::vector<TStretch> stretches;
+    constexpr std::size_t stretch = 8192;
+    for (std::size_t n = 0; n < series.size(); ++n) {
+        const TSeriesGeometry g(FLayout, series[n]);
+        const TSeriesLayout* sl = FLayout.SeriesLayout(series[n]);
+        if (!g.Valid() || !sl)
+            continue;
+        depths[n] = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+        g.Bubbles(sl->First, sl->Last, discs[n]);
+        out[n].resize(discs[n].size());
+        for (std::size_t from = 0; from < discs[n].size(); from += stretch)
+            stretches.push_back({n, from, std::min(discs[n].size(), from + stretch)});
     }
-    return balls;
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t t; (t = next.fetch_add(1)) < stretches.size();) {
+            const TStretch& part = stretches[t];
+            const double z = depths[part.Series];
+            for (std::size_t k = part.From; k < part.To; ++k) {
+                const QRectF r = Tame(discs[part.Series][k]);
+                const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
+                // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+                out[part.Series][k] = {at, static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z, at), 0.0, 1e5))};
+            }
+        }
+    };
+    OnHelpers(FLayout.Is3D && !FLayout.Orthogonal ? stretches.size() : 1, work);
 }
 
 void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
 {
     out.Sizes.clear();
     out.Of.clear();
-    out.Balls = Balls(s);
     auto* bubble = qobject_cast<const TBubbleSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!bubble || !sl)
@@ -2074,6 +2247,7 @@ bool TChartPainter::ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>&
     }
     if (qobject_cast<const TBubbleSeries*>(s)) {
         TBallCovers balls;
+        balls.Balls = Balls(s);
         BallCovers(s, balls);
         out.reserve(out.size() + balls.Balls.size());
         for (std::size_t k = 0; k < balls.Balls.size(); ++k) {
@@ -4008,7 +4182,14 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const TSeriesPointer& ptr = *bubble->Pointer;
     const QPen pen = Pen(*ptr.Pen);
     const TColor own = ptr.Brush->Color;
-    auto colorOf = [&](int i) { return own != clTeeColor && !s->ColorEachPoint ? Color(own) : Color(s->ValueColor(i)); };
+    // Balls mostly share a few colours: the last one made is kept.
+    std::optional<std::pair<TColor, QColor>> made;
+    auto colorOf = [&](int i) {
+        const TColor c = own != clTeeColor && !s->ColorEachPoint ? own : s->ValueColor(i);
+        if (!made || made->first != c)
+            made.emplace(c, Color(c));
+        return made->second;
+    };
     const std::vector<TBall> balls = Take(FBalls, s, [&] { return Balls(s); });
     const std::vector<char>& shown = Shown(s);
     const auto visible = FVisible.find(s);
@@ -4027,6 +4208,8 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         layer.emplace(PlotBounds(FLayout));
         stamps.LayOn(&*layer);
     }
+    // Balls a layer draws as the painter does.
+    const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
     std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
     auto reachOf = [&](int radius) -> const QRectF& {
         auto reach = reaches.find(radius);
@@ -4062,23 +4245,38 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         for (std::size_t k = 0; k < balls.size(); ++k)
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
+    if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
+        // The pictures the balls take, prepared beforehand on a few threads.
+        std::vector<TStamps::TWanted> wanted;
+        std::vector<TBall> looks;  // the size of each wanted ball, and its colour
+        std::vector<QColor> colors;
+        for (std::size_t k = 0; k < balls.size(); ++k)
+            if (shown[k] && !once[k]) {
+                const QColor color = colorOf(sl->First + static_cast<int>(k));
+                wanted.push_back({balls[k].Center, keyOf(balls[k].Radius, color), reachOf(balls[k].Radius), of[k] ? of[k]->Needs : QRect(), colors.size()});
+                looks.push_back(balls[k]);
+                colors.push_back(color);
+            }
+        auto paint = [&](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen); };
+        stamps.PrepareAll(wanted, paint, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
+    }
+    // The ball a picture is prepared of, and how: made once, not for every ball.
+    int radius = 0;
+    QColor color;
+    const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        const QColor color = colorOf(sl->First + static_cast<int>(k));
+        color = colorOf(sl->First + static_cast<int>(k));
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
         if (stamped) {
-            const int radius = balls[k].Radius;
-            auto paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
+            radius = balls[k].Radius;
             const QRect clip = clipped ? open(k) : QRect();
             // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
-            if (once[k] && layer && ptr.Style == psCircle && ptr.Draw3D) {
-                const QBrush shade = BallShade(balls[k], color, ptr.Dark3D);
-                if (TFaceLayer::Takes(shade, pen)) {
-                    layer->Ellipse(balls[k].Center, radius, radius, shade, pen, clip);
-                    continue;
-                }
+            if (once[k] && layable) {
+                layer->Ellipse(balls[k].Center, radius, radius, BallShade(balls[k], color, ptr.Dark3D), pen, clip);
+                continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
                         : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
@@ -4148,12 +4346,16 @@ QPolygonF TChartPainter::ProjectedEllipse(const QRectF& r, double z) const
 
 double TChartPainter::ProjectedScale(QPointF plane, double z) const
 {
+    return FLayout.Is3D && !FLayout.Orthogonal ? ProjectedScale(plane, z, FLayout.Projection.Map(plane, z)) : 1;
+}
+
+double TChartPainter::ProjectedScale(QPointF plane, double z, QPointF o) const
+{
     if (!FLayout.Is3D || FLayout.Orthogonal)
         return 1;
     // A turned and scaled view maps the three unit steps of the box to lengths whose squares add
     // up to twice the square of its scale.
     const auto& P = FLayout.Projection;
-    const QPointF o = P.Map(plane, z);
     auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
     const double sum = len2(P.Map(plane + QPointF(1, 0), z)) + len2(P.Map(plane + QPointF(0, 1), z)) + len2(P.Map(plane, z + 1));
     return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;

@@ -6,7 +6,9 @@
 #include <QPaintEngine>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -18,10 +20,37 @@ constexpr int StampBand = 16;
 
 TStamps::TStamps(QPainter& target) : FTarget(target) {}
 
-TStamps::~TStamps()
+TStamps::~TStamps() = default;
+
+TStamps::TDrawing::TDrawing(QPainter::RenderHints hints)
+    : Picture(MaxSide + 4, MaxSide + 4, QImage::Format_ARGB32_Premultiplied)
 {
-    if (FPainter.isActive())
-        FPainter.end();
+    if (Picture.isNull())
+        return;
+    Painter.begin(&Picture);
+    Painter.setRenderHints(hints);
+}
+
+void TStamps::Draw(TDrawing& drawing, const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint,
+                   uchar* cell, qsizetype stride)
+{
+    // Painted over nothing: a pixel the shape covers in one layer is laid on the target as the shape
+    // would have painted it; where its outline lies over its own smoothed edge the two roundings of
+    // the levels may differ by one.
+    QImage& picture = drawing.Picture;
+    const QPoint at = QPoint(1, 1) - full.topLeft();
+    const auto row = static_cast<std::size_t>(bounds.width()) * sizeof(QRgb);
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        std::memset(picture.scanLine(y + at.y()) + static_cast<qsizetype>(bounds.left() + at.x()) * static_cast<qsizetype>(sizeof(QRgb)), 0, row);
+    QPainter& q = drawing.Painter;
+    q.setTransform(QTransform::fromTranslate(at.x(), at.y()));
+    for (int top = bounds.top(); top <= bounds.bottom(); top += StampBand) {
+        q.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(StampBand, bounds.bottom() - top + 1)));
+        paint(q, within);
+    }
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        std::memcpy(cell + static_cast<qsizetype>(y - bounds.top()) * stride,
+                    picture.constScanLine(y + at.y()) + static_cast<qsizetype>(bounds.left() + at.x()) * static_cast<qsizetype>(sizeof(QRgb)), row);
 }
 
 bool TStamps::Fits(const QPainter& target)
@@ -46,14 +75,10 @@ bool TStamps::Place(QSize size, QRect& cell)
     if (FPages.empty() || FRowY + size.height() > PageSide) {
         if (FPages.size() >= MaxPages)
             return false;
-        if (FPainter.isActive())
-            FPainter.end();
         FPages.push_back(std::make_unique<QImage>(PageSide, PageSide, QImage::Format_ARGB32_Premultiplied));
         if (FPages.back()->isNull())
             return false;
         FPages.back()->fill(Qt::transparent);
-        FPainter.begin(FPages.back().get());
-        FPainter.setRenderHints(FTarget.renderHints());
         FRowX = FRowY = FRowHeight = 0;
     }
     cell = QRect(QPoint(FRowX, FRowY), size);
@@ -84,10 +109,84 @@ QPoint TStamps::Pixel(QPointF c)
     return Step(c).Pixel;
 }
 
+bool TStamps::Stamped(QPointF c, const QRectF& reach)
+{
+    return std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide;
+}
+
+QRect TStamps::Bounds(const QRectF& reach, QPointF within, const QRect& needed)
+{
+    QRect bounds = reach.translated(within).toAlignedRect();
+    if (!needed.isEmpty())
+        bounds &= needed;
+    return bounds;
+}
+
+void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run)
+{
+    struct TJob {
+        const TWanted* Wanted;
+        std::uint64_t Id;
+        QPointF Within;
+        QRect Full, Bounds;
+        TStamp Stamp;
+        bool Done = false;
+    };
+    std::vector<TJob> jobs;
+    for (const TWanted& w : wanted) {
+        if (!Stamped(w.Centre, w.Reach))
+            continue;
+        const TStep step = Step(w.Centre);
+        const std::uint64_t id = Picture(w.Key, step);
+        if (FStamps.count(id))
+            continue;
+        const QPointF within(static_cast<double>(step.Across) / Steps, static_cast<double>(step.Down) / Steps);
+        const QRect bounds = Bounds(w.Reach, within, w.Needed);
+        if (bounds.isEmpty())
+            continue;
+        TStamp stamp;
+        if (!Place(bounds.size(), stamp.Cell))
+            break;
+        stamp.Page = static_cast<int>(FPages.size()) - 1;
+        stamp.Offset = bounds.topLeft();
+        FStamps.emplace(id, stamp);
+        jobs.push_back({&w, id, within, w.Reach.translated(within).toAlignedRect(), bounds, stamp});
+    }
+    if (jobs.empty())
+        return;
+    // Each painted by whichever thread is free on a picture of its own, then copied onto its cell:
+    // the cells do not meet, and the pages are their own (not shared) before any is written.
+    std::vector<uchar*> pages;
+    for (const auto& page : FPages)
+        pages.push_back(page->bits());
+    const qsizetype stride = FPages.front()->bytesPerLine();
+    const QPainter::RenderHints hints = FTarget.renderHints();
+    constexpr std::size_t batch = 16;
+    std::atomic<std::size_t> next = 0;
+    run(jobs.size() / batch + 1, [&] {
+        TDrawing drawing(hints);
+        if (drawing.Picture.isNull())
+            return;
+        for (std::size_t from; (from = next.fetch_add(batch)) < jobs.size();)
+            for (std::size_t j = from; j < std::min(jobs.size(), from + batch); ++j) {
+                TJob& job = jobs[j];
+                const std::size_t shape = job.Wanted->Shape;
+                uchar* cell = pages[static_cast<std::size_t>(job.Stamp.Page)] + job.Stamp.Cell.top() * stride +
+                              static_cast<qsizetype>(job.Stamp.Cell.left()) * static_cast<qsizetype>(sizeof(QRgb));
+                Draw(drawing, job.Full, job.Bounds, job.Within, [&](QPainter& q, QPointF within) { paint(q, within, shape); }, cell, stride);
+                job.Done = true;
+            }
+    });
+    // Those no thread could paint (no room for a picture) are left to Paint.
+    for (const TJob& job : jobs)
+        if (!job.Done)
+            FStamps.erase(job.Id);
+}
+
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
                     const QRect& clip, const QRect& needed)
 {
-    if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
+    if (!Stamped(c, reach))
         return false;
     const TStep step = Step(c);
     const std::uint64_t id = Picture(key, step);
@@ -95,12 +194,10 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
     if (it == FStamps.end()) {
         const QPointF within(static_cast<double>(step.Across) / Steps, static_cast<double>(step.Down) / Steps);
         TStamp stamp;
-        QRect bounds = reach.translated(within).toAlignedRect();
-        if (!needed.isEmpty())
-            bounds &= needed;
+        const QRect bounds = Bounds(reach, within, needed);
         if (bounds.isEmpty())
             return true;
-        if (!Prepare(bounds, within, paint, stamp))
+        if (!Prepare(reach.translated(within).toAlignedRect(), bounds, within, paint, stamp))
             return false;
         it = FStamps.emplace(id, stamp).first;
     }
@@ -110,36 +207,37 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
 
 bool TStamps::PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip)
 {
-    if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6 && reach.width() < MaxSide && reach.height() < MaxSide))
+    if (!Stamped(c, reach))
         return false;
     const QPoint pixel(static_cast<int>(std::floor(c.x())), static_cast<int>(std::floor(c.y())));
     const QPointF within = c - QPointF(pixel);
-    QRect bounds = reach.translated(within).toAlignedRect();
+    const QRect full = reach.translated(within).toAlignedRect();
+    QRect bounds = full;
     if (!clip.isEmpty())
         bounds &= clip.translated(-pixel);
     if (bounds.isEmpty())
         return true;
     TStamp stamp;
-    if (!Prepare(bounds, within, paint, stamp))
+    if (!Prepare(full, bounds, within, paint, stamp))
         return false;
     Lay(stamp, pixel, QRect());
     return true;
 }
 
-bool TStamps::Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp)
+bool TStamps::Prepare(const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp)
 {
-    // Painted over nothing: a pixel the shape covers in one layer is laid on the target as the shape
-    // would have painted it; where its outline lies over its own smoothed edge the two roundings of
-    // the levels may differ by one.
     if (!Place(bounds.size(), stamp.Cell))
+        return false;
+    if (!FDrawing)
+        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+    if (FDrawing->Picture.isNull())
         return false;
     stamp.Page = static_cast<int>(FPages.size()) - 1;
     stamp.Offset = bounds.topLeft();
-    FPainter.setTransform(QTransform::fromTranslate(stamp.Cell.left() - bounds.left(), stamp.Cell.top() - bounds.top()));
-    for (int top = bounds.top(); top <= bounds.bottom(); top += StampBand) {
-        FPainter.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(StampBand, bounds.bottom() - top + 1)));
-        paint(FPainter, within);
-    }
+    QImage& page = *FPages.back();
+    Draw(*FDrawing, full, bounds, within, paint,
+         page.bits() + stamp.Cell.top() * page.bytesPerLine() + static_cast<qsizetype>(stamp.Cell.left()) * static_cast<qsizetype>(sizeof(QRgb)),
+         page.bytesPerLine());
     return true;
 }
 

@@ -44,6 +44,24 @@ public:
     // pixel its centre lies in (Pixel); the picture is prepared only there.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
                const QRect& clip = QRect(), const QRect& needed = QRect());
+    // A shape whose picture PrepareAll prepares: about centre Centre, told apart by Key, touching no more
+    // than Reach about its centre, needing no more than Needed (as Paint has them); Shape is the
+    // caller's for it.
+    struct TWanted {
+        QPointF Centre;
+        std::uint64_t Key = 0;
+        QRectF Reach;
+        QRect Needed;
+        std::size_t Shape = 0;
+    };
+    // Runs work on this thread and up to parts - 1 more, each taking its share until none is left.
+    using TRun = std::function<void(std::size_t parts, const std::function<void()>& work)>;
+    // Prepares at once, on the threads run gives, the pictures Paint would lay for the shapes wanted,
+    // each as Paint prepares it, painted by paint (given a painter, the centre and the shape): paint
+    // may be called on several threads at once, each with a painter of its own. Pictures past the
+    // pages' room are left to Paint.
+    void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
+
     // The pixel Paint takes the centre c to lie in.
     static QPoint Pixel(QPointF c);
 
@@ -62,6 +80,10 @@ private:
         int Across = 0, Down = 0;
     };
     static TStep Step(QPointF c);
+    // Whether a shape about c reaching reach about it is stamped at all.
+    static bool Stamped(QPointF c, const QRectF& reach);
+    // The pixels of the picture of a shape reaching reach, about within its pixel, needing needed.
+    static QRect Bounds(const QRectF& reach, QPointF within, const QRect& needed);
     static std::uint64_t Picture(std::uint64_t key, const TStep& step);
     // The stamps are prepared side by side on pages, rows of them one below the other.
     static constexpr int PageSide = 1024;
@@ -73,8 +95,20 @@ private:
         QPoint Offset;  // its top left from the pixel the centre lies in
     };
     // Prepares the picture of the pixels bounds (from the pixel the centre lies in) of the shape
-    // paint draws about within (in that pixel).
-    bool Prepare(const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
+    // paint draws about within (in that pixel), all of which lies in full.
+    bool Prepare(const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
+    // A picture a shape is painted on before it is copied to its cell, with room for any stamp and a
+    // pixel more all round, and its painter.
+    struct TDrawing {
+        QImage Picture;
+        QPainter Painter;
+        explicit TDrawing(QPainter::RenderHints hints);
+    };
+    // Paints, on drawing, the shape paint draws about within, all of which lies in full, and copies
+    // its pixels bounds to cell (of a page whose rows are stride bytes apart). The shape lies wholly
+    // on the picture wherever its cell is: the same pixels whatever part of it is kept.
+    static void Draw(TDrawing& drawing, const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint,
+                     uchar* cell, qsizetype stride);
     // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
     void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
     // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
@@ -85,6 +119,6 @@ private:
     TFaceLayer* FLayer = nullptr;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;
-    QPainter FPainter;  // on the last page
+    std::unique_ptr<TDrawing> FDrawing;  // made when first needed
     int FRowX = 0, FRowY = 0, FRowHeight = 0;
 };

@@ -1492,6 +1492,40 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
         }
 }
 
+// Balls of series one behind the other are looked at together: what the series in front of them
+// cover hides balls, and what the balls cover hides the markers and tasks behind them, as one series
+// after another. Each order of kinds (codes, back to front) in each view, the same picture with and
+// without the shapes left out.
+TEST(Depth, BallsAmongOtherShapesLeftOutChangeNoPixel)
+{
+    const std::vector<std::vector<int>> orders = {
+        {5, 11, 11, 11},
+        {11, 11, 5, 11},
+        {11, 11, 11, 9},
+        {9, 11, 5, 11, 11},
+    };
+    for (const std::vector<int>& codes : orders)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+            std::string name;
+            for (int code : codes)
+                name += std::to_string(code) + " ";
+            SCOPED_TRACE(name + ViewName(view));
+            TChart chart;
+            Bare(chart, 360, 260);
+            SetView(chart, view);
+            std::mt19937 random(23);
+            for (int code : codes) {
+                TChartSeries* s = CreateSeriesOfCode(code, &chart);
+                chart.AddSeries(s);
+                if (auto* points = qobject_cast<TPointSeries*>(s))
+                    points->Pointer->HorizSize = points->Pointer->VertSize = 5;
+                FillDense(s, random);
+            }
+            QPoint first(-1, -1);
+            EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0) << "first at " << first.x() << ", " << first.y();
+        }
+}
+
 // Painted larger (a high-resolution screen, a printer) or smaller than the chart's pixels: the same
 // picture with and without the shapes left out.
 TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
