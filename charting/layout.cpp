@@ -1628,6 +1628,20 @@ QRectF TSeriesGeometry::Disc(QPointF c, double y, double radius) const
     return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
 }
 
+TSeriesGeometry::TBubbleLists TSeriesGeometry::BubbleLists(int first, int last) const
+{
+    auto* bubble = qobject_cast<const TBubbleSeries*>(FSeries);
+    if (!bubble || last < first || first < 0 || (FArea && FStacked))
+        return {};
+    const std::vector<double>& xs = FSeries->XValues->Values();
+    const std::vector<double>& ys = bubble->YValues->Values();
+    const std::vector<double>& rs = bubble->RadiusValues->Values();
+    if (static_cast<std::size_t>(last) >= std::min({xs.size(), ys.size(), rs.size()}))
+        return {};
+    const auto from = static_cast<std::size_t>(first);
+    return {xs.data() + from, ys.data() + from, rs.data() + from};
+}
+
 void TSeriesGeometry::Bubbles(int first, int last, std::vector<QRectF>& discs) const
 {
     discs.clear();
@@ -1635,17 +1649,13 @@ void TSeriesGeometry::Bubbles(int first, int last, std::vector<QRectF>& discs) c
     if (!bubble || last < first)
         return;
     discs.reserve(static_cast<std::size_t>(last - first + 1));
-    const std::vector<double>& ys = bubble->YValues->Values();
-    const std::vector<double>& rs = bubble->RadiusValues->Values();
-    if (first < 0 || static_cast<std::size_t>(last) >= std::min(ys.size(), rs.size())) {
-        for (int i = first; i <= last; ++i)  // as Bubble reports an index out of range
-            discs.push_back(Bubble(i));
+    if (const TBubbleLists lists = BubbleLists(first, last)) {
+        for (std::size_t k = 0; k <= static_cast<std::size_t>(last - first); ++k)
+            discs.push_back(Bubble(lists, k));
         return;
     }
-    std::vector<QPointF> centres;
-    Points(first, last, centres);
-    for (int i = first; i <= last; ++i)
-        discs.push_back(Disc(centres[static_cast<std::size_t>(i - first)], ys[static_cast<std::size_t>(i)], rs[static_cast<std::size_t>(i)]));
+    for (int i = first; i <= last; ++i)  // as Bubble reports an index out of range
+        discs.push_back(Bubble(i));
 }
 
 double TSeriesGeometry::AreaBase(int index) const

@@ -220,6 +220,20 @@ public:
     QRectF Bubble(int index) const;
     // Bubble of the points first to last at once, in order (a dense series works them out in one go).
     void Bubbles(int first, int last, std::vector<QRectF>& discs) const;
+    // The series' lists of x, y and radius from point first on, read once on the series' own thread
+    // (reading a list may recalculate it), or none where they do not hold every point to last; then
+    // Bubble(lists, k) is the disc of point first + k, worked out on any thread.
+    struct TBubbleLists {
+        const double* X = nullptr;
+        const double* Y = nullptr;
+        const double* Radius = nullptr;
+        explicit operator bool() const { return X && Y && Radius; }
+    };
+    TBubbleLists BubbleLists(int first, int last) const;
+    QRectF Bubble(const TBubbleLists& lists, std::size_t k) const
+    {
+        return Disc(QPointF(FH.Map(lists.X[k]), FV.Map(lists.Y[k])), lists.Y[k], lists.Radius[k]);
+    }
     // The area's baseline pixel (origin or the bottom of the value axis) and, for stacked areas, the
     // top of the series below at a point.
     double AreaBase(int index) const;

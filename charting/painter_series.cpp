@@ -2128,8 +2128,13 @@ std::vector<TChartPainter::TBall> TChartPainter::Balls(const TChartSeries* s) co
 void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::vector<std::vector<TBall>>& out) const
 {
     out.assign(series.size(), {});
-    // Each series' discs in the plot, then all of them projected a stretch at a time: by a few
-    // threads in a turned view, where each ball takes four points projected with perspective.
+    // Each series' lists read here (reading may recalculate them), then every ball worked out and
+    // projected a stretch at a time by a few threads: a dense run of series has hundreds of thousands,
+    // each three values mapped (in a turned view four points projected with perspective). Series
+    // whose lists cannot be read so have their discs worked out here.
+    std::vector<TSeriesGeometry> geometry;
+    geometry.reserve(series.size());
+    std::vector<TSeriesGeometry::TBubbleLists> lists(series.size());
     std::vector<std::vector<QRectF>> discs(series.size());
     std::vector<double> depths(series.size(), 0);
     struct TStretch {
@@ -2138,30 +2143,33 @@ void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::v
     std::vector<TStretch> stretches;
     constexpr std::size_t stretch = 8192;
     for (std::size_t n = 0; n < series.size(); ++n) {
-        const TSeriesGeometry g(FLayout, series[n]);
+        const TSeriesGeometry& g = geometry.emplace_back(FLayout, series[n]);
         const TSeriesLayout* sl = FLayout.SeriesLayout(series[n]);
-        if (!g.Valid() || !sl)
+        if (!g.Valid() || !sl || sl->Last < sl->First)
             continue;
         depths[n] = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
-        g.Bubbles(sl->First, sl->Last, discs[n]);
-        out[n].resize(discs[n].size());
-        for (std::size_t from = 0; from < discs[n].size(); from += stretch)
-            stretches.push_back({n, from, std::min(discs[n].size(), from + stretch)});
+        lists[n] = g.BubbleLists(sl->First, sl->Last);
+        if (!lists[n])
+            g.Bubbles(sl->First, sl->Last, discs[n]);
+        out[n].resize(lists[n] ? static_cast<std::size_t>(sl->Last - sl->First) + 1 : discs[n].size());
+        for (std::size_t from = 0; from < out[n].size(); from += stretch)
+            stretches.push_back({n, from, std::min(out[n].size(), from + stretch)});
     }
     std::atomic<std::size_t> next = 0;
     auto work = [&] {
         for (std::size_t t; (t = next.fetch_add(1)) < stretches.size();) {
             const TStretch& part = stretches[t];
-            const double z = depths[part.Series];
+            const std::size_t n = part.Series;
+            const double z = depths[n];
             for (std::size_t k = part.From; k < part.To; ++k) {
-                const QRectF r = Tame(discs[part.Series][k]);
+                const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
                 const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
                 // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
-                out[part.Series][k] = {at, static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z, at), 0.0, 1e5))};
+                out[n][k] = {at, static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z, at), 0.0, 1e5))};
             }
         }
     };
-    OnHelpers(FLayout.Is3D && !FLayout.Orthogonal ? stretches.size() : 1, work);
+    OnHelpers(stretches.size(), work);
 }
 
 void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
