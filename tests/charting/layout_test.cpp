@@ -58,6 +58,36 @@ TEST(Layout, PointsMappedAtOnceLandWhereEachIsMapped)
     }
 }
 
+// A dense bubble series' lists are read once and its discs worked out from them elsewhere: each disc
+// is the one the series' point gives alone, from whatever point the part shown starts at.
+TEST(Layout, BubblesReadFromTheirListsAreEachBubble)
+{
+    TChart chart;
+    Bare(chart);
+    auto* bubble = new TBubbleSeries(&chart);
+    chart.AddSeries(bubble);
+    for (int p = 0; p < 100; ++p)
+        bubble->AddBubble(p * 1.5, (p * 37 % 23) - 11.0, 0.5 + p % 7);
+    const TSeriesGeometry g(chart.Layout(), bubble);
+    ASSERT_TRUE(g.Valid());
+    for (const auto& [first, last] : {std::pair(0, 99), std::pair(17, 64), std::pair(99, 99)}) {
+        SCOPED_TRACE(first);
+        const TSeriesGeometry::TBubbleLists lists = g.BubbleLists(first, last);
+        ASSERT_TRUE(lists);
+        std::vector<QRectF> discs;
+        g.Bubbles(first, last, discs);
+        ASSERT_EQ(discs.size(), static_cast<std::size_t>(last - first + 1));
+        for (int i = first; i <= last; ++i) {
+            const auto k = static_cast<std::size_t>(i - first);
+            EXPECT_EQ(g.Bubble(lists, k), g.Bubble(i)) << i;
+            EXPECT_EQ(discs[k], g.Bubble(i)) << i;
+        }
+    }
+    // Points past the lists are not read from them.
+    EXPECT_FALSE(g.BubbleLists(50, 100));
+    EXPECT_FALSE(g.BubbleLists(-1, 10));
+}
+
 TEST(Layout, ChartRectAnd3DOffsets)
 {
     // The plot keeps 2 pixels from the room's edges; the room is the chart less its margins (percent
