@@ -4218,11 +4218,24 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     }
     // Balls a layer draws as the painter does.
     const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
-    std::unordered_map<int, QRectF> reaches;  // of each size of ball about the origin
+    // Of each size of ball about the origin, looked up for every ball that shows: by radius, the
+    // few sizes a chart's balls have in a list, any larger in a map.
+    constexpr int listed = 1024;
+    std::vector<std::optional<QRectF>> reachList;
+    std::unordered_map<int, QRectF> reaches;
     auto reachOf = [&](int radius) -> const QRectF& {
+        auto make = [&] { return PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch; };
+        if (radius >= 0 && radius < listed) {
+            if (static_cast<std::size_t>(radius) >= reachList.size())
+                reachList.resize(static_cast<std::size_t>(radius) + 1);
+            std::optional<QRectF>& reach = reachList[static_cast<std::size_t>(radius)];
+            if (!reach)
+                reach = make();
+            return *reach;
+        }
         auto reach = reaches.find(radius);
         if (reach == reaches.end())
-            reach = reaches.emplace(radius, PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch).first;
+            reach = reaches.emplace(radius, make()).first;
         return reach->second;
     };
     auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
