@@ -4246,10 +4246,11 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
     struct TShare {
         int Shown = 0;
-        QRect Needs;  // from the pixel of the centre
+        QRect Needs;          // from the pixel of the centre
+        bool Wanted = false;  // prepared already for one of its balls
     };
     std::unordered_map<std::uint64_t, TShare> shares;
-    std::vector<const TShare*> of(balls.size(), nullptr);
+    std::vector<TShare*> of(balls.size(), nullptr);
     std::vector<char> once(balls.size(), 0);
     if (stamped && visible != FVisible.end()) {
         for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
@@ -4267,12 +4268,13 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
     if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
-        // The pictures the balls take, prepared beforehand on a few threads.
+        // The pictures the balls take, prepared beforehand on a few threads: one ball asks for each
+        // picture balls share (the same size, colour and place in a pixel, the same picture).
         std::vector<TStamps::TWanted> wanted;
         std::vector<TBall> looks;  // the size of each wanted ball, and its colour
         std::vector<QColor> colors;
         for (std::size_t k = 0; k < balls.size(); ++k)
-            if (shown[k] && !once[k]) {
+            if (shown[k] && !once[k] && !(of[k] && std::exchange(of[k]->Wanted, true))) {
                 const QColor color = colorOf(sl->First + static_cast<int>(k));
                 wanted.push_back({balls[k].Center, keyOf(balls[k].Radius, color), reachOf(balls[k].Radius), of[k] ? of[k]->Needs : QRect(), colors.size()});
                 looks.push_back(balls[k]);
