@@ -211,20 +211,36 @@ public:
             return;
         y0 = std::max(y0, FBounds.top());
         y1 = std::min(y1, FBounds.bottom());
+        if (y0 > y1)
+            return;
         const std::size_t word = static_cast<std::size_t>(x - FBounds.left()) / 64;
         const std::uint64_t bit = std::uint64_t(1) << ((x - FBounds.left()) % 64);
-        for (int y = y0; y <= y1; ++y) {
-            if (FBands[static_cast<std::size_t>((y - FBounds.top()) / Band) * FWordsAcross + word] & bit) {
-                y = BandEnd(y);
+        // Band by band, and the open run grown here until a covered row ends it: a dense series'
+        // columns are looked at row by row, hundreds of thousands of rows a repaint.
+        const int top = FBounds.top();
+        // This column's own runs: none is joined to the last run of the column before.
+        int from = y0 - 1, to = y0 - 1;
+        auto close = [&] {
+            if (to > from)
+                runs.emplace_back(from, to);
+        };
+        const std::uint64_t* bands = FBands.data() + word;
+        const std::uint64_t* words = FWords.data() + word;
+        for (int band = (y0 - top) / Band; band <= (y1 - top) / Band; ++band) {
+            const int r0 = std::max(y0, top + band * Band), r1 = std::min(y1, top + band * Band + Band - 1);
+            if (bands[static_cast<std::size_t>(band) * FWordsAcross] & bit)
                 continue;
+            for (int y = r0; y <= r1; ++y) {
+                if (words[static_cast<std::size_t>(y - top) * FWordsAcross] & bit)
+                    continue;
+                if (to != y) {
+                    close();
+                    from = y;
+                }
+                to = y + 1;
             }
-            if (Row(y)[word] & bit)
-                continue;
-            if (!runs.empty() && runs.back().second == y)
-                runs.back().second = y + 1;
-            else
-                runs.emplace_back(y, y + 1);
         }
+        close();
     }
 
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
