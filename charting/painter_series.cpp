@@ -364,6 +364,11 @@ public:
         for (int y = y0; y <= y1; ++y)
             FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross + word] |= bit;
         for (int band = (y0 - FBounds.top()) / Band; band <= (y1 - FBounds.top()) / Band; ++band) {
+            // A band whose every row now has the bit: their words' AND gains just it.
+            if (band * Band >= y0 - FBounds.top() && std::min(FBounds.height(), (band + 1) * Band) - 1 <= y1 - FBounds.top()) {
+                FBands[static_cast<std::size_t>(band) * FWordsAcross + word] |= bit;
+                continue;
+            }
             std::uint64_t all = ~std::uint64_t(0);
             for (int r = band * Band; r < std::min(FBounds.height(), (band + 1) * Band) && all; ++r)
                 all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + word];
