@@ -4170,11 +4170,16 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     }
     if (!layerHeads)
         p.setPen(outline);
+    // Heads mostly share one colour: its brush is made again only where the colour changes.
+    std::optional<std::pair<TColor, QBrush>> made;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!(shown[k] & 1))
             continue;
         const TArrowPiece& piece = pieces[k];
-        const QBrush brush(Color(s->ValueColor(piece.Index)), style);
+        const TColor color = s->ValueColor(piece.Index);
+        if (!made || made->first != color)
+            made.emplace(color, QBrush(Color(color), style));
+        const QBrush& brush = made->second;
         QPointF head[3];
         HeadCorners(piece, headW, head);
         if (layerHeads) {
