@@ -1652,6 +1652,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
+    std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -1664,8 +1665,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
             // left only the pieces it draws something of: a head that can show (Shown's bit 0), a
             // shaft not filled by column that can show (bit 1).
-            // One walk over the pieces, from the last: the shafts' reaches (as ShaftStairs has
-            // them), the heads that show, the pieces kept.
+            // One walk over the pieces, from the last: the shafts filled by column, the heads that
+            // show, the pieces kept.
             const TChartSeries* s = order[k];
             ArrowPieces(s, pieces);
             const THeadLook look = HeadLook(s);
@@ -1673,14 +1674,14 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
-            reaches.clear();
+            columnShafts.clear();
             shafts.clear();
             QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
                 const bool column = byColumn && ColumnShaft(piece);
                 if (column) {
-                    reaches.push_back(ShaftReach(piece));
+                    columnShafts.push_back(i);
                     shafts.emplace_back(piece.A, piece.Neck);
                 }
                 HeadCorners(piece, look.HalfWidth, corners);
@@ -1695,7 +1696,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     shown.push_back(static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
                 }
             }
-            std::reverse(reaches.begin(), reaches.end());
             std::reverse(drawn.begin(), drawn.end());
             std::reverse(shown.begin(), shown.end());
             // Flat or orthogonal, shafts denser than the pixel columns they run along are laid by
@@ -1715,6 +1715,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     continue;
                 }
             }
+            // Else their reaches (as ShaftStairs has them) go into stairs, in the pieces' order.
+            reaches.clear();
+            for (std::size_t c = columnShafts.size(); c-- > 0;)
+                reaches.push_back(ShaftReach(pieces[columnShafts[c]]));
             coverShafts(s, ShaftStairs(s, reaches), shafts);
             continue;
         }
