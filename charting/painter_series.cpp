@@ -211,20 +211,36 @@ public:
             return;
         y0 = std::max(y0, FBounds.top());
         y1 = std::min(y1, FBounds.bottom());
+        if (y0 > y1)
+            return;
         const std::size_t word = static_cast<std::size_t>(x - FBounds.left()) / 64;
         const std::uint64_t bit = std::uint64_t(1) << ((x - FBounds.left()) % 64);
-        for (int y = y0; y <= y1; ++y) {
-            if (FBands[static_cast<std::size_t>((y - FBounds.top()) / Band) * FWordsAcross + word] & bit) {
-                y = BandEnd(y);
+        // Band by band, and the open run grown here until a covered row ends it: a dense series'
+        // columns are looked at row by row, hundreds of thousands of rows a repaint.
+        const int top = FBounds.top();
+        // This column's own runs: none is joined to the last run of the column before.
+        int from = y0 - 1, to = y0 - 1;
+        auto close = [&] {
+            if (to > from)
+                runs.emplace_back(from, to);
+        };
+        const std::uint64_t* bands = FBands.data() + word;
+        const std::uint64_t* words = FWords.data() + word;
+        for (int band = (y0 - top) / Band; band <= (y1 - top) / Band; ++band) {
+            const int r0 = std::max(y0, top + band * Band), r1 = std::min(y1, top + band * Band + Band - 1);
+            if (bands[static_cast<std::size_t>(band) * FWordsAcross] & bit)
                 continue;
+            for (int y = r0; y <= r1; ++y) {
+                if (words[static_cast<std::size_t>(y - top) * FWordsAcross] & bit)
+                    continue;
+                if (to != y) {
+                    close();
+                    from = y;
+                }
+                to = y + 1;
             }
-            if (Row(y)[word] & bit)
-                continue;
-            if (!runs.empty() && runs.back().second == y)
-                runs.back().second = y + 1;
-            else
-                runs.emplace_back(y, y + 1);
         }
+        close();
     }
 
     // The same for the ellipse inscribed in e: row by row, the pixels its widest part in the row touches.
@@ -348,6 +364,11 @@ public:
         for (int y = y0; y <= y1; ++y)
             FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross + word] |= bit;
         for (int band = (y0 - FBounds.top()) / Band; band <= (y1 - FBounds.top()) / Band; ++band) {
+            // A band whose every row now has the bit: their words' AND gains just it.
+            if (band * Band >= y0 - FBounds.top() && std::min(FBounds.height(), (band + 1) * Band) - 1 <= y1 - FBounds.top()) {
+                FBands[static_cast<std::size_t>(band) * FWordsAcross + word] |= bit;
+                continue;
+            }
             std::uint64_t all = ~std::uint64_t(0);
             for (int r = band * Band; r < std::min(FBounds.height(), (band + 1) * Band) && all; ++r)
                 all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + word];
@@ -1631,6 +1652,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
     std::vector<TArrowPiece> pieces;
     std::vector<TShaftColumn> reaches;
+    std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -1643,8 +1665,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
             // left only the pieces it draws something of: a head that can show (Shown's bit 0), a
             // shaft not filled by column that can show (bit 1).
-            // One walk over the pieces, from the last: the shafts' reaches (as ShaftStairs has
-            // them), the heads that show, the pieces kept.
+            // One walk over the pieces, from the last: the shafts filled by column, the heads that
+            // show, the pieces kept.
             const TChartSeries* s = order[k];
             ArrowPieces(s, pieces);
             const THeadLook look = HeadLook(s);
@@ -1652,14 +1674,14 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
-            reaches.clear();
+            columnShafts.clear();
             shafts.clear();
             QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
                 const bool column = byColumn && ColumnShaft(piece);
                 if (column) {
-                    reaches.push_back(ShaftReach(piece));
+                    columnShafts.push_back(i);
                     shafts.emplace_back(piece.A, piece.Neck);
                 }
                 HeadCorners(piece, look.HalfWidth, corners);
@@ -1674,7 +1696,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     shown.push_back(static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
                 }
             }
-            std::reverse(reaches.begin(), reaches.end());
             std::reverse(drawn.begin(), drawn.end());
             std::reverse(shown.begin(), shown.end());
             // Flat or orthogonal, shafts denser than the pixel columns they run along are laid by
@@ -1694,6 +1715,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     continue;
                 }
             }
+            // Else their reaches (as ShaftStairs has them) go into stairs, in the pieces' order.
+            reaches.clear();
+            for (std::size_t c = columnShafts.size(); c-- > 0;)
+                reaches.push_back(ShaftReach(pieces[columnShafts[c]]));
             coverShafts(s, ShaftStairs(s, reaches), shafts);
             continue;
         }
@@ -4157,11 +4182,16 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     }
     if (!layerHeads)
         p.setPen(outline);
+    // Heads mostly share one colour: its brush is made again only where the colour changes.
+    std::optional<std::pair<TColor, QBrush>> made;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!(shown[k] & 1))
             continue;
         const TArrowPiece& piece = pieces[k];
-        const QBrush brush(Color(s->ValueColor(piece.Index)), style);
+        const TColor color = s->ValueColor(piece.Index);
+        if (!made || made->first != color)
+            made.emplace(color, QBrush(Color(color), style));
+        const QBrush& brush = made->second;
         QPointF head[3];
         HeadCorners(piece, headW, head);
         if (layerHeads) {

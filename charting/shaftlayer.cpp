@@ -255,6 +255,10 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
         }
         const int top = FBounds.top();
         double sum = 0;
+        // The sum stays the same down the long stretches between the lines' ends and edges: its
+        // level is worked out again only where it changes.
+        double leveled = 0;
+        std::uint8_t made = 0;
         int first = h, last = -1;
         for (int y = low; y < high; ++y) {
             sum += steps[y];
@@ -263,7 +267,11 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
                 ++run;
             if (sum > -1e-5 || run == end || run->first > y + top)
                 continue;
-            level[y] = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+            if (sum != leveled) {
+                leveled = sum;
+                made = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+            }
+            level[y] = made;
             first = std::min(first, y);
             last = y;
         }

@@ -1692,6 +1692,39 @@ TEST(Depth, DenseArrowsKeepTheirPixels)
             }
 }
 
+// Arrow series far denser than the pixel columns, each arrow from a value to its opposite at the next
+// point (every seventh a millionth as large), several over each other: flat or orthogonal each
+// series' shafts are laid by pixel column, only the rows of each column that the series in front
+// leave open. A column whose first open row follows on from the last open row of the column before
+// keeps its own: no pixel differs by more than a few levels from the arrows painted one by one. A few
+// charts of random values, each with such columns somewhere.
+TEST(Depth, DenseShaftsKeepEveryColumnsOpenRows)
+{
+    for (unsigned seed : {4u, 6u, 9u, 11u})
+        for (TView view : {TView::Flat, TView::Orthogonal}) {
+            SCOPED_TRACE(testing::Message() << ViewName(view) << " " << seed);
+            TChart chart;
+            Bare(chart, 360, 260);
+            SetView(chart, view);
+            std::mt19937_64 random(seed);
+            std::uniform_real_distribution<double> value(-1000, 1000);
+            for (int k = 0; k < 4; ++k) {
+                auto* arrows = new TArrowSeries(&chart);
+                chart.AddSeries(arrows);
+                for (int p = 0; p < 5000; ++p) {
+                    const double v = value(random) * (p % 7 == 0 ? 1e-6 : 1.0);
+                    arrows->AddArrow(p, v, p + 1, -v);
+                }
+            }
+            const QImage reduced = PaintHiding(chart, true), whole = PaintHiding(chart, false);
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    worst = std::max(worst, MaxChannelDifference(reduced.pixel(x, y), whole.pixel(x, y)));
+            EXPECT_LE(worst, 8);
+        }
+}
+
 // A point or bubble series (kind code) of count shapes, one at each x from 0: values from -10 to 10,
 // radii up to 0.6.
 TChartSeries* AddShapes(TChart& chart, int code, int count, std::mt19937& random)
