@@ -667,6 +667,18 @@ QPointF ObliqueShift(const TChartProjection& P, double z)
     return {t * P.Dx, t * P.Dy};
 }
 
+// The corners of the box r from depth z0 to z1 on the screen, each as P.Map puts it (bit 0 right,
+// bit 1 bottom, bit 2 back): a turned view maps each depth's four at once (a dense Gantt series
+// has its boxes' corners worked out two or three times a repaint).
+std::array<QPointF, 8> BoxCorners(const TChartProjection& P, const QRectF& r, double z0, double z1)
+{
+    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+    std::array<QPointF, 8> corner = {QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B), QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B)};
+    P.MapAll(corner.data(), 4, z0);
+    P.MapAll(corner.data() + 4, 4, z1);
+    return corner;
+}
+
 // The bounds of the box r from depth z0 to z1 on the screen.
 QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
@@ -676,15 +688,14 @@ QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, doubl
         return QRectF(QPointF(std::min({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::min({T - a.y(), B - a.y(), T - b.y(), B - b.y()})),
                       QPointF(std::max({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::max({T - a.y(), B - a.y(), T - b.y(), B - b.y()})));
     }
+    const std::array<QPointF, 8> corners = BoxCorners(P, r, z0, z1);
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-    for (double z : {z0, z1})
-        for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
-            const QPointF q = P.Map(c, z);
-            left = std::min(left, q.x());
-            right = std::max(right, q.x());
-            top = std::min(top, q.y());
-            bottom = std::max(bottom, q.y());
-        }
+    for (const QPointF q : corners) {
+        left = std::min(left, q.x());
+        right = std::max(right, q.x());
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+    }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
@@ -708,8 +719,12 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
     const bool oblique = P.Is3D && P.Orthogonal;
     const std::array<QPointF, 2> shift = {oblique ? ObliqueShift(P, z0) : QPointF(), oblique ? ObliqueShift(P, z1) : QPointF()};
     std::array<QPointF, 8> corner;
-    for (std::size_t k = 0; k < 8; ++k)
-        corner[k] = oblique ? QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y()) : P.Map(x(k), y(k), z(k));
+    if (oblique) {
+        for (std::size_t k = 0; k < 8; ++k)
+            corner[k] = QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y());
+    } else {
+        corner = BoxCorners(P, r, z0, z1);
+    }
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
