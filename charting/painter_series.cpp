@@ -856,6 +856,29 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
     }
 }
 
+// A Gantt task's or face's fill as a brush (see PaintGantt).
+const QBrush& TaskBrush(const QBrush& brush)
+{
+    return brush;
+}
+QBrush TaskBrush(const QLinearGradient* ramp)
+{
+    return ramp ? QBrush(*ramp) : QBrush(Qt::NoBrush);
+}
+
+// A Gantt task or face laid on a layer with its fill, a ramp laid as it is.
+void LayTask(TFaceLayer& layer, const QPointF* corners, const QBrush& brush, const QPen& pen)
+{
+    layer.Polygon(corners, 4, brush, pen);
+}
+void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* ramp, const QPen& pen)
+{
+    if (ramp)
+        layer.Polygon(corners, 4, *ramp, pen);
+    else
+        layer.Polygon(corners, 4, QBrush(Qt::NoBrush), pen);
+}
+
 // Quads of one pen to be laid on a face layer in order (a dense Gantt series' faces), laid band by
 // band on a few threads: the rows of the layer's bounds are cut into bands, each with a layer of
 // its own reaching beyond it either side as far as the tallest quad, on which every quad that
@@ -3860,7 +3883,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         colors[k] = color;
     }
     // Tasks from to to (one past) that can show, each task or face handed to lay with its corners,
-    // brush and the task (in 3D, outlined with the pen too). The last colour's shades, and its ramp
+    // fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat task's ramp
+    // (none for no fill), which the layer takes as it is. The last colour's shades, and its ramp
     // down a flat task, are kept.
     auto tasks = [&](int from, int to, auto lay) {
         QColor shaded;
@@ -3893,7 +3917,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                               [&](const TBoxFace& f, const QBrush& brush) { lay(f.Screen, brush, r); });
             } else {
                 // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-                QBrush brush(Qt::NoBrush);
+                const QLinearGradient* fill = nullptr;
                 if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
                     if (c != shaded) {
                         shaded = c;
@@ -3902,17 +3926,17 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                     }
                     ramp.setStart(r.topLeft());
                     ramp.setFinalStop(r.bottomLeft());
-                    brush = QBrush(ramp);
+                    fill = &ramp;
                 }
                 const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
-                lay(corners, brush, r);
+                lay(corners, fill, r);
             }
         }
     };
     if (!layered) {
         p.setPen(pen);
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const QBrush& brush, const QRectF& r) {
-            p.setBrush(brush);
+        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF& r) {
+            p.setBrush(TaskBrush(fill));
             if (FLayout.Is3D)
                 p.drawPolygon(corners, 4);
             else
@@ -3923,7 +3947,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // Flat, the tasks are laid as they come: each task's own ramp makes them dear to keep.
     if (!FLayout.Is3D) {
         TFaceLayer flat(PlotBounds(FLayout));
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const QBrush& brush, const QRectF&) { flat.Polygon(corners, 4, brush, pen); });
+        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(flat, corners, fill, pen); });
         flat.Paint(p);
         return;
     }
@@ -3938,7 +3962,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
             const int from = sl->First + static_cast<int>(k) * stretch;
             tasks(from, std::min(sl->Last + 1, from + stretch),
-                  [&](const QPointF* corners, const QBrush& brush, const QRectF&) { layer.Add(k, corners, brush); });
+                  [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, TaskBrush(fill)); });
         }
     });
     layer.Lay(p, pen);
