@@ -333,9 +333,11 @@ double TChartProjection::Distance(double x, double y, double z) const
 {
     if (!Is3D || Orthogonal)
         return z;
-    double d = 0;
-    Raw(x, y, z, &d);
-    return d;
+    // Raw's steps to its distance alone (the same sums in the same order): faces of dense boxes are
+    // ordered by the thousand.
+    const double X = x - FCx, Y = y - FCy, Z = z - FCz;
+    const double z1 = X * FSinA + Z * FCosA;
+    return -Y * FSinE + z1 * FCosE;
 }
 
 // ---------------------------------------------------------------------------------------------------
