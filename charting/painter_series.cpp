@@ -815,10 +815,23 @@ unsigned FacesNoWiderThan(const std::array<TBoxFace, 6>& faces, unsigned of, dou
 {
     unsigned thin = 0;
     for (const TBoxFace& face : faces) {
+        if (!(of & (1u << face.Index)))
+            continue;
         const QPointF* q = face.Screen;
         const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
+        // Squared first: only a face within a hair of width is measured with std::hypot, which
+        // decides it as it always has (dense boxes have faces by the hundred thousand).
+        const double side1 = (q[1].x() - q[0].x()) * (q[1].x() - q[0].x()) + (q[1].y() - q[0].y()) * (q[1].y() - q[0].y());
+        const double side3 = (q[3].x() - q[0].x()) * (q[3].x() - q[0].x()) + (q[3].y() - q[0].y()) * (q[3].y() - q[0].y());
+        const double across = cross * cross, within = width * width * std::max(side1, side3);
+        if (!(std::max(side1, side3) > 0) || across > within * (1 + 1e-9))
+            continue;
+        if (across < within * (1 - 1e-9)) {
+            thin |= 1u << face.Index;
+            continue;
+        }
         const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
-        if ((of & (1u << face.Index)) && longest > 0 && cross / longest <= width)
+        if (longest > 0 && cross / longest <= width)
             thin |= 1u << face.Index;
     }
     return thin;
@@ -3904,7 +3917,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                         faces &= turned;
                         outlined = FacesWithinOutline(all, faces, pen);
                     } else {
-                        faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
+                        faces &= ~FacesNoWiderThan(all, faces & ~turned, DenseFaceWidth);
                     }
                 }
                 // Tasks of a series mostly share a colour: its shades are worked out once.
