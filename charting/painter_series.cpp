@@ -278,6 +278,10 @@ public:
         const int y0 = bounds.top(), y1 = bounds.bottom();
         const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
             if (Covered(y, across))
                 continue;
             double left = 1e300, right = -1e300;
