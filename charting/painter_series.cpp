@@ -1989,12 +1989,16 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<char> opaque(bars.size());
     for (std::size_t k = 0; k < bars.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    // Each part walks the tasks whose rows (and a pixel either side) reach into it.
+    // Each part walks the tasks whose rows (and a pixel either side) reach into it. The parts lie
+    // down the rows in order: a task's are those from the first reaching below its top until one
+    // starts below its bottom.
     std::vector<std::vector<int>> partTasks(parts.size());
+    for (std::vector<int>& one : partTasks)
+        one.reserve(bounds.size() / parts.size() * 2);
     for (std::size_t k = 0; k < bounds.size(); ++k) {
         const double top = bounds[k].top() - reach - 1, bottom = bounds[k].bottom() + reach + 1;
-        for (std::size_t j = 0; j < parts.size(); ++j)
-            if (top <= parts[j].Bounds().bottom() + 1 && bottom >= parts[j].Bounds().top())
+        for (std::size_t j = 0; j < parts.size() && bottom >= parts[j].Bounds().top(); ++j)
+            if (top <= parts[j].Bounds().bottom() + 1)
                 partTasks[j].push_back(sl->First + static_cast<int>(k));
     }
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
