@@ -823,16 +823,19 @@ unsigned FacesNoWiderThan(const std::array<TBoxFace, 6>& faces, unsigned of, dou
             continue;
         const QPointF* q = face.Screen;
         const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
-        // Squared first: only a face within a hair of width is measured with std::hypot, which
-        // decides it as it always has (dense boxes have faces by the hundred thousand).
+        // Squared first: only a face within a hair of width (or with sides so short their squares
+        // lose digits) is measured with std::hypot, which decides it as it always has (dense boxes
+        // have faces by the hundred thousand).
         const double side1 = (q[1].x() - q[0].x()) * (q[1].x() - q[0].x()) + (q[1].y() - q[0].y()) * (q[1].y() - q[0].y());
         const double side3 = (q[3].x() - q[0].x()) * (q[3].x() - q[0].x()) + (q[3].y() - q[0].y()) * (q[3].y() - q[0].y());
         const double across = cross * cross, within = width * width * std::max(side1, side3);
-        if (!(std::max(side1, side3) > 0) || across > within * (1 + 1e-9))
-            continue;
-        if (across < within * (1 - 1e-9)) {
-            thin |= 1u << face.Index;
-            continue;
+        if (std::max(side1, side3) > 1e-100) {
+            if (across > within * (1 + 1e-9))
+                continue;
+            if (across < within * (1 - 1e-9)) {
+                thin |= 1u << face.Index;
+                continue;
+            }
         }
         const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
         if (longest > 0 && cross / longest <= width)
