@@ -399,7 +399,8 @@ QRect TFaceLayer::Touch(QRect r)
     return r;
 }
 
-void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip)
+template <class FillWith>
+void TFaceLayer::Lay(const QPointF* pts, int n, const QPen& pen, const QRect& clip, FillWith fill)
 {
     if (FBounds.isEmpty() || n < 2)
         return;
@@ -410,14 +411,30 @@ void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const Q
     const QRect within = Reach(pixels, clip);
     if (within.isEmpty())
         return;
-    if (brush.style() == Qt::SolidPattern && n >= 3)
-        Fill(pts, n, extent, within & pixels, qPremultiply(brush.color().rgba()));
-    if (brush.style() == Qt::LinearGradientPattern && n >= 3) {
-        const TRamp ramp(*static_cast<const QLinearGradient*>(brush.gradient()), Colours());
-        Fill(pts, n, extent, within & pixels, 0, &ramp);
-    }
+    if (n >= 3)
+        fill(extent, within & pixels);
     if (pen.style() != Qt::NoPen)
         Outline(pts, n, qPremultiply(pen.color().rgba()), within);
+}
+
+void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip)
+{
+    if (brush.style() == Qt::LinearGradientPattern) {
+        Polygon(pts, n, *static_cast<const QLinearGradient*>(brush.gradient()), pen, clip);
+        return;
+    }
+    Lay(pts, n, pen, clip, [&](const QRectF& extent, const QRect& inside) {
+        if (brush.style() == Qt::SolidPattern)
+            Fill(pts, n, extent, inside, qPremultiply(brush.color().rgba()));
+    });
+}
+
+void TFaceLayer::Polygon(const QPointF* pts, int n, const QLinearGradient& ramp, const QPen& pen, const QRect& clip)
+{
+    Lay(pts, n, pen, clip, [&](const QRectF& extent, const QRect& inside) {
+        const TRamp colours(ramp, Colours());
+        Fill(pts, n, extent, inside, 0, &colours);
+    });
 }
 
 void TFaceLayer::Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QLinearGradient;
 class QPainter;
 
 // Fills are antialiased by the exact share of each pixel a shape covers (the rasteriser's own rule,
@@ -43,6 +44,9 @@ public:
     // what was laid before; only its pixels inside clip when clip is not empty (clip in the painter's
     // pixels, as QPainter::setClipRect with a QRect).
     void Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
+    // The same filled with a linear gradient the layer takes (see Takes): many shapes each shaded
+    // along a ramp of its own spare a brush each.
+    void Polygon(const QPointF* pts, int n, const QLinearGradient& ramp, const QPen& pen, const QRect& clip = QRect());
     // An ellipse about c, as QPainter::drawEllipse(c, rx, ry).
     void Ellipse(QPointF c, double rx, double ry, const QBrush& brush, const QPen& pen, const QRect& clip = QRect());
 
@@ -60,6 +64,9 @@ private:
     static constexpr int Tile = 32;
     QRect Reach(const QRect& shape, const QRect& clip);  // of the layer's pixels, touched and cleared
     QRect Touch(QRect r);                                  // r within the bounds, touched and cleared
+    // A polygon filled by fill(extent, pixels) (the pixels of its extent to fill), then outlined.
+    template <class FillWith>
+    void Lay(const QPointF* pts, int n, const QPen& pen, const QRect& clip, FillWith fill);
     // A gradient's colours across the pixels, and those of the last gradient (see facelayer.cpp).
     class TRamp;
     struct TRampColours;

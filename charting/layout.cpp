@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -300,17 +301,22 @@ QPointF TChartProjection::Map(double x, double y, double z) const
 
 void TChartProjection::MapAll(std::vector<QPointF>& points, double z) const
 {
+    MapAll(points.data(), points.size(), z);
+}
+
+void TChartProjection::MapAll(QPointF* points, std::size_t count, double z) const
+{
     if (!Is3D)
         return;
     if (Orthogonal) {
         const double t = Depth > 0 ? z / Depth : 0;
-        for (QPointF& p : points)
+        for (QPointF& p : std::span(points, count))
             p = {p.x() + t * Dx, p.y() - t * Dy};
         return;
     }
     // Raw's steps, those of the one depth taken once: the same sums in the same order.
     const double Z = z - FCz, zSinA = Z * FSinA, zCosA = Z * FCosA;
-    for (QPointF& p : points) {
+    for (QPointF& p : std::span(points, count)) {
         const double X = p.x() - FCx, Y = p.y() - FCy;
         const double x1 = X * FCosA - zSinA;
         const double z1 = X * FSinA + zCosA;
@@ -327,9 +333,11 @@ double TChartProjection::Distance(double x, double y, double z) const
 {
     if (!Is3D || Orthogonal)
         return z;
-    double d = 0;
-    Raw(x, y, z, &d);
-    return d;
+    // Raw's steps to its distance alone (the same sums in the same order): faces of dense boxes are
+    // ordered by the thousand.
+    const double X = x - FCx, Y = y - FCy, Z = z - FCz;
+    const double z1 = X * FSinA + Z * FCosA;
+    return -Y * FSinE + z1 * FCosE;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -49,6 +49,7 @@ public:
     QPointF Map(QPointF p, double z) const { return Map(p.x(), p.y(), z); }
     // Every point of the plane at depth z mapped in place, each exactly as Map maps it.
     void MapAll(std::vector<QPointF>& points, double z) const;
+    void MapAll(QPointF* points, std::size_t count, double z) const;
     // Distance from the viewer (larger is further); orders faces back to front.
     double Distance(double x, double y, double z) const;
 

@@ -294,6 +294,10 @@ public:
         const int y0 = bounds.top(), y1 = bounds.bottom();
         const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
             if (Covered(y, across))
                 continue;
             double left = 1e300, right = -1e300;
@@ -688,6 +692,18 @@ QPointF ObliqueShift(const TChartProjection& P, double z)
     return {t * P.Dx, t * P.Dy};
 }
 
+// The corners of the box r from depth z0 to z1 on the screen, each as P.Map puts it (bit 0 right,
+// bit 1 bottom, bit 2 back): a turned view maps each depth's four at once (a dense Gantt series
+// has its boxes' corners worked out two or three times a repaint).
+std::array<QPointF, 8> BoxCorners(const TChartProjection& P, const QRectF& r, double z0, double z1)
+{
+    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
+    std::array<QPointF, 8> corner = {QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B), QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B)};
+    P.MapAll(corner.data(), 4, z0);
+    P.MapAll(corner.data() + 4, 4, z1);
+    return corner;
+}
+
 // The bounds of the box r from depth z0 to z1 on the screen.
 QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
@@ -697,15 +713,14 @@ QRectF ProjectedBox(const TChartProjection& P, const QRectF& r, double z0, doubl
         return QRectF(QPointF(std::min({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::min({T - a.y(), B - a.y(), T - b.y(), B - b.y()})),
                       QPointF(std::max({L + a.x(), R + a.x(), L + b.x(), R + b.x()}), std::max({T - a.y(), B - a.y(), T - b.y(), B - b.y()})));
     }
+    const std::array<QPointF, 8> corners = BoxCorners(P, r, z0, z1);
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-    for (double z : {z0, z1})
-        for (QPointF c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
-            const QPointF q = P.Map(c, z);
-            left = std::min(left, q.x());
-            right = std::max(right, q.x());
-            top = std::min(top, q.y());
-            bottom = std::max(bottom, q.y());
-        }
+    for (const QPointF q : corners) {
+        left = std::min(left, q.x());
+        right = std::max(right, q.x());
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+    }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
@@ -729,8 +744,12 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
     const bool oblique = P.Is3D && P.Orthogonal;
     const std::array<QPointF, 2> shift = {oblique ? ObliqueShift(P, z0) : QPointF(), oblique ? ObliqueShift(P, z1) : QPointF()};
     std::array<QPointF, 8> corner;
-    for (std::size_t k = 0; k < 8; ++k)
-        corner[k] = oblique ? QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y()) : P.Map(x(k), y(k), z(k));
+    if (oblique) {
+        for (std::size_t k = 0; k < 8; ++k)
+            corner[k] = QPointF(x(k) + shift[k >> 2].x(), y(k) - shift[k >> 2].y());
+    } else {
+        corner = BoxCorners(P, r, z0, z1);
+    }
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
     std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
@@ -821,10 +840,26 @@ unsigned FacesNoWiderThan(const std::array<TBoxFace, 6>& faces, unsigned of, dou
 {
     unsigned thin = 0;
     for (const TBoxFace& face : faces) {
+        if (!(of & (1u << face.Index)))
+            continue;
         const QPointF* q = face.Screen;
         const double cross = std::abs((q[1].x() - q[0].x()) * (q[3].y() - q[0].y()) - (q[1].y() - q[0].y()) * (q[3].x() - q[0].x()));
+        // Squared first: only a face within a hair of width (or with sides so short their squares
+        // lose digits) is measured with std::hypot, which decides it as it always has (dense boxes
+        // have faces by the hundred thousand).
+        const double side1 = (q[1].x() - q[0].x()) * (q[1].x() - q[0].x()) + (q[1].y() - q[0].y()) * (q[1].y() - q[0].y());
+        const double side3 = (q[3].x() - q[0].x()) * (q[3].x() - q[0].x()) + (q[3].y() - q[0].y()) * (q[3].y() - q[0].y());
+        const double across = cross * cross, within = width * width * std::max(side1, side3);
+        if (std::max(side1, side3) > 1e-100) {
+            if (across > within * (1 + 1e-9))
+                continue;
+            if (across < within * (1 - 1e-9)) {
+                thin |= 1u << face.Index;
+                continue;
+            }
+        }
         const double longest = std::max(std::hypot(q[1].x() - q[0].x(), q[1].y() - q[0].y()), std::hypot(q[3].x() - q[0].x(), q[3].y() - q[0].y()));
-        if ((of & (1u << face.Index)) && longest > 0 && cross / longest <= width)
+        if (longest > 0 && cross / longest <= width)
             thin |= 1u << face.Index;
     }
     return thin;
@@ -860,6 +895,29 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
         const QColor& c = colors[static_cast<std::size_t>(f.Index)];
         draw(f, QBrush(c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)));
     }
+}
+
+// A Gantt task's or face's fill as a brush (see PaintGantt).
+const QBrush& TaskBrush(const QBrush& brush)
+{
+    return brush;
+}
+QBrush TaskBrush(const QLinearGradient* ramp)
+{
+    return ramp ? QBrush(*ramp) : QBrush(Qt::NoBrush);
+}
+
+// A Gantt task or face laid on a layer with its fill, a ramp laid as it is.
+void LayTask(TFaceLayer& layer, const QPointF* corners, const QBrush& brush, const QPen& pen)
+{
+    layer.Polygon(corners, 4, brush, pen);
+}
+void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* ramp, const QPen& pen)
+{
+    if (ramp)
+        layer.Polygon(corners, 4, *ramp, pen);
+    else
+        layer.Polygon(corners, 4, QBrush(Qt::NoBrush), pen);
 }
 
 // Quads of one pen to be laid on a face layer in order (a dense Gantt series' faces), laid band by
@@ -1959,12 +2017,16 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<char> opaque(bars.size());
     for (std::size_t k = 0; k < bars.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    // Each part walks the tasks whose rows (and a pixel either side) reach into it.
+    // Each part walks the tasks whose rows (and a pixel either side) reach into it. The parts lie
+    // down the rows in order: a task's are those from the first reaching below its top until one
+    // starts below its bottom.
     std::vector<std::vector<int>> partTasks(parts.size());
+    for (std::vector<int>& one : partTasks)
+        one.reserve(bounds.size() / parts.size() * 2);
     for (std::size_t k = 0; k < bounds.size(); ++k) {
         const double top = bounds[k].top() - reach - 1, bottom = bounds[k].bottom() + reach + 1;
-        for (std::size_t j = 0; j < parts.size(); ++j)
-            if (top <= parts[j].Bounds().bottom() + 1 && bottom >= parts[j].Bounds().top())
+        for (std::size_t j = 0; j < parts.size() && bottom >= parts[j].Bounds().top(); ++j)
+            if (top <= parts[j].Bounds().bottom() + 1)
                 partTasks[j].push_back(sl->First + static_cast<int>(k));
     }
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
@@ -3878,7 +3940,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         colors[k] = color;
     }
     // Tasks from to to (one past) that can show, each task or face handed to lay with its corners,
-    // brush and the task (in 3D, outlined with the pen too). The last colour's shades, and its ramp
+    // fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat task's ramp
+    // (none for no fill), which the layer takes as it is. The last colour's shades, and its ramp
     // down a flat task, are kept.
     auto tasks = [&](int from, int to, auto lay) {
         QColor shaded;
@@ -3898,7 +3961,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                         faces &= turned;
                         outlined = FacesWithinOutline(all, faces, pen);
                     } else {
-                        faces &= ~FacesNoWiderThan(all, 0x3fu & ~turned, DenseFaceWidth);
+                        faces &= ~FacesNoWiderThan(all, faces & ~turned, DenseFaceWidth);
                     }
                 }
                 // Tasks of a series mostly share a colour: its shades are worked out once.
@@ -3911,7 +3974,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                               [&](const TBoxFace& f, const QBrush& brush) { lay(f.Screen, brush, r); });
             } else {
                 // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-                QBrush brush(Qt::NoBrush);
+                const QLinearGradient* fill = nullptr;
                 if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
                     if (c != shaded) {
                         shaded = c;
@@ -3920,17 +3983,17 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                     }
                     ramp.setStart(r.topLeft());
                     ramp.setFinalStop(r.bottomLeft());
-                    brush = QBrush(ramp);
+                    fill = &ramp;
                 }
                 const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
-                lay(corners, brush, r);
+                lay(corners, fill, r);
             }
         }
     };
     if (!layered) {
         p.setPen(pen);
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const QBrush& brush, const QRectF& r) {
-            p.setBrush(brush);
+        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF& r) {
+            p.setBrush(TaskBrush(fill));
             if (FLayout.Is3D)
                 p.drawPolygon(corners, 4);
             else
@@ -3941,7 +4004,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // Flat, the tasks are laid as they come: each task's own ramp makes them dear to keep.
     if (!FLayout.Is3D) {
         TFaceLayer flat(PlotBounds(FLayout));
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const QBrush& brush, const QRectF&) { flat.Polygon(corners, 4, brush, pen); });
+        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(flat, corners, fill, pen); });
         flat.Paint(p);
         return;
     }
@@ -3956,7 +4019,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
             const int from = sl->First + static_cast<int>(k) * stretch;
             tasks(from, std::min(sl->Last + 1, from + stretch),
-                  [&](const QPointF* corners, const QBrush& brush, const QRectF&) { layer.Add(k, corners, brush); });
+                  [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, TaskBrush(fill)); });
         }
     });
     layer.Lay(p, pen);
