@@ -85,6 +85,28 @@ void OnHelpers(std::size_t parts, const std::function<void()>& work)
     work();
 }
 
+// Runs each(k) for every k below count, each k taken by one thread: this one and as many more as
+// help (OnHelpers, threads at most).
+void EachOnHelpers(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& each)
+{
+    std::atomic<std::size_t> next = 0;
+    OnHelpers(threads, [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < count;)
+            each(k);
+    });
+}
+
+void EachOnHelpers(std::size_t count, const std::function<void(std::size_t)>& each)
+{
+    EachOnHelpers(count, count, each);
+}
+
+// Runs each(from, to) over [0, count) a stretch of at most stretch at a time, on helpers.
+void StretchesOnHelpers(std::size_t count, std::size_t stretch, const std::function<void(std::size_t, std::size_t)>& each)
+{
+    EachOnHelpers((count + stretch - 1) / stretch, [&](std::size_t k) { each(k * stretch, std::min(count, (k + 1) * stretch)); });
+}
+
 // Gantt series of this many tasks or more have the pass's cover walked in parts by a few threads
 // (see GanttShown).
 constexpr std::size_t GanttPartTasks = 4096;
@@ -989,16 +1011,12 @@ public:
         // Each band's layer reaches as far beyond it as the tallest quad.
         const int reach = static_cast<int>(std::ceil(tallest));
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
-        std::atomic<int> next = 0;
-        auto work = [&] {
-            for (int b; (b = next.fetch_add(1)) < FCount;) {
-                TFaceLayer& layer = layers[static_cast<std::size_t>(b)].emplace(Band(b).adjusted(0, -reach, 0, reach).intersected(FAll));
-                for (const TPiece& piece : FPieces)
-                    for (std::uint32_t k : piece.InBand[static_cast<std::size_t>(b)])
-                        layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
-            }
-        };
-        OnHelpers(static_cast<std::size_t>(FCount), work);
+        EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) {
+            TFaceLayer& layer = layers[b].emplace(Band(static_cast<int>(b)).adjusted(0, -reach, 0, reach).intersected(FAll));
+            for (const TPiece& piece : FPieces)
+                for (std::uint32_t k : piece.InBand[b])
+                    layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
+        });
         for (int b = 0; b < FCount; ++b) {
             p.save();
             p.setClipRect(Band(b), Qt::IntersectClip);
@@ -1308,20 +1326,18 @@ void TChartPainter::CoverDepth(const QPainter& p, const std::vector<const TChart
             job.BandsCover = opaque(outline.color());
         }
     };
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t k; (k = next++) < jobs.size();)
-            if (jobs[k].Area) {
-                // What fails here (no memory) is left to the painting, which works it out again.
-                try {
-                    prepare(jobs[k]);
-                } catch (...) {
-                    *jobs[k].Kept = {};
-                    *jobs[k].Unions = {};
-                }
-            }
-    };
-    OnHelpers(static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; })), work);
+    const auto areas = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.Area; }));
+    EachOnHelpers(jobs.size(), areas, [&](std::size_t k) {
+        if (!jobs[k].Area)
+            return;
+        // What fails here (no memory) is left to the painting, which works it out again.
+        try {
+            prepare(jobs[k]);
+        } catch (...) {
+            *jobs[k].Kept = {};
+            *jobs[k].Unions = {};
+        }
+    });
     for (std::size_t k = order.size(); k-- > 0;) {
         const TChartSeries* s = order[k];
         if (!qobject_cast<const TAreaSeries*>(s))
@@ -1862,11 +1878,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 }
             };
             auto onStretches = [&](const auto& each) {
-                std::atomic<std::size_t> next = 0;
-                OnHelpers(stretches, [&] {
-                    for (std::size_t t; (t = next.fetch_add(1)) < stretches;)
-                        eachOf(t, [&](std::size_t at, std::size_t r, std::size_t i) { each(t, at, r, i); });
-                });
+                EachOnHelpers(stretches, [&](std::size_t t) { eachOf(t, [&](std::size_t at, std::size_t r, std::size_t i) { each(t, at, r, i); }); });
             };
             onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
                 cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
@@ -1887,23 +1899,19 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // The balls that show in each stripe: their place in that order and the bounds of their
             // pixels there.
             std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(count);
-            std::atomic<std::size_t> next = 0;
-            auto work = [&] {
-                for (std::size_t n; (n = next.fetch_add(1)) < count;) {
-                    TCover stripe = cover.CutStripe(static_cast<int>(n));
-                    for (std::size_t e = ends[n]; e < ends[n + 1]; ++e) {
-                        const TStriped& ball = striped[e];
-                        char shown = 0;
-                        QRect open;
-                        placeOn(stripe, sizes[ball.Size], ball.Center, shown, &open);
-                        if (shown)
-                            seen[n].emplace_back(ball.At, open);
-                    }
-                    cover.TakeBack(stripe);
-                }
-            };
             // A thread more for every 16,000 balls or so: fewer are done sooner on one.
-            OnHelpers(total / 16384 + 1, work);
+            EachOnHelpers(count, total / 16384 + 1, [&](std::size_t n) {
+                TCover stripe = cover.CutStripe(static_cast<int>(n));
+                for (std::size_t e = ends[n]; e < ends[n + 1]; ++e) {
+                    const TStriped& ball = striped[e];
+                    char shown = 0;
+                    QRect open;
+                    placeOn(stripe, sizes[ball.Size], ball.Center, shown, &open);
+                    if (shown)
+                        seen[n].emplace_back(ball.At, open);
+                }
+                cover.TakeBack(stripe);
+            });
             std::vector<char*> shown;
             std::vector<QRect*> visible;
             for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -1984,14 +1992,10 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<QRectF> boxes;
     if (FLayout.Is3D) {
         boxes.resize(bars.size());
-        constexpr std::size_t stretch = 1024;
-        std::atomic<std::size_t> next = 0;
-        auto work = [&] {
-            for (std::size_t from; (from = next.fetch_add(stretch)) < bars.size();)
-                for (std::size_t k = from; k < std::min(bars.size(), from + stretch); ++k)
-                    boxes[k] = ProjectedBox(P, bars[k], z0, z1);
-        };
-        OnHelpers(bars.size() / stretch + 1, work);
+        StretchesOnHelpers(bars.size(), 1024, [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k)
+                boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+        });
     }
     const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
@@ -2030,11 +2034,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
                 partTasks[j].push_back(sl->First + static_cast<int>(k));
     }
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
-    std::atomic<std::size_t> nextPart = 0;
-    OnHelpers(parts.size(), [&] {
-        for (std::size_t k; (k = nextPart.fetch_add(1)) < parts.size();)
-            walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; });
-    });
+    EachOnHelpers(parts.size(), [&](std::size_t k) { walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; }); });
     for (const TCover& part : parts)
         cover.TakeBack(part);
     for (const std::vector<char>& one : partShown)
@@ -2152,28 +2152,24 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     // index is left out after).
     constexpr int none = std::numeric_limits<int>::min();
     pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
-    constexpr int stretch = 4096;
-    std::atomic<int> next = sl->First;
-    auto work = [&] {
-        for (int from; (from = next.fetch_add(stretch)) <= sl->Last;)
-            for (int i = from; i <= std::min(sl->Last, from + stretch - 1); ++i) {
-                const auto at = static_cast<std::size_t>(i);
-                TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
-                const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
-                const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
-                const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
-                if (len < 1e-9) {
-                    piece.Index = none;
-                    continue;
-                }
-                const QPointF u(dx / len, dy / len);
-                // The neck in the plane: as far along the plane's arrow as on the screen's (near
-                // enough for a head's length in a turned view).
-                const double along = 1 - std::min(headL, len) / len;
-                piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
+    StretchesOnHelpers(pieces.size(), 4096, [&](std::size_t from, std::size_t to) {
+        for (int i = sl->First + static_cast<int>(from); i < sl->First + static_cast<int>(to); ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
+            const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
+            const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
+            const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
+            if (len < 1e-9) {
+                piece.Index = none;
+                continue;
             }
-    };
-    OnHelpers(pieces.size() / stretch + 1, work);
+            const QPointF u(dx / len, dy / len);
+            // The neck in the plane: as far along the plane's arrow as on the screen's (near
+            // enough for a head's length in a turned view).
+            const double along = 1 - std::min(headL, len) / len;
+            piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
+        }
+    });
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TArrowPiece& piece) { return piece.Index == none; }), pieces.end());
 }
 
@@ -2242,21 +2238,17 @@ void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::v
         for (std::size_t from = 0; from < out[n].size(); from += stretch)
             stretches.push_back({n, from, std::min(out[n].size(), from + stretch)});
     }
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t t; (t = next.fetch_add(1)) < stretches.size();) {
-            const TStretch& part = stretches[t];
-            const std::size_t n = part.Series;
-            const double z = depths[n];
-            for (std::size_t k = part.From; k < part.To; ++k) {
-                const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
-                const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
-                // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
-                out[n][k] = {at, static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z, at), 0.0, 1e5))};
-            }
+    EachOnHelpers(stretches.size(), [&](std::size_t t) {
+        const TStretch& part = stretches[t];
+        const std::size_t n = part.Series;
+        const double z = depths[n];
+        for (std::size_t k = part.From; k < part.To; ++k) {
+            const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
+            const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
+            // The radius is a length in the plot: it shrinks and grows with the view like the plot does.
+            out[n][k] = {at, static_cast<int>(std::clamp(r.width() / 2 * ProjectedScale(plane, z, at), 0.0, 1e5))};
         }
-    };
-    OnHelpers(stretches.size(), work);
+    });
 }
 
 void TChartPainter::BallCovers(const TChartSeries* s, TBallCovers& out) const
@@ -4014,13 +4006,10 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     const int count = sl->Last - sl->First + 1;
     const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
     TBandedQuads layer(pieces, PlotBounds(FLayout));
-    std::atomic<std::size_t> next = 0;
-    OnHelpers(pieces, [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
-            const int from = sl->First + static_cast<int>(k) * stretch;
-            tasks(from, std::min(sl->Last + 1, from + stretch),
-                  [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, TaskBrush(fill)); });
-        }
+    EachOnHelpers(pieces, [&](std::size_t k) {
+        const int from = sl->First + static_cast<int>(k) * stretch;
+        tasks(from, std::min(sl->Last + 1, from + stretch),
+              [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, TaskBrush(fill)); });
     });
     layer.Lay(p, pen);
 }
