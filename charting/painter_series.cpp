@@ -18,8 +18,10 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <system_error>
@@ -89,14 +91,26 @@ void OnHelpers(std::size_t parts, const std::function<void()>& work)
 }
 
 // Runs each(k) for every k below count, each k taken by one thread: this one and as many more as
-// help (OnHelpers, threads at most).
+// help (OnHelpers, threads at most). What one of them raises (no memory) stops the others at their
+// next piece and is raised again here once all are done, as if this thread had done it all.
 void EachOnHelpers(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& each)
 {
     std::atomic<std::size_t> next = 0;
+    std::exception_ptr failed;
+    std::mutex guard;
     OnHelpers(threads, [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < count;)
-            each(k);
+        try {
+            for (std::size_t k; (k = next.fetch_add(1)) < count;)
+                each(k);
+        } catch (...) {
+            next = count;
+            const std::lock_guard<std::mutex> lock(guard);
+            if (!failed)
+                failed = std::current_exception();
+        }
     });
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 void EachOnHelpers(std::size_t count, const std::function<void(std::size_t)>& each)
@@ -2155,7 +2169,7 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     // index is left out after).
     constexpr int none = std::numeric_limits<int>::min();
     pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
-    StretchesOnHelpers(pieces.size(), 4096, [&](std::size_t from, std::size_t to) {
+    auto work = [&](std::size_t from, std::size_t to) {
         for (int i = sl->First + static_cast<int>(from); i < sl->First + static_cast<int>(to); ++i) {
             const auto at = static_cast<std::size_t>(i);
             TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
@@ -2172,7 +2186,12 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
             const double along = 1 - std::min(headL, len) / len;
             piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
         }
-    });
+    };
+    // g.Arrow reads through the lists, which may work them out again: on this thread alone.
+    if (inRange)
+        StretchesOnHelpers(pieces.size(), 4096, work);
+    else
+        work(0, pieces.size());
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TArrowPiece& piece) { return piece.Index == none; }), pieces.end());
 }
 
