@@ -1,10 +1,7 @@
 #include "charting/shaftlayer.h"
 
 #include "charting/spanlayer.h"
-#include "charting/tiles.h"
 
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -281,21 +278,9 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
         for (int t = first / tile; t <= last / tile && first <= last; ++t)
             touched[static_cast<std::size_t>(t) * static_cast<std::size_t>(tilesAcross) + static_cast<std::size_t>(x / tile)] = 1;
     }
-    const std::array<QRgb, 256> shade = TSpanLayer::Shades(FColor);
-    QImage image;
-    ForTouchedRuns(touched, tilesAcross, tile, FBounds.size(), [&](const QRect& run) {
-        if (image.width() < run.width() || image.height() != run.height())
-            image = QImage(std::max(image.width(), run.width()), run.height(), QImage::Format_ARGB32_Premultiplied);
-        uchar* bits = image.bits();
-        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        for (int x = run.left(); x <= run.right(); ++x) {
-            std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
-            QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - run.left());
-            for (int y = run.top(); y <= run.bottom(); ++y, pixel += stride) {
-                *pixel = shade[level[y]];
-                level[y] = 0;
-            }
-        }
-        p.drawImage(FBounds.topLeft() + run.topLeft(), image, QRect(QPoint(0, 0), run.size()));
+    TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
+        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+        std::copy(level + first, level + last + 1, out);
+        std::fill(level + first, level + last + 1, std::uint8_t(0));
     });
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -481,24 +482,36 @@ void TSpanLayer::Paint(QPainter& p) const
 {
     if (FBounds.isEmpty())
         return;
-    const std::array<QRgb, 256> shade = Shades(FColor);
     const int h = FBounds.height();
+    PaintLevels(p, FBounds.topLeft(), FTouched, FTilesAcross, Tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* levels) {
+        const float* clear = &FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+        for (int y = first; y <= last; ++y)
+            *levels++ = static_cast<std::uint8_t>(255.5f - 255 * clear[y]);
+    });
+}
+
+void TSpanLayer::PaintLevels(QPainter& p, QPoint at, const std::vector<char>& touched, int tilesAcross, int tile, QSize size,
+                             const QColor& color, const std::function<void(int, int, int, std::uint8_t*)>& column)
+{
+    const std::array<QRgb, 256> shade = Shades(color);
     QImage image;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(std::max(0, tile)));
     // Each run of touched tiles side by side; untouched pixels are left as they are, so the picture
     // is the one of the layer blended whole.
-    ForTouchedRuns(FTouched, FTilesAcross, Tile, FBounds.size(), [&](const QRect& run) {
+    ForTouchedRuns(touched, tilesAcross, tile, size, [&](const QRect& run) {
         if (image.width() < run.width() || image.height() != run.height())
             image = QImage(std::max(image.width(), run.width()), run.height(), QImage::Format_ARGB32_Premultiplied);
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        // Down each column of the tiles: the reads run along the store, the few rows written stay at hand.
+        // Down each column of the tiles: the reads run along the layers' stores, the few rows
+        // written stay at hand.
         for (int x = run.left(); x <= run.right(); ++x) {
-            const float* clear = &FClear[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+            column(x, run.top(), run.bottom(), levels.data());
             QRgb* pixel = reinterpret_cast<QRgb*>(bits) + (x - run.left());
-            for (int y = run.top(); y <= run.bottom(); ++y, pixel += stride)
-                *pixel = shade[static_cast<std::size_t>(255.5f - 255 * clear[y])];
+            for (int y = 0; y < run.height(); ++y, pixel += stride)
+                *pixel = shade[levels[static_cast<std::size_t>(y)]];
         }
-        p.drawImage(FBounds.topLeft() + run.topLeft(), image, QRect(QPoint(0, 0), run.size()));
+        p.drawImage(at + run.topLeft(), image, QRect(QPoint(0, 0), run.size()));
     });
 }
 

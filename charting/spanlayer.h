@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRectF>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -66,6 +67,11 @@ public:
 
     // The colour at each level of cover from 0 to 255, premultiplied, as a layer blends it.
     static std::array<QRgb, 256> Shades(const QColor& color);
+    // Blends color onto p over each run of touched tiles of a layer of size pixels with its top left
+    // at at (see ForTouchedRuns): the level of cover (0 to 255) of rows first..last of pixel column
+    // x, from the layer's top left, is what column(x, first, last, levels) writes to levels.
+    static void PaintLevels(QPainter& p, QPoint at, const std::vector<char>& touched, int tilesAcross, int tile, QSize size,
+                            const QColor& color, const std::function<void(int, int, int, std::uint8_t*)>& column);
 
     // Of bounds, what p can paint: its device's pixels within its clip.
     static QRectF Paintable(const QPainter& p, const QRectF& bounds);
