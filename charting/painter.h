@@ -66,7 +66,9 @@ public:
     // (TFaceLayer::Image: where smoothed edges lie over each other, a level more or less).
     // The tasks of a Gantt series of more than StampDensity tasks per pixel column, painted on a
     // raster's own pixels with a pen one pixel wide or none, are laid on a face layer and blended at
-    // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two.
+    // once (TFaceLayer): fills, a flat task's shading and outlines within a level or two; so are
+    // the boxes of a 3D scene of bars merged by pixel across more than a quarter of the plot's
+    // columns.
     // On a raster's own pixels, the arrow heads that show of a series of more than StampDensity
     // arrows per pixel column, and in a turned view the stairs of many shafts filled by column, are
     // laid on a face layer and blended at once (TFaceLayer: fills within a level or two of the
