@@ -609,6 +609,10 @@ void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& wit
 
 void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within)
 {
+    if (a.x() == b.x() || a.y() == b.y()) {
+        StrokeStraight(a, b, color, ink, within);
+        return;
+    }
     // The stroker works in 64ths of a pixel; what lies beyond the pixels it may ink is cut off first
     // (a pixel's margin kept, so the ink of what is left is the same).
     // Across, then down: an end outside [low, high] is moved along the line onto it.
@@ -728,6 +732,69 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const
         QRgb* pixel = alongX ? Pixel(static_cast<int>(step), at) : Pixel(at, static_cast<int>(step));
         put(pixel, static_cast<int>(((255 - lower) * part) >> 6));
         put(pixel + next, static_cast<int>((lower * part) >> 6));
+    }
+}
+
+void TFaceLayer::StrokeStraight(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within)
+{
+    // As Stroke has it for a line along an axis, where the walk comes to this: the steps along the
+    // line ink the same two lines of pixels beside it, by the same two shares, each step scaled by
+    // the part of its pixel the line spans (only its end steps span less than a whole one).
+    const bool alongX = a.y() == b.y();
+    double from = alongX ? a.x() : a.y(), to = alongX ? b.x() : b.y();
+    const double across = alongX ? a.y() : a.x();
+    // What lies beyond the pixels the stroker may ink is cut off, a pixel's margin kept.
+    const double low = (alongX ? within.left() : within.top()) - 1, high = (alongX ? within.right() : within.bottom()) + 2;
+    if (across < (alongX ? within.top() : within.left()) - 1 || across > (alongX ? within.bottom() : within.right()) + 2)
+        return;
+    if (from > to)
+        std::swap(from, to);
+    if ((from < low && to <= low) || (to > high && from >= high))
+        return;
+    auto sixtyFourths = [](double v) { return static_cast<long long>(v * 64); };
+    const long long x1 = sixtyFourths(std::clamp(from, low, high)), x2 = sixtyFourths(std::clamp(to, low, high));
+    if (x1 == x2)
+        return;
+    const long long centre = (sixtyFourths(across) - 32) * 1024;
+    const int lower = static_cast<int>((centre >> 8) & 255);
+    const int at = static_cast<int>(centre >> 16);
+    const long long first = x1 >> 6, last = x2 >> 6;
+    // The steps within, and the parts of their pixels the end steps span.
+    const int lo = static_cast<int>(std::max<long long>(first, alongX ? within.left() : within.top()));
+    const int hi = static_cast<int>(std::min<long long>(last, alongX ? within.right() : within.bottom()));
+    if (lo > hi)
+        return;
+    const int firstPart = static_cast<int>(first == last ? x2 - x1 : 64 - (x1 & 63)), lastPart = static_cast<int>(x2 & 63);
+    const qsizetype next = alongX ? 1 : FStride / static_cast<qsizetype>(sizeof(QRgb));
+    const int acrossLow = alongX ? within.top() : within.left(), acrossHigh = alongX ? within.bottom() : within.right();
+    for (const auto& [line, share] : {std::pair{at, 255 - lower}, std::pair{at + 1, lower}}) {
+        if (share <= 0 || line < acrossLow || line > acrossHigh)
+            continue;
+        QRgb* pixel = alongX ? Pixel(lo, line) : Pixel(line, lo);
+        auto put = [&](QRgb* onto, int coverage) {
+            if (coverage > 0)
+                *onto = Laid(*onto, ink ? ink[coverage] : Scaled(color, static_cast<unsigned>(coverage)));
+        };
+        int k = lo;
+        if (k == first) {
+            put(pixel, (share * firstPart) >> 6);
+            ++k;
+            pixel += next;
+        }
+        const int whole = static_cast<int>(std::min<long long>(hi, last - 1));
+        if (k <= whole) {
+            const QRgb scaled = ink ? ink[share] : Scaled(color, static_cast<unsigned>(share));
+            const unsigned keep = 255 - qAlpha(scaled);
+            if (keep == 0) {
+                for (; k <= whole; ++k, pixel += next)
+                    *pixel = scaled;
+            } else {
+                for (; k <= whole; ++k, pixel += next)
+                    *pixel = scaled + Scaled(*pixel, keep);
+            }
+        }
+        if (k == last && k <= hi)
+            put(pixel, (share * lastPart) >> 6);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -371,6 +373,88 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
                 differing += shared.pixel(x, y) != alone.pixel(x, y);
             }
         EXPECT_GT(changed, w * h / 4);
+        EXPECT_EQ(differing, 0) << "of " << changed;
+    }
+}
+
+// An outline along the axes (a rectangle's, a line's there and back) inks exactly what the same
+// outline a hair off the axes inks, walked step by step as any slanted line is: on whole pixels, half
+// pixels, 64ths and anywhere between, of no length to longer than a tile, opaque and see-through,
+// reaching out of the layer or clipped. The hair is too small to move a corner by a 64th (away from
+// nothing, as a corner is cut to 64ths toward it).
+TEST(FaceLayer, OutlinesAlongTheAxesInkAsOnesAHairOffThem)
+{
+    const int w = 160, h = 120;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto coord = [&](double from, double to, int sort) {
+        const double v = from + (to - from) * unit(random);
+        switch (sort) {
+        case 0: return std::floor(v);
+        case 1: return std::floor(v) + 0.5;
+        case 2: return std::floor(v * 64) / 64;
+        default: return v;
+        }
+    };
+    auto off = [](QPointF p) {
+        constexpr double hair = 1e-9;
+        return QPointF(p.x() + std::copysign(hair, p.x()), p.y() + std::copysign(hair, p.y()));
+    };
+    struct TCase {
+        const char* Name;
+        QRectF Bounds;
+        bool Clipped;
+    };
+    const TCase cases[] = {
+        {"the picture", QRectF(0, 0, w, h), false},
+        {"a part, shifted", QRectF(-12.5, 20.25, 100, 70), false},
+        {"clipped", QRectF(0, 0, w, h), true},
+    };
+    const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        struct TOutline {
+            std::vector<QPointF> Corners;
+            QPen Pen;
+            QRect Clip;
+        };
+        std::vector<TOutline> outlines;
+        for (int k = 0; k < 400; ++k) {
+            const QPointF at(coord(-20, w + 20, k % 4), coord(-20, h + 20, k / 4 % 4));
+            const double size = k % 3 == 0 ? 3 : 50;
+            const QPointF across(coord(0, size, k / 16 % 4) * (k % 7 == 0 ? 0 : 1), 0), down(0, coord(0, size, k / 2 % 4));
+            TOutline o;
+            o.Corners = k % 5 == 4 ? std::vector<QPointF>{at, at + (k % 2 ? across : -down)} : std::vector<QPointF>{at, at + across, at + across + down, at + down};
+            if (k % 3 == 1)
+                std::reverse(o.Corners.begin(), o.Corners.end());
+            o.Pen = ThinPen(QColor(40 + k % 200, 200 - k % 150, 90, k % 4 == 3 ? 130 : 255));
+            if (c.Clipped && k % 2 == 0)
+                o.Clip = QRect(int(at.x()) - 2, int(at.y()) + 1, 3 + k % 9, 2 + k % 11);
+            outlines.push_back(o);
+        }
+        auto lay = [&](bool slanted) {
+            QImage picture = background;
+            QPainter p(&picture);
+            TFaceLayer layer(c.Bounds);
+            for (const TOutline& o : outlines) {
+                std::vector<QPointF> corners = o.Corners;
+                // Every other corner off: each side slants.
+                if (slanted)
+                    for (std::size_t i = 0; i < corners.size(); i += 2)
+                        corners[i] = off(corners[i]);
+                layer.Polygon(corners.data(), int(corners.size()), QBrush(Qt::NoBrush), o.Pen, o.Clip);
+            }
+            layer.Paint(p);
+            return picture;
+        };
+        const QImage along = lay(false), slanted = lay(true);
+        int changed = 0, differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                changed += along.pixel(x, y) != background.pixel(x, y);
+                differing += along.pixel(x, y) != slanted.pixel(x, y);
+            }
+        EXPECT_GT(changed, w * h / 8);
         EXPECT_EQ(differing, 0) << "of " << changed;
     }
 }
