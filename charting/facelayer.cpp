@@ -132,6 +132,35 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
     }
 }
 
+#if defined(__SSE2__)
+// Two pixels side by side, down count rows stride pixels apart: left and right, colours already scaled
+// by their coverage, laid over them (as Laid has it, a colour that is nothing leaving its pixel).
+void LayPairDown(QRgb* pixel, qsizetype stride, int count, QRgb left, QRgb right)
+{
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const auto keepLeft = static_cast<short>(255 - qAlpha(left)), keepRight = static_cast<short>(255 - qAlpha(right));
+    const __m128i keep = _mm_set_epi16(keepRight, keepRight, keepRight, keepRight, keepLeft, keepLeft, keepLeft, keepLeft);
+    const __m128i ink = _mm_set_epi32(static_cast<int>(right), static_cast<int>(left), static_cast<int>(right), static_cast<int>(left));
+    // The pair's channels, each times its keep / 255 rounded, as Scaled has it.
+    auto kept = [&](__m128i d16) {
+        const __m128i t = _mm_mullo_epi16(d16, keep);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    auto at = [](QRgb* p) { return reinterpret_cast<__m128i*>(p); };
+    int k = 0;
+    for (; k + 2 <= count; k += 2, pixel += 2 * stride) {
+        const __m128i d = _mm_unpacklo_epi64(_mm_loadl_epi64(at(pixel)), _mm_loadl_epi64(at(pixel + stride)));
+        const __m128i laid = _mm_add_epi32(ink, _mm_packus_epi16(kept(_mm_unpacklo_epi8(d, zero)), kept(_mm_unpackhi_epi8(d, zero))));
+        _mm_storel_epi64(at(pixel), laid);
+        _mm_storel_epi64(at(pixel + stride), _mm_unpackhi_epi64(laid, laid));
+    }
+    if (k < count) {
+        const __m128i d = _mm_loadl_epi64(at(pixel));
+        _mm_storel_epi64(at(pixel), _mm_add_epi32(ink, _mm_packus_epi16(kept(_mm_unpacklo_epi8(d, zero)), zero)));
+    }
+}
+#endif
+
 // The four curves QPainter traces an ellipse with, from the right round by the bottom.
 std::array<std::array<QPointF, 4>, 4> EllipseCurves(QPointF c, double rx, double ry)
 {
@@ -767,34 +796,42 @@ void TFaceLayer::StrokeStraight(QPointF a, QPointF b, QRgb color, const QRgb* in
     const int firstPart = static_cast<int>(first == last ? x2 - x1 : 64 - (x1 & 63)), lastPart = static_cast<int>(x2 & 63);
     const qsizetype next = alongX ? 1 : FStride / static_cast<qsizetype>(sizeof(QRgb));
     const int acrossLow = alongX ? within.top() : within.left(), acrossHigh = alongX ? within.bottom() : within.right();
-    for (const auto& [line, share] : {std::pair{at, 255 - lower}, std::pair{at + 1, lower}}) {
+    // The steps that span their whole pixel; the colours they lay on the two lines.
+    const int wholeFrom = lo == first ? lo + 1 : lo, whole = static_cast<int>(std::min<long long>(hi, last - 1));
+    auto inked = [&](int share) { return ink ? ink[share] : Scaled(color, static_cast<unsigned>(share)); };
+    bool wholeLaid = false;
+#if defined(__SSE2__)
+    if (!alongX && at >= acrossLow && at + 1 <= acrossHigh && wholeFrom <= whole) {
+        LayPairDown(Pixel(at, wholeFrom), next, whole - wholeFrom + 1, inked(255 - lower), inked(lower));
+        wholeLaid = true;
+    }
+#endif
+    for (const std::pair<int, int>& side : {std::pair{at, 255 - lower}, std::pair{at + 1, lower}}) {
+        const int line = side.first, share = side.second;
         if (share <= 0 || line < acrossLow || line > acrossHigh)
             continue;
-        QRgb* pixel = alongX ? Pixel(lo, line) : Pixel(line, lo);
-        auto put = [&](QRgb* onto, int coverage) {
-            if (coverage > 0)
-                *onto = Laid(*onto, ink ? ink[coverage] : Scaled(color, static_cast<unsigned>(coverage)));
+        auto put = [&](int k, int coverage) {
+            if (coverage > 0) {
+                QRgb* onto = alongX ? Pixel(k, line) : Pixel(line, k);
+                *onto = Laid(*onto, inked(coverage));
+            }
         };
-        int k = lo;
-        if (k == first) {
-            put(pixel, (share * firstPart) >> 6);
-            ++k;
-            pixel += next;
-        }
-        const int whole = static_cast<int>(std::min<long long>(hi, last - 1));
-        if (k <= whole) {
-            const QRgb scaled = ink ? ink[share] : Scaled(color, static_cast<unsigned>(share));
+        if (lo == first)
+            put(lo, (share * firstPart) >> 6);
+        if (!wholeLaid && wholeFrom <= whole) {
+            const QRgb scaled = inked(share);
             const unsigned keep = 255 - qAlpha(scaled);
+            QRgb* pixel = alongX ? Pixel(wholeFrom, line) : Pixel(line, wholeFrom);
             if (keep == 0) {
-                for (; k <= whole; ++k, pixel += next)
+                for (int k = wholeFrom; k <= whole; ++k, pixel += next)
                     *pixel = scaled;
             } else {
-                for (; k <= whole; ++k, pixel += next)
+                for (int k = wholeFrom; k <= whole; ++k, pixel += next)
                     *pixel = scaled + Scaled(*pixel, keep);
             }
         }
-        if (k == last && k <= hi)
-            put(pixel, (share * lastPart) >> 6);
+        if (last > first && last <= hi)
+            put(static_cast<int>(last), (share * lastPart) >> 6);
     }
 }
 
