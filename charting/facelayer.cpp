@@ -221,11 +221,32 @@ bool Upright(const QPointF* p)
            (p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y());
 }
 
-// The pixels a rectangle reaches into, as whole numbers even when it lies far out.
+// The pixels a rectangle reaches into, as whole numbers even when it lies far out: each side held
+// within a million pixels, then rounded down or up (as std::floor and std::ceil, without the call).
 QRect Pixels(const QRectF& r)
 {
-    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
-    return QRect(QPoint(whole(std::floor(r.left())), whole(std::floor(r.top()))), QPoint(whole(std::ceil(r.right())) - 1, whole(std::ceil(r.bottom())) - 1));
+    auto down = [](double v) {
+        v = std::clamp(v, -1e6, 1e6);
+        const int whole = static_cast<int>(v);
+        return whole - (whole > v);
+    };
+    auto up = [](double v) {
+        v = std::clamp(v, -1e6, 1e6);
+        const int whole = static_cast<int>(v);
+        return whole + (whole < v);
+    };
+    return QRect(QPoint(down(r.left()), down(r.top())), QPoint(up(r.right()) - 1, up(r.bottom()) - 1));
+}
+
+// The pixels two rectangles share, none when either is empty (QRect's & for rectangles of no
+// negative size, worked out here: it is asked of every shape).
+QRect Shared(const QRect& a, const QRect& b)
+{
+    const int left = std::max(a.left(), b.left()), top = std::max(a.top(), b.top());
+    const int right = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
+    if (a.isEmpty() || b.isEmpty() || left > right || top > bottom)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 }  // namespace
@@ -404,13 +425,13 @@ QRect TFaceLayer::Reach(const QRect& shape, const QRect& clip)
     // The thin-line stroker inks up to a pixel either side of an outline's pixels.
     QRect r = shape.adjusted(-2, -2, 2, 2);
     if (!clip.isEmpty())
-        r &= clip;
+        r = Shared(r, clip);
     return Touch(r);
 }
 
 QRect TFaceLayer::Touch(QRect r)
 {
-    r &= FBounds;
+    r = Shared(r, FBounds);
     if (r.isEmpty())
         return QRect();
     const int left = r.left() - FBounds.left(), top = r.top() - FBounds.top();
