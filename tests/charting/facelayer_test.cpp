@@ -151,6 +151,19 @@ TDifference Compare(const QImage& background, const QImage& painted, const QImag
     return d;
 }
 
+// Of the pixels of the w by h top left of the pictures: how many picture changes from background, and
+// how many differ between picture and other.
+std::pair<int, int> ChangedAndDiffering(const QImage& background, const QImage& picture, const QImage& other, int w, int h)
+{
+    int changed = 0, differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            changed += picture.pixel(x, y) != background.pixel(x, y);
+            differing += picture.pixel(x, y) != other.pixel(x, y);
+        }
+    return {changed, differing};
+}
+
 }  // namespace
 
 // Hundreds of overlapping shapes of every sort a dense chart lays, on a layer the size of the picture,
@@ -366,12 +379,7 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
             return picture;
         };
         const QImage shared = lay(false), alone = lay(true);
-        int changed = 0, differing = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                changed += shared.pixel(x, y) != background.pixel(x, y);
-                differing += shared.pixel(x, y) != alone.pixel(x, y);
-            }
+        const auto [changed, differing] = ChangedAndDiffering(background, shared, alone, w, h);
         EXPECT_GT(changed, w * h / 4);
         EXPECT_EQ(differing, 0) << "of " << changed;
     }
@@ -448,12 +456,7 @@ TEST(FaceLayer, OutlinesAlongTheAxesInkAsOnesAHairOffThem)
             return picture;
         };
         const QImage along = lay(false), slanted = lay(true);
-        int changed = 0, differing = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                changed += along.pixel(x, y) != background.pixel(x, y);
-                differing += along.pixel(x, y) != slanted.pixel(x, y);
-            }
+        const auto [changed, differing] = ChangedAndDiffering(background, along, slanted, w, h);
         EXPECT_GT(changed, w * h / 8);
         EXPECT_EQ(differing, 0) << "of " << changed;
     }
