@@ -659,8 +659,12 @@ void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& wit
 
 void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within)
 {
-    if (a.x() == b.x() || a.y() == b.y()) {
-        StrokeStraight(a, b, color, ink, within);
+    if (a.y() == b.y()) {
+        StrokeStraight<true>(a, b, color, ink, within);
+        return;
+    }
+    if (a.x() == b.x()) {
+        StrokeStraight<false>(a, b, color, ink, within);
         return;
     }
     // The stroker works in 64ths of a pixel; what lies beyond the pixels it may ink is cut off first
@@ -785,20 +789,20 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const
     }
 }
 
+template <bool AlongX>
 void TFaceLayer::StrokeStraight(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within)
 {
     // As Stroke has it for a line along an axis, where the walk comes to this: the steps along the
     // line ink the same two lines of pixels beside it, by the same two shares, each step scaled by
-    // the part of its pixel the line spans (only its end steps span less than a whole one).
-    const bool alongX = a.y() == b.y();
-    double from = alongX ? a.x() : a.y(), to = alongX ? b.x() : b.y();
+    // the part of its pixel the line spans (only its end steps span less than a whole one). The
+    // axis is known beforehand: a rectangle's sides take turns, which no branch would foresee.
+    constexpr bool alongX = AlongX;
+    const double from = alongX ? std::min(a.x(), b.x()) : std::min(a.y(), b.y()), to = alongX ? std::max(a.x(), b.x()) : std::max(a.y(), b.y());
     const double across = alongX ? a.y() : a.x();
     // What lies beyond the pixels the stroker may ink is cut off, a pixel's margin kept.
     const double low = (alongX ? within.left() : within.top()) - 1, high = (alongX ? within.right() : within.bottom()) + 2;
     if (across < (alongX ? within.top() : within.left()) - 1 || across > (alongX ? within.bottom() : within.right()) + 2)
         return;
-    if (from > to)
-        std::swap(from, to);
     if ((from < low && to <= low) || (to > high && from >= high))
         return;
     auto sixtyFourths = [](double v) { return static_cast<long long>(v * 64); };

@@ -77,7 +77,9 @@ private:
     void Outline(const QPointF* pts, int n, QRgb color, const QRect& within);
     // ink: color scaled by each coverage 0..255, or none.
     void Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within);
-    // The same for a line along an axis (a rectangle's sides), in runs of pixels.
+    // The same for a line along an axis (a rectangle's sides), in runs of pixels: along x (a.y() ==
+    // b.y()) or down.
+    template <bool AlongX>
     void StrokeStraight(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within);
 
     QRect FBounds;
