@@ -4352,20 +4352,28 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         int Shown = 0;
         QRect Needs;          // from the pixel of the centre
         bool Wanted = false;  // prepared already for one of its balls
+        std::uint64_t Picture = 0;
+        // Once prepared: the balls that take it lay it without looking it up each.
+        const TStamps::TStamp* Stamp = nullptr;
     };
     std::unordered_map<std::uint64_t, TShare> shares;
     std::vector<TShare*> of(balls.size(), nullptr);
     std::vector<char> once(balls.size(), 0);
+    std::vector<QPoint> pixels;  // of the centres of the balls that take a share
     if (stamped && visible != FVisible.end()) {
+        pixels.resize(balls.size());
         for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
             if (!shown[k])
                 continue;
             const int radius = balls[k].Radius;
             const QRectF& reach = reachOf(radius);
-            TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
-            const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
+            const std::uint64_t picture = TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))), pixels[k]);
+            TShare& share = shares[picture];
+            share.Picture = picture;
+            const QRect seen = open(k);
+            const QRect shows = seen & reach.translated(balls[k].Center).toAlignedRect();
             share.Shown += bands(shows.height());
-            share.Needs |= open(k).translated(-TStamps::Pixel(balls[k].Center));
+            share.Needs |= seen.translated(-pixels[k]);
             of[k] = &share;
         }
         for (std::size_t k = 0; k < balls.size(); ++k)
@@ -4386,6 +4394,8 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             }
         auto paint = [&](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen); };
         stamps.PrepareAll(wanted, paint, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
+        for (auto& [picture, share] : shares)
+            share.Stamp = stamps.Prepared(picture);
     }
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
@@ -4395,8 +4405,12 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        color = colorOf(sl->First + static_cast<int>(k));
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
+        if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius))) {
+            stamps.Lay(*of[k]->Stamp, pixels[k], open(k));
+            continue;
+        }
+        color = colorOf(sl->First + static_cast<int>(k));
         if (stamped) {
             radius = balls[k].Radius;
             const QRect clip = clipped ? open(k) : QRect();
@@ -4406,8 +4420,11 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect())) {
+                if (of[k] && !once[k] && !of[k]->Stamp)
+                    of[k]->Stamp = stamps.Prepared(of[k]->Picture);
                 continue;
+            }
         }
         if (layer)
             layer->Paint(p);

@@ -104,6 +104,19 @@ std::uint64_t TStamps::Picture(std::uint64_t key, const TStep& step)
     return key * (Steps * Steps) + static_cast<std::uint64_t>(step.Down * Steps + step.Across);
 }
 
+std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key, QPoint& pixel)
+{
+    const TStep step = Step(c);
+    pixel = step.Pixel;
+    return Picture(key, step);
+}
+
+const TStamps::TStamp* TStamps::Prepared(std::uint64_t picture) const
+{
+    const auto it = FStamps.find(picture);
+    return it == FStamps.end() ? nullptr : &it->second;
+}
+
 QPoint TStamps::Pixel(QPointF c)
 {
     return Step(c).Pixel;

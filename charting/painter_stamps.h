@@ -35,6 +35,8 @@ public:
 
     // Which picture Paint lays for the shape of key about c: the same number, the same picture.
     static std::uint64_t Picture(QPointF c, std::uint64_t key);
+    // The same, and the pixel c lies in (Pixel) with it: one rounding of c for both.
+    static std::uint64_t Picture(QPointF c, std::uint64_t key, QPoint& pixel);
 
     // Paints, about centre c, the shape paint draws about the centre it is given: key tells shapes
     // apart (the same key, the same shape about its centre), all the shape may touch lies in reach
@@ -73,6 +75,22 @@ public:
     // until set back to none.
     void LayOn(TFaceLayer* layer) { FLayer = layer; }
 
+    // A picture prepared already, as Paint keeps it.
+    struct TStamp {
+        int Page = 0;
+        QRect Cell;     // on its page
+        QPoint Offset;  // its top left from the pixel the centre lies in
+    };
+    // The picture numbered picture (see Picture) when PrepareAll or Paint prepared it, else none.
+    // Shapes that share a picture look it up once: Paint for a shape about c that Stamped takes is
+    // Lay(*Prepared(Picture(c, key)), Pixel(c), clip) once it is prepared (its reach and needed
+    // as when it was).
+    const TStamp* Prepared(std::uint64_t picture) const;
+    // Whether a shape about c reaching reach about it is stamped at all.
+    static bool Stamped(QPointF c, const QRectF& reach);
+    // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
+    void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
+
 private:
     // Where Paint takes the centre c: the pixel it lies in, and the step within it across and down.
     struct TStep {
@@ -80,8 +98,6 @@ private:
         int Across = 0, Down = 0;
     };
     static TStep Step(QPointF c);
-    // Whether a shape about c reaching reach about it is stamped at all.
-    static bool Stamped(QPointF c, const QRectF& reach);
     // The pixels of the picture of a shape reaching reach, about within its pixel, needing needed.
     static QRect Bounds(const QRectF& reach, QPointF within, const QRect& needed);
     static std::uint64_t Picture(std::uint64_t key, const TStep& step);
@@ -89,11 +105,6 @@ private:
     static constexpr int PageSide = 1024;
     // At most this many pages (4 MB each) at once: the shapes past them are painted as they are.
     static constexpr std::size_t MaxPages = 8;
-    struct TStamp {
-        int Page = 0;
-        QRect Cell;     // on its page
-        QPoint Offset;  // its top left from the pixel the centre lies in
-    };
     // Prepares the picture of the pixels bounds (from the pixel the centre lies in) of the shape
     // paint draws about within (in that pixel), all of which lies in full.
     bool Prepare(const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
@@ -109,8 +120,6 @@ private:
     // on the picture wherever its cell is: the same pixels whatever part of it is kept.
     static void Draw(TDrawing& drawing, const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint,
                      uchar* cell, qsizetype stride);
-    // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
-    void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
     // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
     // no more).
     bool Place(QSize size, QRect& cell);
