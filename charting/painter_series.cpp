@@ -1495,6 +1495,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
     // What can show is decided on the chart's pixels: only where a device pixel is no larger than one.
     const QTransform device = p.deviceTransform();
     FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
+    FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     FindShownShapes(order, FHideShapes);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
@@ -1846,8 +1847,16 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::size_t total = 0;
             std::vector<const TChartSeries*> run;
             std::vector<std::vector<TBall>> placed;
-            for (std::size_t r = 0; r < runs.size(); ++r)
+            // Of series whose balls are circles, a ball of radius 0 is an ellipse of no size: QPainter's
+            // rasteriser draws nothing of it (no fill, no outline, whatever the pen), so there it
+            // neither shows nor covers. Dense series have thousands (every value too small for a
+            // pixel of radius). A vector picture keeps them as they were drawn.
+            std::vector<char> circles;
+            for (std::size_t r = 0; r < runs.size(); ++r) {
                 run.push_back(order[k - r]);
+                const TSeriesPointer& ptr = *qobject_cast<const TBubbleSeries*>(order[k - r])->Pointer;
+                circles.push_back(FOnRaster && ptr.Style == psCircle && ptr.Draw3D);
+            }
             Balls(run, placed);
             for (std::size_t r = 0; r < runs.size(); ++r) {
                 runs[r].Balls = std::move(placed[r]);
@@ -1898,6 +1907,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 EachOnHelpers(stretches, [&](std::size_t t) { eachOf(t, [&](std::size_t at, std::size_t r, std::size_t i) { each(t, at, r, i); }); });
             };
             onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
+                if (circles[r] && runs[r].Balls[i].Radius == 0) {
+                    reach[at] = {1, 0};
+                    return;
+                }
                 cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
                 for (int n = reach[at].first; n <= reach[at].second; ++n)
                     ++laid[t * count + static_cast<std::size_t>(n)];

@@ -1526,6 +1526,38 @@ TEST(Depth, BallsAmongOtherShapesLeftOutChangeNoPixel)
         }
 }
 
+// A ball whose radius is under a pixel is drawn with a radius of none: as a circle, nothing whatever
+// its pen. Every third bubble so small, among larger ones, in each style and view: the same picture
+// with and without the shapes left out.
+TEST(Depth, BallsUnderAPixelOfRadiusLeftOutChangeNoPixel)
+{
+    const std::vector<TDenseShapes> cases = {
+        {"balls", 11, nullptr},
+        {"balls with a wide outline", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Pen->Width = 3; }},
+        {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
+        {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
+    };
+    for (const TDenseShapes& c : cases)
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
+            TChart chart;
+            Bare(chart, 360, 260);
+            SetView(chart, view);
+            std::mt19937 random(29);
+            std::uniform_real_distribution<double> at(0, 100), value(-10, 10), size(0.1, 1.6), tiny(0, 0.05);
+            for (int k = 0; k < 4; ++k) {
+                auto* bubble = new TBubbleSeries(&chart);
+                chart.AddSeries(bubble);
+                if (c.Setup)
+                    c.Setup(bubble, k);
+                for (int p = 0; p < 900; ++p)
+                    bubble->AddBubble(at(random), value(random), p % 3 == 0 ? tiny(random) : size(random));
+            }
+            QPoint first(-1, -1);
+            EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0) << "first at " << first.x() << ", " << first.y();
+        }
+}
+
 // Painted larger (a high-resolution screen, a printer) or smaller than the chart's pixels: the same
 // picture with and without the shapes left out.
 TEST(Depth, ShapesLeftOutChangeNoPixelAtAnyScale)
