@@ -4325,6 +4325,15 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
     const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
+    // The pictures prepared beforehand, as they are asked for: the balls that ask (one for each
+    // picture balls share), their sizes and colours. Drawn on other threads while the balls are laid,
+    // they outlive the stamps.
+    std::vector<TStamps::TWanted> wanted;
+    std::vector<TBall> looks;
+    std::vector<QColor> colors;
+    const std::function<void(QPainter&, QPointF, std::size_t)> prepare = [&](QPainter& q, QPointF at, std::size_t n) {
+        PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen);
+    };
     TStamps stamps(p);
     // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
     // painted through the painter in between).
@@ -4393,11 +4402,9 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
     if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
-        // The pictures the balls take, prepared beforehand on a few threads: one ball asks for each
-        // picture balls share (the same size, colour and place in a pixel, the same picture).
-        std::vector<TStamps::TWanted> wanted;
-        std::vector<TBall> looks;  // the size of each wanted ball, and its colour
-        std::vector<QColor> colors;
+        // The pictures the balls take, prepared on a few threads while the balls are laid here: one
+        // ball asks for each picture balls share (the same size, colour and place in a pixel, the
+        // same picture).
         for (std::size_t k = 0; k < balls.size(); ++k)
             if (shown[k] && !once[k] && !(of[k] && std::exchange(of[k]->Wanted, true))) {
                 const QColor color = colorOf(sl->First + static_cast<int>(k));
@@ -4405,8 +4412,8 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 looks.push_back(balls[k]);
                 colors.push_back(color);
             }
-        auto paint = [&](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen); };
-        stamps.PrepareAll(wanted, paint, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
+        // This thread lays them: the helpers are one fewer.
+        stamps.PrepareAll(wanted, prepare, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(std::min(parts, Helpers - 1), work); });
         for (auto& [picture, share] : shares)
             share.Stamp = stamps.Prepared(picture);
     }
@@ -4419,10 +4426,9 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
-        if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius))) {
-            stamps.Lay(*of[k]->Stamp, pixels[k], open(k));
+        if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius)) &&
+            stamps.Lay(*of[k]->Stamp, pixels[k], open(k)))
             continue;
-        }
         color = colorOf(sl->First + static_cast<int>(k));
         if (stamped) {
             radius = balls[k].Radius;
