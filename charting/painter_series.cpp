@@ -1929,8 +1929,13 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // The balls that show in each stripe: their place in that order and the bounds of their
             // pixels there.
             std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(count);
-            // A thread more for every 16,000 balls or so: fewer are done sooner on one.
-            EachOnHelpers(count, total / 16384 + 1, [&](std::size_t n) {
+            // A thread more for every 16,000 balls or so: fewer are done sooner on one. The stripes
+            // with the most balls are taken first, so that the last taken is among the shortest.
+            std::vector<std::size_t> busiest(count);
+            std::iota(busiest.begin(), busiest.end(), std::size_t(0));
+            std::stable_sort(busiest.begin(), busiest.end(), [&](std::size_t a, std::size_t b) { return ends[a + 1] - ends[a] > ends[b + 1] - ends[b]; });
+            EachOnHelpers(count, total / 16384 + 1, [&](std::size_t taken) {
+                const std::size_t n = busiest[taken];
                 TCover stripe = cover.CutStripe(static_cast<int>(n));
                 for (std::size_t e = ends[n]; e < ends[n + 1]; ++e) {
                     const TStriped& ball = striped[e];
