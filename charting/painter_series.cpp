@@ -71,9 +71,9 @@ constexpr std::size_t RibbonPiece = 32;
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
 // dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces, balls, the cover
 // in parts of rows for dense Gantt boxes and balls), lay its faces on layers of their own, or draw
-// its stamps' pictures on pictures of their own. They read no series' values (reading a list may
-// work it out again) and no colours (a system colour is the application's); only the calling
-// thread paints onto the chart.
+// its stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
+// drawn). They read no series' values (reading a list may work it out again) and no colours (a
+// system colour is the application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
