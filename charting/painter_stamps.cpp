@@ -216,20 +216,32 @@ void TStamps::DrawJob(TDrawing& drawing, std::size_t job)
 
 bool TStamps::Ready(std::size_t job)
 {
+    if (!FDrawing)
+        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+    const bool draws = !FDrawing->Picture.isNull();
     std::atomic<char>& state = FJobStates[job];
     char waiting = Waiting;
     if (state.compare_exchange_strong(waiting, Taken)) {
-        if (!FDrawing)
-            FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
-        if (FDrawing->Picture.isNull())
-            state.store(Failed);
-        else
+        if (draws)
             DrawJob(*FDrawing, job);
+        else
+            state.store(Failed);
     }
-    // A picture takes a few microseconds to draw: waited for without sleeping.
+    // Another thread is drawing it: meanwhile the next picture none has taken is drawn here (all
+    // are needed), else it is waited for without sleeping (a picture takes microseconds).
     char now;
-    while ((now = state.load(std::memory_order_acquire)) == Taken)
+    while ((now = state.load(std::memory_order_acquire)) == Taken) {
+        if (draws) {
+            const std::size_t next = FNextJob.fetch_add(1);
+            char free = Waiting;
+            if (next < FJobs.size()) {
+                if (FJobStates[next].compare_exchange_strong(free, Taken))
+                    DrawJob(*FDrawing, next);
+                continue;
+            }
+        }
         std::this_thread::yield();
+    }
     return now == Drawn;
 }
 
