@@ -131,6 +131,16 @@ constexpr std::size_t GanttPartTasks = 4096;
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
 
+// Screen pixels per plot pixel where a point of the plot is projected to o, given where the unit
+// steps from it across, down and into the depth are projected: a turned and scaled view maps the
+// three to lengths whose squares add up to twice the square of its scale.
+double ScaleAbout(QPointF o, QPointF across, QPointF down, QPointF deeper)
+{
+    auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
+    const double sum = len2(across) + len2(down) + len2(deeper);
+    return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
+}
+
 // The convex hull of a few points, turning one way.
 QPolygonF ConvexHull(std::array<QPointF, 8> pts)
 {
@@ -2278,10 +2288,34 @@ void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::v
         for (std::size_t from = 0; from < out[n].size(); from += stretch)
             stretches.push_back({n, from, std::min(out[n].size(), from + stretch)});
     }
+    const auto& P = FLayout.Projection;
+    const bool turned = FLayout.Is3D && !FLayout.Orthogonal;
     EachOnHelpers(stretches.size(), [&](std::size_t t) {
         const TStretch& part = stretches[t];
         const std::size_t n = part.Series;
         const double z = depths[n];
+        if (turned) {
+            // Each ball's centre and the unit steps about it (as ProjectedScale has them) projected a
+            // stretch at a time: the same sums, without a call for each point.
+            const std::size_t count = part.To - part.From;
+            std::vector<double> radii(count);
+            std::vector<QPointF> at(count), across(count), down(count), deeper(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t k = part.From + i;
+                const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
+                radii[i] = r.width() / 2;
+                at[i] = deeper[i] = r.center();
+                across[i] = r.center() + QPointF(1, 0);
+                down[i] = r.center() + QPointF(0, 1);
+            }
+            P.MapAll(at, z);
+            P.MapAll(across, z);
+            P.MapAll(down, z);
+            P.MapAll(deeper, z + 1);
+            for (std::size_t i = 0; i < count; ++i)
+                out[n][part.From + i] = {at[i], static_cast<int>(std::clamp(radii[i] * ScaleAbout(at[i], across[i], down[i], deeper[i]), 0.0, 1e5))};
+            return;
+        }
         for (std::size_t k = part.From; k < part.To; ++k) {
             const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
             const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
@@ -4521,12 +4555,8 @@ double TChartPainter::ProjectedScale(QPointF plane, double z, QPointF o) const
 {
     if (!FLayout.Is3D || FLayout.Orthogonal)
         return 1;
-    // A turned and scaled view maps the three unit steps of the box to lengths whose squares add
-    // up to twice the square of its scale.
     const auto& P = FLayout.Projection;
-    auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
-    const double sum = len2(P.Map(plane + QPointF(1, 0), z)) + len2(P.Map(plane + QPointF(0, 1), z)) + len2(P.Map(plane, z + 1));
-    return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
+    return ScaleAbout(o, P.Map(plane + QPointF(1, 0), z), P.Map(plane + QPointF(0, 1), z), P.Map(plane, z + 1));
 }
 
 // ---------------------------------------------------------------------------------------------------
