@@ -1418,6 +1418,19 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
             ptr.VertSize = 5;
         };
     };
+    // 200 bubbles of under a pixel of radius, with the style set (not so many that the series is
+    // stamped).
+    auto tiny = [](std::function<void(TBubbleSeries*)> style) {
+        return [=](TChartSeries* s, int k) {
+            auto* bubble = static_cast<TBubbleSeries*>(s);
+            if (style)
+                style(bubble);
+            std::mt19937 random(static_cast<unsigned>(29 + k));
+            std::uniform_real_distribution<double> at(0, 100), value(-10, 10), size(0, 0.05);
+            for (int p = 0; p < 200; ++p)
+                bubble->AddBubble(at(random), value(random), size(random));
+        };
+    };
     const std::vector<TDenseShapes> cases = {
         {"squares", 5, pointer(psRectangle, 1, true)},
         {"circles with a wide outline", 5, pointer(psCircle, 3, true)},
@@ -1481,6 +1494,13 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
         {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
         {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
         {"diamond bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psDiamond; }},
+        // A bubble under a pixel of radius is drawn with a radius of none: as a ball, nothing
+        // whatever its pen. Some of each series so small, behind the others.
+        {"balls and bubbles under a pixel", 11, tiny(nullptr)},
+        {"balls with a wide outline and bubbles under a pixel", 11,
+         tiny([](TBubbleSeries* b) { b->Pointer->Pen->Width = 3; })},
+        {"flat bubbles and bubbles under a pixel", 11, tiny([](TBubbleSeries* b) { b->Pointer->Draw3D = false; })},
+        {"square bubbles and bubbles under a pixel", 11, tiny([](TBubbleSeries* b) { b->Pointer->Style = psRectangle; })},
     };
     for (const TDenseShapes& c : cases)
         for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
@@ -1520,38 +1540,6 @@ TEST(Depth, BallsAmongOtherShapesLeftOutChangeNoPixel)
                 if (auto* points = qobject_cast<TPointSeries*>(s))
                     points->Pointer->HorizSize = points->Pointer->VertSize = 5;
                 FillDense(s, random);
-            }
-            QPoint first(-1, -1);
-            EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0) << "first at " << first.x() << ", " << first.y();
-        }
-}
-
-// A ball whose radius is under a pixel is drawn with a radius of none: as a circle, nothing whatever
-// its pen. Every third bubble so small, among larger ones, in each style and view: the same picture
-// with and without the shapes left out.
-TEST(Depth, BallsUnderAPixelOfRadiusLeftOutChangeNoPixel)
-{
-    const std::vector<TDenseShapes> cases = {
-        {"balls", 11, nullptr},
-        {"balls with a wide outline", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Pen->Width = 3; }},
-        {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
-        {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
-    };
-    for (const TDenseShapes& c : cases)
-        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
-            SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view));
-            TChart chart;
-            Bare(chart, 360, 260);
-            SetView(chart, view);
-            std::mt19937 random(29);
-            std::uniform_real_distribution<double> at(0, 100), value(-10, 10), size(0.1, 1.6), tiny(0, 0.05);
-            for (int k = 0; k < 4; ++k) {
-                auto* bubble = new TBubbleSeries(&chart);
-                chart.AddSeries(bubble);
-                if (c.Setup)
-                    c.Setup(bubble, k);
-                for (int p = 0; p < 900; ++p)
-                    bubble->AddBubble(at(random), value(random), p % 3 == 0 ? tiny(random) : size(random));
             }
             QPoint first(-1, -1);
             EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0) << "first at " << first.x() << ", " << first.y();
