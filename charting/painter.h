@@ -443,6 +443,8 @@ private:
     // Whether the repaint under way leaves out shapes that cannot show: on the chart's own pixels or
     // finer (a smaller copy would merge pixels that the cover tells apart).
     mutable bool FHideShapes = false;
+    // Whether the repaint under way is rasterised by QPainter itself (not a vector picture's engine).
+    mutable bool FOnRaster = false;
     // The shapes that can show, per series, for the repaint under way.
     mutable std::unordered_map<const TChartSeries*, std::vector<char>> FShown;
     // The bounds of the pixels of each shown shape that can show, for the series whose shapes are

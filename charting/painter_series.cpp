@@ -71,9 +71,9 @@ constexpr std::size_t RibbonPiece = 32;
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
 // dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces, balls, the cover
 // in parts of rows for dense Gantt boxes and balls), lay its faces on layers of their own, or draw
-// its stamps' pictures on pictures of their own. They read no series' values (reading a list may
-// work it out again) and no colours (a system colour is the application's); only the calling
-// thread paints onto the chart.
+// its stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
+// drawn). They read no series' values (reading a list may work it out again) and no colours (a
+// system colour is the application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
@@ -130,6 +130,16 @@ constexpr std::size_t GanttPartTasks = 4096;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
+
+// Screen pixels per plot pixel where a point of the plot is projected to o, given where the unit
+// steps from it across, down and into the depth are projected: a turned and scaled view maps the
+// three to lengths whose squares add up to twice the square of its scale.
+double ScaleAbout(QPointF o, QPointF across, QPointF down, QPointF deeper)
+{
+    auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
+    const double sum = len2(across) + len2(down) + len2(deeper);
+    return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
+}
 
 // The convex hull of a few points, turning one way.
 QPolygonF ConvexHull(std::array<QPointF, 8> pts)
@@ -1495,6 +1505,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
     // What can show is decided on the chart's pixels: only where a device pixel is no larger than one.
     const QTransform device = p.deviceTransform();
     FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
+    FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     FindShownShapes(order, FHideShapes);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
@@ -1846,8 +1857,16 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::size_t total = 0;
             std::vector<const TChartSeries*> run;
             std::vector<std::vector<TBall>> placed;
-            for (std::size_t r = 0; r < runs.size(); ++r)
+            // Of series whose balls are circles, a ball of radius 0 is an ellipse of no size: QPainter's
+            // rasteriser draws nothing of it (no fill, no outline, whatever the pen), so there it
+            // neither shows nor covers. Dense series have thousands (every value too small for a
+            // pixel of radius). A vector picture keeps them as they were drawn.
+            std::vector<char> circles;
+            for (std::size_t r = 0; r < runs.size(); ++r) {
                 run.push_back(order[k - r]);
+                const TSeriesPointer& ptr = *qobject_cast<const TBubbleSeries*>(order[k - r])->Pointer;
+                circles.push_back(FOnRaster && ptr.Style == psCircle && ptr.Draw3D);
+            }
             Balls(run, placed);
             for (std::size_t r = 0; r < runs.size(); ++r) {
                 runs[r].Balls = std::move(placed[r]);
@@ -1898,6 +1917,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 EachOnHelpers(stretches, [&](std::size_t t) { eachOf(t, [&](std::size_t at, std::size_t r, std::size_t i) { each(t, at, r, i); }); });
             };
             onStretches([&](std::size_t t, std::size_t at, std::size_t r, std::size_t i) {
+                if (circles[r] && runs[r].Balls[i].Radius == 0) {
+                    reach[at] = {1, 0};
+                    return;
+                }
                 cover.StripesOf(sizes[runs[r].Of[i]].Touch.translated(runs[r].Balls[i].Center), reach[at].first, reach[at].second);
                 for (int n = reach[at].first; n <= reach[at].second; ++n)
                     ++laid[t * count + static_cast<std::size_t>(n)];
@@ -1916,8 +1939,13 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // The balls that show in each stripe: their place in that order and the bounds of their
             // pixels there.
             std::vector<std::vector<std::pair<std::uint32_t, QRect>>> seen(count);
-            // A thread more for every 16,000 balls or so: fewer are done sooner on one.
-            EachOnHelpers(count, total / 16384 + 1, [&](std::size_t n) {
+            // A thread more for every 16,000 balls or so: fewer are done sooner on one. The stripes
+            // with the most balls are taken first, so that the last taken is among the shortest.
+            std::vector<std::size_t> busiest(count);
+            std::iota(busiest.begin(), busiest.end(), std::size_t(0));
+            std::stable_sort(busiest.begin(), busiest.end(), [&](std::size_t a, std::size_t b) { return ends[a + 1] - ends[a] > ends[b + 1] - ends[b]; });
+            EachOnHelpers(count, total / 16384 + 1, [&](std::size_t taken) {
+                const std::size_t n = busiest[taken];
                 TCover stripe = cover.CutStripe(static_cast<int>(n));
                 for (std::size_t e = ends[n]; e < ends[n + 1]; ++e) {
                     const TStriped& ball = striped[e];
@@ -2260,10 +2288,34 @@ void TChartPainter::Balls(const std::vector<const TChartSeries*>& series, std::v
         for (std::size_t from = 0; from < out[n].size(); from += stretch)
             stretches.push_back({n, from, std::min(out[n].size(), from + stretch)});
     }
+    const auto& P = FLayout.Projection;
+    const bool turned = FLayout.Is3D && !FLayout.Orthogonal;
     EachOnHelpers(stretches.size(), [&](std::size_t t) {
         const TStretch& part = stretches[t];
         const std::size_t n = part.Series;
         const double z = depths[n];
+        if (turned) {
+            // Each ball's centre and the unit steps about it (as ProjectedScale has them) projected a
+            // stretch at a time: the same sums, without a call for each point.
+            const std::size_t count = part.To - part.From;
+            std::vector<double> radii(count);
+            std::vector<QPointF> at(count), across(count), down(count), deeper(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t k = part.From + i;
+                const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
+                radii[i] = r.width() / 2;
+                at[i] = deeper[i] = r.center();
+                across[i] = r.center() + QPointF(1, 0);
+                down[i] = r.center() + QPointF(0, 1);
+            }
+            P.MapAll(at, z);
+            P.MapAll(across, z);
+            P.MapAll(down, z);
+            P.MapAll(deeper, z + 1);
+            for (std::size_t i = 0; i < count; ++i)
+                out[n][part.From + i] = {at[i], static_cast<int>(std::clamp(radii[i] * ScaleAbout(at[i], across[i], down[i], deeper[i]), 0.0, 1e5))};
+            return;
+        }
         for (std::size_t k = part.From; k < part.To; ++k) {
             const QRectF r = Tame(lists[n] ? geometry[n].Bubble(lists[n], k) : discs[n][k]);
             const QPointF plane = r.center(), at = FLayout.Projection.Map(plane, z);
@@ -4312,6 +4364,15 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
     const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
+    // The pictures prepared beforehand, as they are asked for: the balls that ask (one for each
+    // picture balls share), their sizes and colours. Drawn on other threads while the balls are laid,
+    // they outlive the stamps.
+    std::vector<TStamps::TWanted> wanted;
+    std::vector<TBall> looks;
+    std::vector<QColor> colors;
+    const std::function<void(QPainter&, QPointF, std::size_t)> prepare = [&](QPainter& q, QPointF at, std::size_t n) {
+        PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen);
+    };
     TStamps stamps(p);
     // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
     // painted through the painter in between).
@@ -4352,31 +4413,37 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         int Shown = 0;
         QRect Needs;          // from the pixel of the centre
         bool Wanted = false;  // prepared already for one of its balls
+        std::uint64_t Picture = 0;
+        // Once prepared: the balls that take it lay it without looking it up each.
+        const TStamps::TStamp* Stamp = nullptr;
     };
     std::unordered_map<std::uint64_t, TShare> shares;
     std::vector<TShare*> of(balls.size(), nullptr);
     std::vector<char> once(balls.size(), 0);
+    std::vector<QPoint> pixels;  // of the centres of the balls that take a share
     if (stamped && visible != FVisible.end()) {
+        pixels.resize(balls.size());
         for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
             if (!shown[k])
                 continue;
             const int radius = balls[k].Radius;
             const QRectF& reach = reachOf(radius);
-            TShare& share = shares[TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))))];
-            const QRect shows = open(k) & reach.translated(balls[k].Center).toAlignedRect();
+            const std::uint64_t picture = TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))), pixels[k]);
+            TShare& share = shares[picture];
+            share.Picture = picture;
+            const QRect seen = open(k);
+            const QRect shows = seen & reach.translated(balls[k].Center).toAlignedRect();
             share.Shown += bands(shows.height());
-            share.Needs |= open(k).translated(-TStamps::Pixel(balls[k].Center));
+            share.Needs |= seen.translated(-pixels[k]);
             of[k] = &share;
         }
         for (std::size_t k = 0; k < balls.size(); ++k)
             once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
     }
     if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
-        // The pictures the balls take, prepared beforehand on a few threads: one ball asks for each
-        // picture balls share (the same size, colour and place in a pixel, the same picture).
-        std::vector<TStamps::TWanted> wanted;
-        std::vector<TBall> looks;  // the size of each wanted ball, and its colour
-        std::vector<QColor> colors;
+        // The pictures the balls take, prepared on a few threads while the balls are laid here: one
+        // ball asks for each picture balls share (the same size, colour and place in a pixel, the
+        // same picture).
         for (std::size_t k = 0; k < balls.size(); ++k)
             if (shown[k] && !once[k] && !(of[k] && std::exchange(of[k]->Wanted, true))) {
                 const QColor color = colorOf(sl->First + static_cast<int>(k));
@@ -4384,8 +4451,10 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 looks.push_back(balls[k]);
                 colors.push_back(color);
             }
-        auto paint = [&](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen); };
-        stamps.PrepareAll(wanted, paint, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); });
+        // This thread lays them: the helpers are one fewer.
+        stamps.PrepareAll(wanted, prepare, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(std::min(parts, Helpers - 1), work); });
+        for (auto& [picture, share] : shares)
+            share.Stamp = stamps.Prepared(picture);
     }
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
@@ -4395,8 +4464,11 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        color = colorOf(sl->First + static_cast<int>(k));
         const bool clipped = visible != FVisible.end() && k < visible->second.size();
+        if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius)) &&
+            stamps.Lay(*of[k]->Stamp, pixels[k], open(k)))
+            continue;
+        color = colorOf(sl->First + static_cast<int>(k));
         if (stamped) {
             radius = balls[k].Radius;
             const QRect clip = clipped ? open(k) : QRect();
@@ -4406,8 +4478,11 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect()))
+                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect())) {
+                if (of[k] && !once[k] && !of[k]->Stamp)
+                    of[k]->Stamp = stamps.Prepared(of[k]->Picture);
                 continue;
+            }
         }
         if (layer)
             layer->Paint(p);
@@ -4480,12 +4555,8 @@ double TChartPainter::ProjectedScale(QPointF plane, double z, QPointF o) const
 {
     if (!FLayout.Is3D || FLayout.Orthogonal)
         return 1;
-    // A turned and scaled view maps the three unit steps of the box to lengths whose squares add
-    // up to twice the square of its scale.
     const auto& P = FLayout.Projection;
-    auto len2 = [&](QPointF q) { return (q.x() - o.x()) * (q.x() - o.x()) + (q.y() - o.y()) * (q.y() - o.y()); };
-    const double sum = len2(P.Map(plane + QPointF(1, 0), z)) + len2(P.Map(plane + QPointF(0, 1), z)) + len2(P.Map(plane, z + 1));
-    return std::isfinite(sum) ? std::sqrt(sum / 2) : 1;
+    return ScaleAbout(o, P.Map(plane + QPointF(1, 0), z), P.Map(plane + QPointF(0, 1), z), P.Map(plane, z + 1));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -104,6 +107,19 @@ std::uint64_t TStamps::Picture(std::uint64_t key, const TStep& step)
     return key * (Steps * Steps) + static_cast<std::uint64_t>(step.Down * Steps + step.Across);
 }
 
+std::uint64_t TStamps::Picture(QPointF c, std::uint64_t key, QPoint& pixel)
+{
+    const TStep step = Step(c);
+    pixel = step.Pixel;
+    return Picture(key, step);
+}
+
+const TStamps::TStamp* TStamps::Prepared(std::uint64_t picture) const
+{
+    const auto it = FStamps.find(picture);
+    return it == FStamps.end() ? nullptr : &it->second;
+}
+
 QPoint TStamps::Pixel(QPointF c)
 {
     return Step(c).Pixel;
@@ -124,14 +140,7 @@ QRect TStamps::Bounds(const QRectF& reach, QPointF within, const QRect& needed)
 
 void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run)
 {
-    struct TJob {
-        const TWanted* Wanted;
-        std::uint64_t Id;
-        QPointF Within;
-        QRect Full, Bounds;
-        TStamp Stamp;
-        bool Done = false;
-    };
+    Finish();
     std::vector<TJob> jobs;
     for (const TWanted& w : wanted) {
         if (!Stamped(w.Centre, w.Reach))
@@ -149,38 +158,107 @@ void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
             break;
         stamp.Page = static_cast<int>(FPages.size()) - 1;
         stamp.Offset = bounds.topLeft();
+        stamp.Job = static_cast<int>(jobs.size());
         FStamps.emplace(id, stamp);
-        jobs.push_back({&w, id, within, w.Reach.translated(within).toAlignedRect(), bounds, stamp});
+        // The cells do not meet, and the pages are their own (not shared) before any is written.
+        QImage& page = *FPages.back();
+        FJobStride = page.bytesPerLine();
+        uchar* cell = page.bits() + stamp.Cell.top() * FJobStride + static_cast<qsizetype>(stamp.Cell.left()) * static_cast<qsizetype>(sizeof(QRgb));
+        jobs.push_back({w.Shape, within, w.Reach.translated(within).toAlignedRect(), bounds, cell});
     }
     if (jobs.empty())
         return;
-    // Each painted by whichever thread is free on a picture of its own, then copied onto its cell:
-    // the cells do not meet, and the pages are their own (not shared) before any is written.
-    std::vector<uchar*> pages;
-    for (const auto& page : FPages)
-        pages.push_back(page->bits());
-    const qsizetype stride = FPages.front()->bytesPerLine();
+    // Each picture is painted by whichever thread takes it on a picture of its own, then copied onto
+    // its cell, while this thread lays those drawn.
+    FJobs = std::move(jobs);
+    FJobStates = std::make_unique<std::atomic<char>[]>(FJobs.size());
+    for (std::size_t j = 0; j < FJobs.size(); ++j)
+        FJobStates[j].store(Waiting);
+    FNextJob = 0;
+    FPaintJob = paint;
     const QPainter::RenderHints hints = FTarget.renderHints();
-    constexpr std::size_t batch = 16;
-    std::atomic<std::size_t> next = 0;
-    run(jobs.size() / batch + 1, [&] {
-        TDrawing drawing(hints);
-        if (drawing.Picture.isNull())
-            return;
-        for (std::size_t from; (from = next.fetch_add(batch)) < jobs.size();)
-            for (std::size_t j = from; j < std::min(jobs.size(), from + batch); ++j) {
-                TJob& job = jobs[j];
-                const std::size_t shape = job.Wanted->Shape;
-                uchar* cell = pages[static_cast<std::size_t>(job.Stamp.Page)] + job.Stamp.Cell.top() * stride +
-                              static_cast<qsizetype>(job.Stamp.Cell.left()) * static_cast<qsizetype>(sizeof(QRgb));
-                Draw(drawing, job.Full, job.Bounds, job.Within, [&](QPainter& q, QPointF within) { paint(q, within, shape); }, cell, stride);
-                job.Done = true;
+    const std::size_t parts = FJobs.size() / 16 + 1;
+    try {
+        FPreparing = std::jthread([this, hints, parts, run] {
+            try {
+                run(parts, [&] {
+                    TDrawing drawing(hints);
+                    if (drawing.Picture.isNull())
+                        return;
+                    for (std::size_t j; (j = FNextJob.fetch_add(1)) < FJobs.size();) {
+                        char waiting = Waiting;
+                        if (FJobStates[j].compare_exchange_strong(waiting, Taken))
+                            DrawJob(drawing, j);
+                    }
+                });
+            } catch (...) {
+                // What no thread took is drawn where it is laid.
             }
-    });
-    // Those no thread could paint (no room for a picture) are left to Paint.
-    for (const TJob& job : jobs)
-        if (!job.Done)
-            FStamps.erase(job.Id);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each picture is drawn where it is laid.
+    }
+}
+
+void TStamps::DrawJob(TDrawing& drawing, std::size_t job)
+{
+    const TJob& j = FJobs[job];
+    const std::size_t shape = j.Shape;
+    char done = Failed;
+    try {
+        Draw(drawing, j.Full, j.Bounds, j.Within, [&](QPainter& q, QPointF within) { FPaintJob(q, within, shape); }, j.Cell, FJobStride);
+        done = Drawn;
+    } catch (...) {
+        // Left to the one who lays it: the shape is painted as it is.
+    }
+    FJobStates[job].store(done, std::memory_order_release);
+}
+
+bool TStamps::Ready(std::size_t job)
+{
+    if (!FDrawing)
+        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+    const bool draws = !FDrawing->Picture.isNull();
+    std::atomic<char>& state = FJobStates[job];
+    char waiting = Waiting;
+    if (state.compare_exchange_strong(waiting, Taken)) {
+        if (draws)
+            DrawJob(*FDrawing, job);
+        else
+            state.store(Failed);
+    }
+    // Another thread is drawing it: meanwhile the next picture none has taken is drawn here (all
+    // are needed), else it is waited for without sleeping (a picture takes microseconds).
+    char now;
+    while ((now = state.load(std::memory_order_acquire)) == Taken) {
+        if (draws) {
+            const std::size_t next = FNextJob.fetch_add(1);
+            char free = Waiting;
+            if (next < FJobs.size()) {
+                if (FJobStates[next].compare_exchange_strong(free, Taken))
+                    DrawJob(*FDrawing, next);
+                continue;
+            }
+        }
+        std::this_thread::yield();
+    }
+    return now == Drawn;
+}
+
+void TStamps::Finish()
+{
+    if (FPreparing.joinable())
+        FPreparing.join();
+    // Those that could not be drawn are left to Paint.
+    for (auto it = FStamps.begin(); it != FStamps.end();) {
+        const int job = std::exchange(it->second.Job, -1);
+        if (job >= 0 && !Ready(static_cast<std::size_t>(job)))
+            it = FStamps.erase(it);
+        else
+            ++it;
+    }
+    FJobs.clear();
+    FJobStates.reset();
 }
 
 bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
@@ -201,8 +279,7 @@ bool TStamps::Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std
             return false;
         it = FStamps.emplace(id, stamp).first;
     }
-    Lay(it->second, step.Pixel, clip);
-    return true;
+    return Lay(it->second, step.Pixel, clip);
 }
 
 bool TStamps::PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip)
@@ -220,8 +297,7 @@ bool TStamps::PaintOnce(QPointF c, const QRectF& reach, const std::function<void
     TStamp stamp;
     if (!Prepare(full, bounds, within, paint, stamp))
         return false;
-    Lay(stamp, pixel, QRect());
-    return true;
+    return Lay(stamp, pixel, QRect());
 }
 
 bool TStamps::Prepare(const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp)
@@ -241,17 +317,20 @@ bool TStamps::Prepare(const QRect& full, const QRect& bounds, QPointF within, co
     return true;
 }
 
-void TStamps::Lay(const TStamp& stamp, QPoint pixel, const QRect& clip)
+bool TStamps::Lay(const TStamp& stamp, QPoint pixel, const QRect& clip)
 {
+    if (stamp.Job >= 0 && !Ready(static_cast<std::size_t>(stamp.Job)))
+        return false;
     QRect at(pixel + stamp.Offset, stamp.Cell.size());
     if (!clip.isEmpty())
         at &= clip;
     if (at.isEmpty())
-        return;
+        return true;
     const QImage& page = *FPages[static_cast<std::size_t>(stamp.Page)];
     const QRect part = at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset);
     if (FLayer)
         FLayer->Image(at.topLeft(), page, part);
     else
         FTarget.drawImage(at.topLeft(), page, part);
+    return true;
 }

@@ -8,9 +8,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,11 +37,14 @@ public:
 
     // Which picture Paint lays for the shape of key about c: the same number, the same picture.
     static std::uint64_t Picture(QPointF c, std::uint64_t key);
+    // The same, and the pixel c lies in (Pixel) with it: one rounding of c for both.
+    static std::uint64_t Picture(QPointF c, std::uint64_t key, QPoint& pixel);
 
     // Paints, about centre c, the shape paint draws about the centre it is given: key tells shapes
     // apart (the same key, the same shape about its centre), all the shape may touch lies in reach
     // (a rectangle about its centre), and only the pixels inside clip (when not empty) are painted.
-    // False when it is not stamped (too large, or too far out): the caller paints it.
+    // False when it is not stamped (too large, or too far out, or its picture could not be drawn): the
+    // caller paints it.
     // With needed (when not empty): all that any shape taking the same picture lays of it, from the
     // pixel its centre lies in (Pixel); the picture is prepared only there.
     bool Paint(QPointF c, std::uint64_t key, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint,
@@ -56,10 +61,13 @@ public:
     };
     // Runs work on this thread and up to parts - 1 more, each taking its share until none is left.
     using TRun = std::function<void(std::size_t parts, const std::function<void()>& work)>;
-    // Prepares at once, on the threads run gives, the pictures Paint would lay for the shapes wanted,
-    // each as Paint prepares it, painted by paint (given a painter, the centre and the shape): paint
-    // may be called on several threads at once, each with a painter of its own. Pictures past the
-    // pages' room are left to Paint.
+    // Begins preparing, on a thread of its own and the threads run gives it, the pictures Paint
+    // would lay for the shapes wanted, each as Paint prepares it, painted by paint (given a painter,
+    // the centre and the shape), and returns: the pictures are laid here while the later ones are
+    // still being drawn. Paint (or Lay) of a picture not drawn yet draws it here when no thread has
+    // taken it, else waits for it. paint may be called on several threads at once, each with a
+    // painter of its own; what it refers to must outlive the stamps (or the next PrepareAll).
+    // Pictures past the pages' room are left to Paint.
     void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
 
     // The pixel Paint takes the centre c to lie in.
@@ -73,6 +81,24 @@ public:
     // until set back to none.
     void LayOn(TFaceLayer* layer) { FLayer = layer; }
 
+    // A picture prepared already, as Paint keeps it.
+    struct TStamp {
+        int Page = 0;
+        QRect Cell;     // on its page
+        QPoint Offset;  // its top left from the pixel the centre lies in
+        int Job = -1;   // among PrepareAll's, while it may be being drawn
+    };
+    // The picture numbered picture (see Picture) when PrepareAll or Paint prepared it, else none.
+    // Shapes that share a picture look it up once: Paint for a shape about c that Stamped takes is
+    // Lay(*Prepared(Picture(c, key)), Pixel(c), clip) once it is prepared (its reach and needed
+    // as when it was).
+    const TStamp* Prepared(std::uint64_t picture) const;
+    // Whether a shape about c reaching reach about it is stamped at all.
+    static bool Stamped(QPointF c, const QRectF& reach);
+    // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty
+    // (once it is drawn). False when it could not be drawn: the caller paints the shape.
+    bool Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
+
 private:
     // Where Paint takes the centre c: the pixel it lies in, and the step within it across and down.
     struct TStep {
@@ -80,8 +106,6 @@ private:
         int Across = 0, Down = 0;
     };
     static TStep Step(QPointF c);
-    // Whether a shape about c reaching reach about it is stamped at all.
-    static bool Stamped(QPointF c, const QRectF& reach);
     // The pixels of the picture of a shape reaching reach, about within its pixel, needing needed.
     static QRect Bounds(const QRectF& reach, QPointF within, const QRect& needed);
     static std::uint64_t Picture(std::uint64_t key, const TStep& step);
@@ -89,11 +113,6 @@ private:
     static constexpr int PageSide = 1024;
     // At most this many pages (4 MB each) at once: the shapes past them are painted as they are.
     static constexpr std::size_t MaxPages = 8;
-    struct TStamp {
-        int Page = 0;
-        QRect Cell;     // on its page
-        QPoint Offset;  // its top left from the pixel the centre lies in
-    };
     // Prepares the picture of the pixels bounds (from the pixel the centre lies in) of the shape
     // paint draws about within (in that pixel), all of which lies in full.
     bool Prepare(const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint, TStamp& stamp);
@@ -109,11 +128,22 @@ private:
     // on the picture wherever its cell is: the same pixels whatever part of it is kept.
     static void Draw(TDrawing& drawing, const QRect& full, const QRect& bounds, QPointF within, const std::function<void(QPainter&, QPointF)>& paint,
                      uchar* cell, qsizetype stride);
-    // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty.
-    void Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
     // Room for a stamp of size on the last page, on a new one when it is full (false when there may be
     // no more).
     bool Place(QSize size, QRect& cell);
+    // A picture PrepareAll placed, drawn by whichever thread takes it first.
+    struct TJob {
+        std::size_t Shape = 0;  // the caller's, as wanted
+        QPointF Within;
+        QRect Full, Bounds;
+        uchar* Cell = nullptr;
+    };
+    enum TJobState : char { Waiting, Taken, Drawn, Failed };
+    void DrawJob(TDrawing& drawing, std::size_t job);
+    // Whether job is drawn, once it is: drawn here when no thread has taken it yet.
+    bool Ready(std::size_t job);
+    // Waits for the last PrepareAll's threads and draws here what they left.
+    void Finish();
 
     QPainter& FTarget;
     TFaceLayer* FLayer = nullptr;
@@ -121,4 +151,10 @@ private:
     std::vector<std::unique_ptr<QImage>> FPages;
     std::unique_ptr<TDrawing> FDrawing;  // made when first needed
     int FRowX = 0, FRowY = 0, FRowHeight = 0;
+    std::vector<TJob> FJobs;
+    std::unique_ptr<std::atomic<char>[]> FJobStates;
+    std::atomic<std::size_t> FNextJob = 0;
+    qsizetype FJobStride = 0;
+    std::function<void(QPainter&, QPointF, std::size_t)> FPaintJob;
+    std::jthread FPreparing;  // last: joined before the pages and jobs go
 };

@@ -1418,6 +1418,19 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
             ptr.VertSize = 5;
         };
     };
+    // 200 bubbles of under a pixel of radius, with the style set (not so many that the series is
+    // stamped).
+    auto tiny = [](std::function<void(TBubbleSeries*)> style) {
+        return [=](TChartSeries* s, int k) {
+            auto* bubble = static_cast<TBubbleSeries*>(s);
+            if (style)
+                style(bubble);
+            std::mt19937 random(static_cast<unsigned>(29 + k));
+            std::uniform_real_distribution<double> at(0, 100), value(-10, 10), size(0, 0.05);
+            for (int p = 0; p < 200; ++p)
+                bubble->AddBubble(at(random), value(random), size(random));
+        };
+    };
     const std::vector<TDenseShapes> cases = {
         {"squares", 5, pointer(psRectangle, 1, true)},
         {"circles with a wide outline", 5, pointer(psCircle, 3, true)},
@@ -1481,6 +1494,13 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
         {"flat bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Draw3D = false; }},
         {"square bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psRectangle; }},
         {"diamond bubbles", 11, [](TChartSeries* s, int) { static_cast<TBubbleSeries*>(s)->Pointer->Style = psDiamond; }},
+        // A bubble under a pixel of radius is drawn with a radius of none: as a ball, nothing
+        // whatever its pen. Some of each series so small, behind the others.
+        {"balls and bubbles under a pixel", 11, tiny(nullptr)},
+        {"balls with a wide outline and bubbles under a pixel", 11,
+         tiny([](TBubbleSeries* b) { b->Pointer->Pen->Width = 3; })},
+        {"flat bubbles and bubbles under a pixel", 11, tiny([](TBubbleSeries* b) { b->Pointer->Draw3D = false; })},
+        {"square bubbles and bubbles under a pixel", 11, tiny([](TBubbleSeries* b) { b->Pointer->Style = psRectangle; })},
     };
     for (const TDenseShapes& c : cases)
         for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
