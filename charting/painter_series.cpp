@@ -493,7 +493,6 @@ public:
         last = r.isEmpty() ? 0 : (r.bottom() - FBounds.top()) / Stripe;
     }
 
-private:
     // std::floor and std::ceil to an int (library calls without SSE4.1; these run for every row of
     // every shape), held within a billion pixels.
     static int Down(double v)
@@ -507,6 +506,7 @@ private:
         return i + (v > i ? 1 : 0);
     }
 
+private:
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape).
     QRect Pixels(const QRectF& box) const
@@ -1584,6 +1584,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FTasks.clear();
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
+    std::vector<std::array<int, 4>> shaftPixels;  // kept from series to series: a dense one's take megabytes
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
@@ -1594,17 +1595,17 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         filled.Passed = true;
         TShaftLayer::TOpen& open = filled.OpenColumns;
         open.Left = plot.left();
-        // The pixels each shaft may touch: its columns and rows.
-        auto reach = [&](QPointF a, QPointF b, int& x0, int& x1, int& y0, int& y1) {
-            x0 = std::max(plot.left(), static_cast<int>(std::floor(std::min(a.x(), b.x()) - 1.01 * w)));
-            x1 = std::min(plot.right(), static_cast<int>(std::floor(std::max(a.x(), b.x()) + 1.01 * w)));
-            y0 = static_cast<int>(std::floor(std::min(a.y(), b.y()) - w));
-            y1 = static_cast<int>(std::floor(std::max(a.y(), b.y()) + w));
-        };
+        // The pixels each shaft may touch: its columns and rows (worked out once: both walks below
+        // take them).
+        shaftPixels.resize(shafts.size());
+        for (std::size_t k = 0; k < shafts.size(); ++k) {
+            const auto& [a, b] = shafts[k];
+            shaftPixels[k] = {std::max(plot.left(), TCover::Down(std::min(a.x(), b.x()) - 1.01 * w)),
+                              std::min(plot.right(), TCover::Down(std::max(a.x(), b.x()) + 1.01 * w)),
+                              TCover::Down(std::min(a.y(), b.y()) - w), TCover::Down(std::max(a.y(), b.y()) + w)};
+        }
         std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
-        for (const auto& [a, b] : shafts) {
-            int x0, x1, y0, y1;
-            reach(a, b, x0, x1, y0, y1);
+        for (const auto& [x0, x1, y0, y1] : shaftPixels) {
             for (int x = x0; x <= x1; ++x) {
                 const auto at = static_cast<std::size_t>(x - plot.left());
                 low[at] = std::min(low[at], y0);
@@ -1621,9 +1622,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         open.Begin[across] = open.Rows.size();
         std::vector<std::array<int, 3>> solid;  // a pixel column and its rows [from, to)
         const bool opaque = Color(s->SeriesColor).alpha() == 255;
-        for (const auto& [a, b] : shafts) {
-            int x0, x1, y0, y1;
-            reach(a, b, x0, x1, y0, y1);
+        for (std::size_t k = 0; k < shafts.size(); ++k) {
+            const auto& [a, b] = shafts[k];
+            const auto [x0, x1, y0, y1] = shaftPixels[k];
             bool shows = false;
             for (int x = x0; x <= x1 && !shows; ++x) {
                 const auto at = static_cast<std::size_t>(x - plot.left());
@@ -2147,12 +2148,13 @@ void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& a
 
 void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
 {
-    pieces.clear();
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!arrow || !g.Valid() || !sl || sl->Last < sl->First)
+    if (!arrow || !g.Valid() || !sl || sl->Last < sl->First) {
+        pieces.clear();
         return;
+    }
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
     const TChartProjection& P = FLayout.Projection;
@@ -2166,7 +2168,8 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
     const bool flat = !FLayout.Is3D;
     // Pure geometry, a stretch at a time on a few threads; an arrow of no length has none (its
-    // index is left out after).
+    // index is left out after). Every piece is written whole, so what a store reused from the
+    // series before holds is not cleared first (a dense series' pieces take megabytes).
     constexpr int none = std::numeric_limits<int>::min();
     pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
     auto work = [&](std::size_t from, std::size_t to) {
