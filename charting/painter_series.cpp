@@ -1796,8 +1796,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 columns.assign(columns.size(), 0);
                 std::size_t distinct = 0;
                 for (const auto& [a, b] : shafts) {
-                    const double x = std::floor((a.x() + b.x()) / 2) - plot.left();
-                    if (x >= 0 && x < static_cast<double>(columns.size()) && !columns[static_cast<std::size_t>(x)]) {
+                    const int x = TCover::Down((a.x() + b.x()) / 2) - plot.left();
+                    if (x >= 0 && static_cast<std::size_t>(x) < columns.size() && !columns[static_cast<std::size_t>(x)]) {
                         columns[static_cast<std::size_t>(x)] = 1;
                         ++distinct;
                     }

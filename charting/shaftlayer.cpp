@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -92,13 +93,16 @@ thread_local TCaps Caps;
 thread_local std::vector<double> SpareSteps;
 thread_local std::vector<std::uint8_t> SpareLevels;
 
-// The first row from y on, before end, whose step is not zero (end for none): four rows at a time
-// while they are all zero.
+// The first row from y on, before end, whose step is not zero (end for none): eight rows at a time
+// while their bits are all zero (a step of -0 is stopped at, and adds nothing either).
 int NextStep(const double* steps, int y, int end)
 {
-    for (; y + 4 <= end; y += 4)
-        if ((steps[y] != 0) | (steps[y + 1] != 0) | (steps[y + 2] != 0) | (steps[y + 3] != 0))
+    for (; y + 8 <= end; y += 8) {
+        std::uint64_t bits[8];
+        std::memcpy(bits, steps + y, sizeof bits);
+        if (bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7])
             break;
+    }
     while (y < end && steps[y] == 0)
         ++y;
     return y;
@@ -129,12 +133,6 @@ TShaftLayer::~TShaftLayer()
     // Paint leaves every step at zero; a layer never painted may not have.
     if (std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
         SpareSteps = std::move(FSteps);
-}
-
-bool TShaftLayer::Takes(QPointF a, QPointF b)
-{
-    const double dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
-    return a == b || (dx < 0.25 && dy >= 10 * dx && dy > 0 && std::isfinite(a.x() + a.y() + b.x() + b.y()));
 }
 
 double TShaftLayer::Factor(double coverage) const
