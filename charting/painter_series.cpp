@@ -1694,9 +1694,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
                     // Flat or orthogonal the band stays a rectangle: the same pixels, without
                     // crossing its edges row by row.
+                    // Turned, one already covered wherever it touches (the bands of a series
+                    // behind dense shafts in front) has nothing to add, and is found so a band of
+                    // rows at a time rather than crossed row by row.
                     if (upright)
                         cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
-                    else
+                    else if (!cover.HiddenConvex(band, 4, 0))
                         cover.AddConvex(band, 4, TightMargin);
                 }
                 if (b == to)
