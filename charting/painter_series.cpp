@@ -4094,13 +4094,26 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
         return stairs;
     stairs.Shafts = reaches.size();
     // Points entered along the axis give their columns in order already: then only each column's
-    // few reaches are sorted.
+    // few reaches are sorted, and not even those where they all reach within a row of one another
+    // (each reaches up to the lowest High + 1, the shafts from a value to its opposite all cross
+    // the middle): the walk below joins them all into one run whichever comes after the lowest.
     auto byColumn = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column; };
     auto byLow = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Low < r.Low; };
     if (std::is_sorted(reaches.begin(), reaches.end(), byColumn)) {
         for (auto from = reaches.begin(); from != reaches.end();) {
             const auto to = std::upper_bound(from, reaches.end(), *from, byColumn);
-            std::sort(from, to, byLow);
+            auto lowest = from;
+            double highestLow = from->Low, lowestHigh = from->High;
+            for (auto r = from + 1; r != to; ++r) {
+                if (byLow(*r, *lowest))
+                    lowest = r;
+                highestLow = std::max(highestLow, r->Low);
+                lowestHigh = std::min(lowestHigh, r->High);
+            }
+            if (highestLow <= lowestHigh + 1)
+                std::iter_swap(from, lowest);
+            else
+                std::sort(from, to, byLow);
             from = to;
         }
     } else {
