@@ -20,6 +20,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <numeric>
@@ -69,11 +70,11 @@ constexpr int BallBand = 16;
 constexpr std::size_t RibbonPiece = 32;
 
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
-// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces, balls, the cover
-// in parts of rows for dense Gantt boxes and balls), lay its faces on layers of their own, or draw
-// its stamps' pictures on pictures of their own. They read no series' values (reading a list may
-// work it out again) and no colours (a system colour is the application's); only the calling
-// thread paints onto the chart.
+// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces (one series' while
+// the calling thread walks the series in front of it), balls, the cover in parts of rows for dense
+// Gantt boxes and balls), lay its faces on layers of their own, or draw its stamps' pictures on
+// pictures of their own. They read no series' values (reading a list may work it out again) and no
+// colours (a system colour is the application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
@@ -1745,7 +1746,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             on.Add(c.Inside.translated(by));
     };
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
-    std::vector<TArrowPiece> pieces;
+    std::vector<TArrowPiece> pieces, nextPieces;
+    // The series whose pieces nextPieces holds (or will hold once next is done).
+    const TChartSeries* nextOf = nullptr;
+    std::future<void> next;
     std::vector<TShaftColumn> reaches;
     std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts;
@@ -1763,7 +1767,26 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // One walk over the pieces, from the last: the shafts filled by column, the heads that
             // show, the pieces kept.
             const TChartSeries* s = order[k];
-            ArrowPieces(s, pieces);
+            if (next.valid())
+                next.get();
+            if (nextOf == s) {
+                std::swap(pieces, nextPieces);
+            } else {
+                ArrowPieces(s, pieces);
+            }
+            nextOf = nullptr;
+            // The pieces of the arrow series walked next are worked out while this one is walked
+            // (the walk is on this thread alone).
+            if (k > 0 && qobject_cast<const TArrowSeries*>(order[k - 1])) {
+                nextOf = order[k - 1];
+                if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces)) {
+                    try {
+                        next = std::async(std::launch::async, rest);
+                    } catch (const std::system_error&) {
+                        rest();
+                    }
+                }
+            }
             const THeadLook look = HeadLook(s);
             const bool byColumn = FilledByColumn(s);  // asked once, as the painting does
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
@@ -2151,16 +2174,21 @@ void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& a
 
 void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
 {
+    if (const std::function<void()> rest = ArrowPiecesLater(s, pieces))
+        rest();
+}
+
+std::function<void()> TChartPainter::ArrowPiecesLater(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
+{
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     if (!arrow || !g.Valid() || !sl || sl->Last < sl->First) {
         pieces.clear();
-        return;
+        return {};
     }
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
-    const TChartProjection& P = FLayout.Projection;
     // The ends straight from the values, as g.Arrow has them (unless an index is out of their range).
     const std::vector<double>& x0 = arrow->StartXValues->Values();
     const std::vector<double>& y0 = arrow->StartYValues->Values();
@@ -2175,11 +2203,17 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     // series before holds is not cleared first (a dense series' pieces take megabytes).
     constexpr int none = std::numeric_limits<int>::min();
     pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
-    auto work = [&](std::size_t from, std::size_t to) {
-        for (int i = sl->First + static_cast<int>(from); i < sl->First + static_cast<int>(to); ++i) {
+    // What the work takes, held by value: it may run after this returns.
+    const int first = sl->First;
+    const double *X0 = x0.data(), *Y0 = y0.data(), *X1 = x1.data(), *Y1 = y1.data();
+    const TChartProjection* projection = &FLayout.Projection;
+    std::vector<TArrowPiece>* out = &pieces;
+    auto work = [g, first, X0, Y0, X1, Y1, inRange, flat, z, headL, projection, out, tame](std::size_t from, std::size_t to) {
+        const TChartProjection& P = *projection;
+        for (int i = first + static_cast<int>(from); i < first + static_cast<int>(to); ++i) {
             const auto at = static_cast<std::size_t>(i);
-            TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
-            const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
+            TArrowPiece& piece = (*out)[static_cast<std::size_t>(i - first)];
+            const QLineF plane = inRange ? QLineF(g.XPixel(X0[at]), g.YPixel(Y0[at]), g.XPixel(X1[at]), g.YPixel(Y1[at])) : g.Arrow(i);
             const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
             const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
             if (len < 1e-9) {
@@ -2193,12 +2227,17 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
             piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
         }
     };
-    // g.Arrow reads through the lists, which may work them out again: on this thread alone.
-    if (inRange)
-        StretchesOnHelpers(pieces.size(), 4096, work);
-    else
+    auto drop = [out] { out->erase(std::remove_if(out->begin(), out->end(), [](const TArrowPiece& piece) { return piece.Index == none; }), out->end()); };
+    // g.Arrow reads through the lists, which may work them out again: on this thread alone, now.
+    if (!inRange) {
         work(0, pieces.size());
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TArrowPiece& piece) { return piece.Index == none; }), pieces.end());
+        drop();
+        return {};
+    }
+    return [work, drop, count = pieces.size()] {
+        StretchesOnHelpers(count, 4096, work);
+        drop();
+    };
 }
 
 TChartPainter::THeadLook TChartPainter::HeadLook(const TChartSeries* s) const
