@@ -260,6 +260,7 @@ private:
         QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
         QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
         int Index;
+        bool Column = false;  // the shaft is filled by column (FilledByColumn and ColumnShaft)
     };
     void ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const;
     // The same in two steps: what reads the series is done here, and the pure geometry left is

@@ -1788,7 +1788,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 }
             }
             const THeadLook look = HeadLook(s);
-            const bool byColumn = FilledByColumn(s);  // asked once, as the painting does
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
@@ -1797,7 +1796,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
-                const bool column = byColumn && ColumnShaft(piece);
+                const bool column = piece.Column;
                 if (column) {
                     columnShafts.push_back(i);
                     shafts.emplace_back(piece.A, piece.Neck);
@@ -2208,7 +2207,8 @@ std::function<void()> TChartPainter::ArrowPiecesLater(const TChartSeries* s, std
     const double *X0 = x0.data(), *Y0 = y0.data(), *X1 = x1.data(), *Y1 = y1.data();
     const TChartProjection* projection = &FLayout.Projection;
     std::vector<TArrowPiece>* out = &pieces;
-    auto work = [g, first, X0, Y0, X1, Y1, inRange, flat, z, headL, projection, out, tame](std::size_t from, std::size_t to) {
+    const bool byColumn = FilledByColumn(s);  // asked once: it looks at the series' colours
+    auto work = [this, g, first, X0, Y0, X1, Y1, inRange, flat, z, headL, projection, out, tame, byColumn](std::size_t from, std::size_t to) {
         const TChartProjection& P = *projection;
         for (int i = first + static_cast<int>(from); i < first + static_cast<int>(to); ++i) {
             const auto at = static_cast<std::size_t>(i);
@@ -2225,6 +2225,7 @@ std::function<void()> TChartPainter::ArrowPiecesLater(const TChartSeries* s, std
             // enough for a head's length in a turned view).
             const double along = 1 - std::min(headL, len) / len;
             piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
+            piece.Column = byColumn && ColumnShaft(piece);
         }
     };
     auto drop = [out] { out->erase(std::remove_if(out->begin(), out->end(), [](const TArrowPiece& piece) { return piece.Index == none; }), out->end()); };
@@ -4243,10 +4244,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
     // are drawn before the heads.
     const std::vector<char>& shown = Shown(s);
-    const bool byColumn = FilledByColumn(s);  // asked once: it looks at the series' colours
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const TArrowPiece& piece = pieces[k];
-        if ((byColumn && ColumnShaft(piece)) || !(shown[k] & 2))
+        if (piece.Column || !(shown[k] & 2))
             continue;
         QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);
