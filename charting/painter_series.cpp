@@ -1585,7 +1585,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FTasks.clear();
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
-    std::vector<std::array<int, 4>> shaftPixels;  // kept from series to series: a dense one's take megabytes
+    std::vector<std::array<int, 4>> shaftPixels;  // of laid shafts, kept from series to series
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
@@ -1694,10 +1694,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 if (low < high) {
                     const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
                     // Flat or orthogonal the band stays a rectangle: the same pixels, without
-                    // crossing its edges row by row.
-                    // Turned, one already covered wherever it touches (the bands of a series
-                    // behind dense shafts in front) has nothing to add, and is found so a band of
-                    // rows at a time rather than crossed row by row.
+                    // crossing its edges row by row. Turned, one already covered wherever it
+                    // touches (the bands of a series behind dense shafts in front) has nothing to
+                    // add, and is found so a band of rows at a time.
                     if (upright)
                         cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
                     else if (!cover.HiddenConvex(band, 4, 0))
