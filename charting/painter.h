@@ -260,8 +260,13 @@ private:
         QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
         QPointF PlaneA, PlaneNeck;   // the shaft in the series' plane
         int Index;
+        bool Column = false;  // the shaft is filled by column (FilledByColumn and ColumnShaft)
     };
     void ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const;
+    // The same in two steps: what reads the series is done here, and the pure geometry left is
+    // returned (to run on any thread while pieces and the chart stay as they are; empty when none
+    // is left).
+    std::function<void()> ArrowPiecesLater(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const;
     // How an arrow series' heads are drawn, asked once per series: half a head's width, how far
     // beyond its corners its outline may ink, and whether its fill is solid and opaque (all heads
     // alike unless they have colours of their own: HeadOpaque).

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <numeric>
@@ -69,11 +70,12 @@ constexpr int BallBand = 16;
 constexpr std::size_t RibbonPiece = 32;
 
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
-// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces, balls, the cover
-// in parts of rows for dense Gantt boxes and balls), lay its faces on layers of their own, or draw
-// its stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
-// drawn). They read no series' values (reading a list may work it out again) and no colours (a
-// system colour is the application's); only the calling thread paints onto the chart.
+// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces (one series' while
+// the calling thread walks the series in front of it), balls, the cover in parts of rows for dense
+// Gantt boxes and balls), lay its faces on layers of their own, or draw its stamps' pictures on
+// pictures of their own (a ball series' while the calling thread lays those drawn). They read no
+// series' values (reading a list may work it out again) and no colours (a system colour is the
+// application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
@@ -503,7 +505,6 @@ public:
         last = r.isEmpty() ? 0 : (r.bottom() - FBounds.top()) / Stripe;
     }
 
-private:
     // std::floor and std::ceil to an int (library calls without SSE4.1; these run for every row of
     // every shape), held within a billion pixels.
     static int Down(double v)
@@ -517,6 +518,7 @@ private:
         return i + (v > i ? 1 : 0);
     }
 
+private:
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape).
     QRect Pixels(const QRectF& box) const
@@ -1595,6 +1597,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FTasks.clear();
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
+    std::vector<std::array<int, 4>> shaftPixels;  // of laid shafts, kept from series to series
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
@@ -1605,17 +1608,17 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         filled.Passed = true;
         TShaftLayer::TOpen& open = filled.OpenColumns;
         open.Left = plot.left();
-        // The pixels each shaft may touch: its columns and rows.
-        auto reach = [&](QPointF a, QPointF b, int& x0, int& x1, int& y0, int& y1) {
-            x0 = std::max(plot.left(), static_cast<int>(std::floor(std::min(a.x(), b.x()) - 1.01 * w)));
-            x1 = std::min(plot.right(), static_cast<int>(std::floor(std::max(a.x(), b.x()) + 1.01 * w)));
-            y0 = static_cast<int>(std::floor(std::min(a.y(), b.y()) - w));
-            y1 = static_cast<int>(std::floor(std::max(a.y(), b.y()) + w));
-        };
+        // The pixels each shaft may touch: its columns and rows (worked out once: both walks below
+        // take them).
+        shaftPixels.resize(shafts.size());
+        for (std::size_t k = 0; k < shafts.size(); ++k) {
+            const auto& [a, b] = shafts[k];
+            shaftPixels[k] = {std::max(plot.left(), TCover::Down(std::min(a.x(), b.x()) - 1.01 * w)),
+                              std::min(plot.right(), TCover::Down(std::max(a.x(), b.x()) + 1.01 * w)),
+                              TCover::Down(std::min(a.y(), b.y()) - w), TCover::Down(std::max(a.y(), b.y()) + w)};
+        }
         std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
-        for (const auto& [a, b] : shafts) {
-            int x0, x1, y0, y1;
-            reach(a, b, x0, x1, y0, y1);
+        for (const auto& [x0, x1, y0, y1] : shaftPixels) {
             for (int x = x0; x <= x1; ++x) {
                 const auto at = static_cast<std::size_t>(x - plot.left());
                 low[at] = std::min(low[at], y0);
@@ -1632,9 +1635,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         open.Begin[across] = open.Rows.size();
         std::vector<std::array<int, 3>> solid;  // a pixel column and its rows [from, to)
         const bool opaque = Color(s->SeriesColor).alpha() == 255;
-        for (const auto& [a, b] : shafts) {
-            int x0, x1, y0, y1;
-            reach(a, b, x0, x1, y0, y1);
+        for (std::size_t k = 0; k < shafts.size(); ++k) {
+            const auto& [a, b] = shafts[k];
+            const auto [x0, x1, y0, y1] = shaftPixels[k];
             bool shows = false;
             for (int x = x0; x <= x1 && !shows; ++x) {
                 const auto at = static_cast<std::size_t>(x - plot.left());
@@ -1703,10 +1706,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 if (low < high) {
                     const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
                     // Flat or orthogonal the band stays a rectangle: the same pixels, without
-                    // crossing its edges row by row.
+                    // crossing its edges row by row. Turned, one already covered wherever it
+                    // touches (the bands of a series behind dense shafts in front) has nothing to
+                    // add, and is found so a band of rows at a time.
                     if (upright)
                         cover.Add(QRectF(band[0], band[2]).normalized().adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin));
-                    else
+                    else if (!cover.HiddenConvex(band, 4, 0))
                         cover.AddConvex(band, 4, TightMargin);
                 }
                 if (b == to)
@@ -1752,7 +1757,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             on.Add(c.Inside.translated(by));
     };
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
-    std::vector<TArrowPiece> pieces;
+    std::vector<TArrowPiece> pieces, nextPieces;
+    // The series whose pieces nextPieces holds (or will hold once next is done).
+    const TChartSeries* nextOf = nullptr;
+    std::future<void> next;
     std::vector<TShaftColumn> reaches;
     std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts;
@@ -1770,9 +1778,27 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // One walk over the pieces, from the last: the shafts filled by column, the heads that
             // show, the pieces kept.
             const TChartSeries* s = order[k];
-            ArrowPieces(s, pieces);
+            if (next.valid())
+                next.get();
+            if (nextOf == s) {
+                std::swap(pieces, nextPieces);
+            } else {
+                ArrowPieces(s, pieces);
+            }
+            nextOf = nullptr;
+            // The pieces of the arrow series walked next are worked out while this one is walked
+            // (the walk is on this thread alone).
+            if (k > 0 && qobject_cast<const TArrowSeries*>(order[k - 1])) {
+                nextOf = order[k - 1];
+                if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces)) {
+                    try {
+                        next = std::async(std::launch::async, rest);
+                    } catch (const std::system_error&) {
+                        rest();
+                    }
+                }
+            }
             const THeadLook look = HeadLook(s);
-            const bool byColumn = FilledByColumn(s);  // asked once, as the painting does
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
@@ -1781,7 +1807,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
-                const bool column = byColumn && ColumnShaft(piece);
+                const bool column = piece.Column;
                 if (column) {
                     columnShafts.push_back(i);
                     shafts.emplace_back(piece.A, piece.Neck);
@@ -1806,8 +1832,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 columns.assign(columns.size(), 0);
                 std::size_t distinct = 0;
                 for (const auto& [a, b] : shafts) {
-                    const double x = std::floor((a.x() + b.x()) / 2) - plot.left();
-                    if (x >= 0 && x < static_cast<double>(columns.size()) && !columns[static_cast<std::size_t>(x)]) {
+                    const int x = TCover::Down((a.x() + b.x()) / 2) - plot.left();
+                    if (x >= 0 && static_cast<std::size_t>(x) < columns.size() && !columns[static_cast<std::size_t>(x)]) {
                         columns[static_cast<std::size_t>(x)] = 1;
                         ++distinct;
                     }
@@ -2175,15 +2201,21 @@ void TChartPainter::MarkerCentres(const TChartSeries* s, std::vector<QPointF>& a
 
 void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
 {
-    pieces.clear();
+    if (const std::function<void()> rest = ArrowPiecesLater(s, pieces))
+        rest();
+}
+
+std::function<void()> TChartPainter::ArrowPiecesLater(const TChartSeries* s, std::vector<TArrowPiece>& pieces) const
+{
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!arrow || !g.Valid() || !sl || sl->Last < sl->First)
-        return;
+    if (!arrow || !g.Valid() || !sl || sl->Last < sl->First) {
+        pieces.clear();
+        return {};
+    }
     const double z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
     const double headL = std::clamp<int>(arrow->Pointer->VertSize, 1, 1000) * 2;
-    const TChartProjection& P = FLayout.Projection;
     // The ends straight from the values, as g.Arrow has them (unless an index is out of their range).
     const std::vector<double>& x0 = arrow->StartXValues->Values();
     const std::vector<double>& y0 = arrow->StartYValues->Values();
@@ -2194,14 +2226,22 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
     auto tame = [](QPointF q) { return std::abs(q.x()) <= 1e6 && std::abs(q.y()) <= 1e6 ? q : Tame(q); };
     const bool flat = !FLayout.Is3D;
     // Pure geometry, a stretch at a time on a few threads; an arrow of no length has none (its
-    // index is left out after).
+    // index is left out after). Every piece is written whole, so what a store reused from the
+    // series before holds is not cleared first (a dense series' pieces take megabytes).
     constexpr int none = std::numeric_limits<int>::min();
     pieces.resize(static_cast<std::size_t>(sl->Last - sl->First + 1));
-    auto work = [&](std::size_t from, std::size_t to) {
-        for (int i = sl->First + static_cast<int>(from); i < sl->First + static_cast<int>(to); ++i) {
+    // What the work takes, held by value: it may run after this returns.
+    const int first = sl->First;
+    const double *X0 = x0.data(), *Y0 = y0.data(), *X1 = x1.data(), *Y1 = y1.data();
+    const TChartProjection* projection = &FLayout.Projection;
+    std::vector<TArrowPiece>* out = &pieces;
+    const bool byColumn = FilledByColumn(s);  // asked once: it looks at the series' colours
+    auto work = [this, g, first, X0, Y0, X1, Y1, inRange, flat, z, headL, projection, out, tame, byColumn](std::size_t from, std::size_t to) {
+        const TChartProjection& P = *projection;
+        for (int i = first + static_cast<int>(from); i < first + static_cast<int>(to); ++i) {
             const auto at = static_cast<std::size_t>(i);
-            TArrowPiece& piece = pieces[static_cast<std::size_t>(i - sl->First)];
-            const QLineF plane = inRange ? QLineF(g.XPixel(x0[at]), g.YPixel(y0[at]), g.XPixel(x1[at]), g.YPixel(y1[at])) : g.Arrow(i);
+            TArrowPiece& piece = (*out)[static_cast<std::size_t>(i - first)];
+            const QLineF plane = inRange ? QLineF(g.XPixel(X0[at]), g.YPixel(Y0[at]), g.XPixel(X1[at]), g.YPixel(Y1[at])) : g.Arrow(i);
             const QPointF a = tame(flat ? plane.p1() : P.Map(plane.p1(), z)), b = tame(flat ? plane.p2() : P.Map(plane.p2(), z));
             const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::sqrt(dx * dx + dy * dy);
             if (len < 1e-9) {
@@ -2213,14 +2253,20 @@ void TChartPainter::ArrowPieces(const TChartSeries* s, std::vector<TArrowPiece>&
             // enough for a head's length in a turned view).
             const double along = 1 - std::min(headL, len) / len;
             piece = {a, b - u * std::min(headL, len), b, QPointF(-u.y(), u.x()), tame(plane.p1()), tame(plane.p1() + (plane.p2() - plane.p1()) * along), i};
+            piece.Column = byColumn && ColumnShaft(piece);
         }
     };
-    // g.Arrow reads through the lists, which may work them out again: on this thread alone.
-    if (inRange)
-        StretchesOnHelpers(pieces.size(), 4096, work);
-    else
+    auto drop = [out] { out->erase(std::remove_if(out->begin(), out->end(), [](const TArrowPiece& piece) { return piece.Index == none; }), out->end()); };
+    // g.Arrow reads through the lists, which may work them out again: on this thread alone, now.
+    if (!inRange) {
         work(0, pieces.size());
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TArrowPiece& piece) { return piece.Index == none; }), pieces.end());
+        drop();
+        return {};
+    }
+    return [work, drop, count = pieces.size()] {
+        StretchesOnHelpers(count, 4096, work);
+        drop();
+    };
 }
 
 TChartPainter::THeadLook TChartPainter::HeadLook(const TChartSeries* s) const
@@ -4140,13 +4186,26 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
         return stairs;
     stairs.Shafts = reaches.size();
     // Points entered along the axis give their columns in order already: then only each column's
-    // few reaches are sorted.
+    // few reaches are sorted, and not even those where they all reach within a row of one another
+    // (each reaches up to the lowest High + 1, the shafts from a value to its opposite all cross
+    // the middle): the walk below joins them all into one run whichever comes after the lowest.
     auto byColumn = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column; };
     auto byLow = [](const TShaftColumn& l, const TShaftColumn& r) { return l.Low < r.Low; };
     if (std::is_sorted(reaches.begin(), reaches.end(), byColumn)) {
         for (auto from = reaches.begin(); from != reaches.end();) {
             const auto to = std::upper_bound(from, reaches.end(), *from, byColumn);
-            std::sort(from, to, byLow);
+            auto lowest = from;
+            double highestLow = from->Low, lowestHigh = from->High;
+            for (auto r = from + 1; r != to; ++r) {
+                if (byLow(*r, *lowest))
+                    lowest = r;
+                highestLow = std::max(highestLow, r->Low);
+                lowestHigh = std::min(lowestHigh, r->High);
+            }
+            if (highestLow <= lowestHigh + 1)
+                std::iter_swap(from, lowest);
+            else
+                std::sort(from, to, byLow);
             from = to;
         }
     } else {
@@ -4237,10 +4296,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
     // are drawn before the heads.
     const std::vector<char>& shown = Shown(s);
-    const bool byColumn = FilledByColumn(s);  // asked once: it looks at the series' colours
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const TArrowPiece& piece = pieces[k];
-        if ((byColumn && ColumnShaft(piece)) || !(shown[k] & 2))
+        if (piece.Column || !(shown[k] & 2))
             continue;
         QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
         shaft.setCapStyle(Qt::RoundCap);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -92,6 +93,21 @@ thread_local TCaps Caps;
 thread_local std::vector<double> SpareSteps;
 thread_local std::vector<std::uint8_t> SpareLevels;
 
+// The first row from y on, before end, whose step is not zero (end for none): eight rows at a time
+// while their bits are all zero (a step of -0 is stopped at, and adds nothing either).
+int NextStep(const double* steps, int y, int end)
+{
+    for (; y + 8 <= end; y += 8) {
+        std::uint64_t bits[8];
+        std::memcpy(bits, steps + y, sizeof bits);
+        if (bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7])
+            break;
+    }
+    while (y < end && steps[y] == 0)
+        ++y;
+    return y;
+}
+
 }  // namespace
 
 TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& color)
@@ -117,12 +133,6 @@ TShaftLayer::~TShaftLayer()
     // Paint leaves every step at zero; a layer never painted may not have.
     if (std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
         SpareSteps = std::move(FSteps);
-}
-
-bool TShaftLayer::Takes(QPointF a, QPointF b)
-{
-    const double dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
-    return a == b || (dx < 0.25 && dy >= 10 * dx && dy > 0 && std::isfinite(a.x() + a.y() + b.x() + b.y()));
 }
 
 double TShaftLayer::Factor(double coverage) const
@@ -252,31 +262,36 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
         }
         const int top = FBounds.top();
         double sum = 0;
-        // The sum stays the same down the long stretches between the lines' ends and edges: its
-        // level is worked out again only where it changes.
-        double leveled = 0;
-        std::uint8_t made = 0;
-        int first = h, last = -1;
-        for (int y = low; y < high; ++y) {
+        // The sum stays the same down the long stretches between the lines' ends and edges (most
+        // steps are zero, and adding zero leaves the sum as it is): the column is walked from one
+        // step that is not zero to the next, and each stretch between gets one level in the rows
+        // of it that are open.
+        for (int y = low; y < high;) {
             sum += steps[y];
             steps[y] = 0;
-            while (run != end && run->second <= y + top)
-                ++run;
-            if (sum > -1e-5 || run == end || run->first > y + top)
-                continue;
-            if (sum != leveled) {
-                leveled = sum;
-                made = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+            const int next = NextStep(steps, y + 1, high);
+            if (sum <= -1e-5) {
+                const auto made = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+                for (; run != end && run->first < next + top; ++run) {
+                    const int from = std::max(y + top, run->first) - top, to = std::min(next + top, run->second) - top;
+                    if (from < to) {
+                        std::fill(level + from, level + to, made);
+                        // Only the tiles a level is written in: a column's open rows may lie far apart.
+                        for (int t = from / tile; t <= (to - 1) / tile; ++t)
+                            touched[static_cast<std::size_t>(t) * static_cast<std::size_t>(tilesAcross) + static_cast<std::size_t>(x / tile)] = 1;
+                    }
+                    if (run->second > next + top)
+                        break;
+                }
+            } else {
+                while (run != end && run->second <= next + top)
+                    ++run;
             }
-            level[y] = made;
-            first = std::min(first, y);
-            last = y;
+            y = next;
         }
         steps[high] = 0;
         FLow[column] = std::numeric_limits<int>::max();
         FHigh[column] = std::numeric_limits<int>::min();
-        for (int t = first / tile; t <= last / tile && first <= last; ++t)
-            touched[static_cast<std::size_t>(t) * static_cast<std::size_t>(tilesAcross) + static_cast<std::size_t>(x / tile)] = 1;
     }
     TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
         std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];

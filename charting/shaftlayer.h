@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRect>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -30,7 +31,11 @@ public:
     // Whether a line from a to b is laid as the rasteriser strokes it: less than a quarter pixel
     // across and at least ten times as tall as it is wide, or of no length (drawn as nothing, as the
     // rasteriser draws it).
-    static bool Takes(QPointF a, QPointF b);
+    static bool Takes(QPointF a, QPointF b)
+    {
+        const double dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+        return a == b || (dx < 0.25 && dy >= 10 * dx && dy > 0 && std::isfinite(a.x() + a.y() + b.x() + b.y()));
+    }
     // The widest lines it lays, in half widths (a cap's pictures grow with the square of it).
     static constexpr double WidestHalf = 8;
     void Add(QPointF a, QPointF b);
