@@ -46,6 +46,11 @@ QPointF Tame(QPointF p)
 
 QRectF Tame(const QRectF& r)
 {
+    // Most rectangles are in reach already and normalised: those are rebuilt from their corners
+    // alone, as below, without a call into the library (dense series have them by the hundred
+    // thousand).
+    if (r.left() >= -1e6 && r.right() <= 1e6 && r.top() >= -1e6 && r.bottom() <= 1e6 && r.width() >= 0 && r.height() >= 0)
+        return QRectF(r.topLeft(), r.bottomRight());
     return QRectF(Tame(r.topLeft()), Tame(r.bottomRight())).normalized();
 }
 
@@ -946,23 +951,10 @@ QBrush TaskBrush(const QLinearGradient* ramp)
     return ramp ? QBrush(*ramp) : QBrush(Qt::NoBrush);
 }
 
-// A Gantt task or face laid on a layer with its fill, a ramp laid as it is.
-void LayTask(TFaceLayer& layer, const QPointF* corners, const QBrush& brush, const QPen& pen)
-{
-    layer.Polygon(corners, 4, brush, pen);
-}
-void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* ramp, const QPen& pen)
-{
-    if (ramp)
-        layer.Polygon(corners, 4, *ramp, pen);
-    else
-        layer.Polygon(corners, 4, QBrush(Qt::NoBrush), pen);
-}
-
-// Quads of one pen to be laid on a face layer in order (a dense Gantt series' faces), laid band by
-// band on a few threads: the rows of the layer's bounds are cut into bands, each with a layer of
-// its own reaching beyond it either side as far as the tallest quad, on which every quad that
-// reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
+// Quads of one pen to be laid on a face layer in order (a dense Gantt series' tasks or faces), laid
+// band by band on a few threads: the rows of the layer's bounds are cut into bands, each with a
+// layer of its own reaching beyond it either side as far as the tallest quad, on which every quad
+// that reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
 // quad is laid on a layer that holds all it touches, as on one layer over the whole bounds, and a
 // pixel gets the quads over it in the same order: the picture is one layer's, to the bit. When a
 // quad reaches over more rows than Margin, all are laid on one layer.
@@ -980,15 +972,7 @@ public:
 
     void Add(std::size_t piece, const QPointF* corners, const QBrush& brush)
     {
-        double top = corners[0].y(), bottom = top;
-        for (int k = 1; k < 4; ++k) {
-            top = std::min(top, corners[k].y());
-            bottom = std::max(bottom, corners[k].y());
-        }
         TPiece& to = FPieces[piece];
-        // The rows the quad may ink: the layer's stroker reaches up to two pixels beyond.
-        const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
-        to.Tallest = std::max(to.Tallest, last - from);
         // Faces mostly share a few plain brushes (a colour's shades): each is kept once.
         std::size_t kind = 0;
         if (brush.gradient() || brush.style() == Qt::TexturePattern)
@@ -1001,13 +985,21 @@ public:
             kind = to.Brushes.size();
             to.Brushes.push_back(brush);
         }
-        const auto index = static_cast<std::uint32_t>(to.Quads.size());
-        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, to.Brushes[kind]});
-        for (int b = 0; b < FCount; ++b) {
-            const QRect rows = Band(b);
-            if (from <= rows.bottom() && last >= rows.top())
-                to.InBand[static_cast<std::size_t>(b)].push_back(index);
+        Add(to, corners, to.Brushes[kind], false);
+    }
+    // A quad shaded by ramp's colours from its first corner down to its last (a flat task's own
+    // ramp: the quads of one ramp's colours share a brush, and each quad's ramp is made again as it
+    // is laid), or not filled when there is none.
+    void Add(std::size_t piece, const QPointF* corners, const QLinearGradient* ramp)
+    {
+        TPiece& to = FPieces[piece];
+        if (!ramp) {
+            Add(to, corners, QBrush(Qt::NoBrush), false);
+            return;
         }
+        if (to.Ramps.empty() || to.Ramps.back().gradient()->stops() != ramp->stops())
+            to.Ramps.emplace_back(*ramp);
+        Add(to, corners, to.Ramps.back(), true);
     }
 
     void Lay(QPainter& p, const QPen& pen) const
@@ -1017,11 +1009,33 @@ public:
         double tallest = 0;
         for (const TPiece& piece : FPieces)
             tallest = std::max(tallest, piece.Tallest);
+        // A quad laid with its brush, or its ramp's colours down it on a ramp of the layer's own.
+        struct TLaying {
+            TFaceLayer& Layer;
+            const QPen& Pen;
+            QLinearGradient Ramp;
+            const QGradient* Of = nullptr;
+            void operator()(const TQuad& quad)
+            {
+                if (!quad.Ramp) {
+                    Layer.Polygon(quad.Corners.data(), 4, quad.Brush, Pen);
+                    return;
+                }
+                if (quad.Brush.gradient() != Of) {
+                    Of = quad.Brush.gradient();
+                    Ramp.setStops(Of->stops());
+                }
+                Ramp.setStart(quad.Corners[0]);
+                Ramp.setFinalStop(quad.Corners[3]);
+                Layer.Polygon(quad.Corners.data(), 4, Ramp, Pen);
+            }
+        };
         if (FCount == 1 || tallest > Margin) {
             TFaceLayer layer(FAll);
+            TLaying lay{layer, pen, {}};
             for (const TPiece& piece : FPieces)
                 for (const TQuad& quad : piece.Quads)
-                    layer.Polygon(quad.Corners.data(), 4, quad.Brush, pen);
+                    lay(quad);
             layer.Paint(p);
             return;
         }
@@ -1029,10 +1043,10 @@ public:
         const int reach = static_cast<int>(std::ceil(tallest));
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
         EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) {
-            TFaceLayer& layer = layers[b].emplace(Band(static_cast<int>(b)).adjusted(0, -reach, 0, reach).intersected(FAll));
+            TLaying lay{layers[b].emplace(Band(static_cast<int>(b)).adjusted(0, -reach, 0, reach).intersected(FAll)), pen, {}};
             for (const TPiece& piece : FPieces)
                 for (std::uint32_t k : piece.InBand[b])
-                    layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
+                    lay(piece.Quads[k]);
         });
         for (int b = 0; b < FCount; ++b) {
             p.save();
@@ -1043,6 +1057,38 @@ public:
     }
 
 private:
+    struct TQuad {
+        std::array<QPointF, 4> Corners;
+        QBrush Brush;
+        bool Ramp;  // Brush's gradient gives only the colours of the quad's ramp
+    };
+    struct TPiece {
+        std::vector<TQuad> Quads;
+        std::vector<QBrush> Brushes;
+        std::vector<QBrush> Ramps;
+        std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
+        double Tallest = 0;
+    };
+
+    void Add(TPiece& to, const QPointF* corners, const QBrush& brush, bool ramp)
+    {
+        double top = corners[0].y(), bottom = top;
+        for (int k = 1; k < 4; ++k) {
+            top = std::min(top, corners[k].y());
+            bottom = std::max(bottom, corners[k].y());
+        }
+        // The rows the quad may ink: the layer's stroker reaches up to two pixels beyond.
+        const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
+        to.Tallest = std::max(to.Tallest, last - from);
+        const auto index = static_cast<std::uint32_t>(to.Quads.size());
+        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, brush, ramp});
+        for (int b = 0; b < FCount; ++b) {
+            const QRect rows = Band(b);
+            if (from <= rows.bottom() && last >= rows.top())
+                to.InBand[static_cast<std::size_t>(b)].push_back(index);
+        }
+    }
+
     // Bands enough for a few threads to share out as they go, not so thin that most quads fall in
     // two.
     static constexpr int Bands = 8;
@@ -1054,16 +1100,6 @@ private:
         const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
         return QRect(FAll.left(), top, FAll.width(), bottom - top);
     }
-    struct TQuad {
-        std::array<QPointF, 4> Corners;
-        QBrush Brush;
-    };
-    struct TPiece {
-        std::vector<TQuad> Quads;
-        std::vector<QBrush> Brushes;
-        std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
-        double Tallest = 0;
-    };
     QRect FAll;
     int FCount;
     std::vector<TPiece> FPieces;
@@ -1988,10 +2024,22 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
     std::vector<char>& shown = FShown[s];
     shown.assign(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)), 0);
+    const auto& P = FLayout.Projection;
+    const double z0 = sl->Z0, z1 = sl->Z1;
+    // The tasks on the plot plane and the bounds of each task's box on the screen (in a turned view,
+    // its eight corners each projected), worked out beforehand a stretch at a time by a few threads.
     std::vector<QRectF>& bars = FTasks[s];
-    g.GanttBars(sl->First, sl->Last, bars);
-    for (QRectF& r : bars)
-        r = Tame(r);
+    std::vector<QRectF> boxes(FLayout.Is3D ? static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)) : 0);
+    g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+        StretchesOnHelpers(count, 4096, [&](std::size_t from, std::size_t to) {
+            work(from, to);
+            for (std::size_t k = from; k < to; ++k) {
+                bars[k] = Tame(bars[k]);
+                if (!boxes.empty())
+                    boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+            }
+        });
+    });
     // Whether a task's colour is opaque: tasks mostly share a few colours, so the last one's is kept.
     TColor seen = clNone;
     bool seenOpaque = false;
@@ -2002,18 +2050,6 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         }
         return seenOpaque;
     };
-    const auto& P = FLayout.Projection;
-    const double z0 = sl->Z0, z1 = sl->Z1;
-    // The bounds of each task's box on the screen (in a turned view, its eight corners each
-    // projected), worked out beforehand a stretch at a time by a few threads.
-    std::vector<QRectF> boxes;
-    if (FLayout.Is3D) {
-        boxes.resize(bars.size());
-        StretchesOnHelpers(bars.size(), 1024, [&](std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to; ++k)
-                boxes[k] = ProjectedBox(P, bars[k], z0, z1);
-        });
-    }
     const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
     auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
@@ -2025,7 +2061,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     // but shown in another covers in the first only pixels covered already (what it covers lies
     // within what it may touch), so each part's rows end as one walk leaves them.
     std::vector<TCover> parts;
-    if (FLayout.Is3D && bars.size() >= GanttPartTasks)
+    if (bars.size() >= GanttPartTasks)
         parts = cover.Parts(static_cast<int>(Helpers) * 2);
     if (parts.empty()) {
         std::vector<int> all(bars.size());
@@ -2034,24 +2070,23 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         return true;
     }
     // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
-    // is the application's).
-    std::vector<char> opaque(bars.size());
-    for (std::size_t k = 0; k < bars.size(); ++k)
+    // is the application's): once for a series whose tasks all take its colour.
+    const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
+    std::vector<char> opaque(oneColor ? 1 : bars.size());
+    for (std::size_t k = 0; k < opaque.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    // Each part walks the tasks whose rows (and a pixel either side) reach into it. The parts lie
-    // down the rows in order: a task's are those from the first reaching below its top until one
-    // starts below its bottom.
-    std::vector<std::vector<int>> partTasks(parts.size());
-    for (std::vector<int>& one : partTasks)
-        one.reserve(bounds.size() / parts.size() * 2);
-    for (std::size_t k = 0; k < bounds.size(); ++k) {
-        const double top = bounds[k].top() - reach - 1, bottom = bounds[k].bottom() + reach + 1;
-        for (std::size_t j = 0; j < parts.size() && bottom >= parts[j].Bounds().top(); ++j)
-            if (top <= parts[j].Bounds().bottom() + 1)
-                partTasks[j].push_back(sl->First + static_cast<int>(k));
-    }
+    // Each part walks the tasks whose rows (and a pixel either side) reach into it, picked out by
+    // its own thread.
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
-    EachOnHelpers(parts.size(), [&](std::size_t k) { walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; }); });
+    EachOnHelpers(parts.size(), [&](std::size_t k) {
+        const double from = parts[k].Bounds().top(), to = parts[k].Bounds().bottom() + 1;
+        std::vector<int> tasks;
+        tasks.reserve(bounds.size() / parts.size() * 2);
+        for (std::size_t j = 0; j < bounds.size(); ++j)
+            if (bounds[j].bottom() + reach + 1 >= from && bounds[j].top() - reach - 1 <= to)
+                tasks.push_back(sl->First + static_cast<int>(j));
+        walk(parts[k], tasks, partShown[k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; });
+    });
     for (const TCover& part : parts)
         cover.TakeBack(part);
     for (const std::vector<char>& one : partShown)
@@ -4015,15 +4050,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         });
         return;
     }
-    // Flat, the tasks are laid as they come: each task's own ramp makes them dear to keep.
-    if (!FLayout.Is3D) {
-        TFaceLayer flat(PlotBounds(FLayout));
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(flat, corners, fill, pen); });
-        flat.Paint(p);
-        return;
-    }
-    // In 3D the faces are gathered a stretch of tasks at a time by a few threads, then laid in
-    // order band by band.
+    // The tasks (flat, each with its own ramp) or the faces (in 3D) are gathered a stretch of tasks
+    // at a time by a few threads, then laid in order band by band.
     constexpr int stretch = 2048;
     const int count = sl->Last - sl->First + 1;
     const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
@@ -4031,7 +4059,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     EachOnHelpers(pieces, [&](std::size_t k) {
         const int from = sl->First + static_cast<int>(k) * stretch;
         tasks(from, std::min(sl->Last + 1, from + stretch),
-              [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, TaskBrush(fill)); });
+              [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); });
     });
     layer.Lay(p, pen);
 }
