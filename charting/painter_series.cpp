@@ -966,6 +966,10 @@ public:
           FCount(FAll.isEmpty() ? 1 : std::clamp(FAll.height() / MinBand, 1, Bands)),
           FPieces(pieces)
     {
+        for (int b = 0; b < FCount; ++b) {
+            const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
+            FBands.emplace_back(FAll.left(), top, FAll.width(), bottom - top);
+        }
         for (TPiece& piece : FPieces)
             piece.InBand.resize(static_cast<std::size_t>(FCount));
     }
@@ -973,33 +977,37 @@ public:
     void Add(std::size_t piece, const QPointF* corners, const QBrush& brush)
     {
         TPiece& to = FPieces[piece];
-        // Faces mostly share a few plain brushes (a colour's shades): each is kept once.
-        std::size_t kind = 0;
-        if (brush.gradient() || brush.style() == Qt::TexturePattern)
-            kind = to.Brushes.size();
-        while (kind < to.Brushes.size() && !(to.Brushes[kind].style() == brush.style() && to.Brushes[kind].color() == brush.color()))
-            ++kind;
+        // Faces mostly share a few plain brushes (a colour's shades): each is kept once, looked
+        // for among the last few kept.
+        std::size_t kind = to.Brushes.size();
+        if (!brush.gradient() && brush.style() != Qt::TexturePattern)
+            for (std::size_t k = to.Brushes.size(); k-- > to.Brushes.size() - std::min(to.Brushes.size(), KeptBrushes);)
+                if (!to.Ramp[k] && to.Brushes[k].style() == brush.style() && to.Brushes[k].color() == brush.color()) {
+                    kind = k;
+                    break;
+                }
         if (kind == to.Brushes.size()) {
-            if (to.Brushes.size() >= KeptBrushes)
-                to.Brushes.clear();
-            kind = to.Brushes.size();
             to.Brushes.push_back(brush);
+            to.Ramp.push_back(0);
         }
-        Add(to, corners, to.Brushes[kind], false);
+        Add(to, corners, kind);
     }
     // A quad shaded by ramp's colours from its first corner down to its last (a flat task's own
     // ramp: the quads of one ramp's colours share a brush, and each quad's ramp is made again as it
     // is laid), or not filled when there is none.
     void Add(std::size_t piece, const QPointF* corners, const QLinearGradient* ramp)
     {
-        TPiece& to = FPieces[piece];
         if (!ramp) {
-            Add(to, corners, QBrush(Qt::NoBrush), false);
+            Add(piece, corners, QBrush(Qt::NoBrush));
             return;
         }
-        if (to.Ramps.empty() || to.Ramps.back().gradient()->stops() != ramp->stops())
-            to.Ramps.emplace_back(*ramp);
-        Add(to, corners, to.Ramps.back(), true);
+        TPiece& to = FPieces[piece];
+        if (to.LastRamp >= to.Brushes.size() || to.Brushes[to.LastRamp].gradient()->stops() != ramp->stops()) {
+            to.LastRamp = to.Brushes.size();
+            to.Brushes.emplace_back(*ramp);
+            to.Ramp.push_back(1);
+        }
+        Add(to, corners, to.LastRamp);
     }
 
     void Lay(QPainter& p, const QPen& pen) const
@@ -1015,14 +1023,15 @@ public:
             const QPen& Pen;
             QLinearGradient Ramp;
             const QGradient* Of = nullptr;
-            void operator()(const TQuad& quad)
+            void operator()(const TPiece& piece, const TQuad& quad)
             {
-                if (!quad.Ramp) {
-                    Layer.Polygon(quad.Corners.data(), 4, quad.Brush, Pen);
+                const QBrush& brush = piece.Brushes[quad.Brush];
+                if (!piece.Ramp[quad.Brush]) {
+                    Layer.Polygon(quad.Corners.data(), 4, brush, Pen);
                     return;
                 }
-                if (quad.Brush.gradient() != Of) {
-                    Of = quad.Brush.gradient();
+                if (brush.gradient() != Of) {
+                    Of = brush.gradient();
                     Ramp.setStops(Of->stops());
                 }
                 Ramp.setStart(quad.Corners[0]);
@@ -1035,7 +1044,7 @@ public:
             TLaying lay{layer, pen, {}};
             for (const TPiece& piece : FPieces)
                 for (const TQuad& quad : piece.Quads)
-                    lay(quad);
+                    lay(piece, quad);
             layer.Paint(p);
             return;
         }
@@ -1043,15 +1052,15 @@ public:
         const int reach = static_cast<int>(std::ceil(tallest));
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
         EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) {
-            TLaying lay{layers[b].emplace(Band(static_cast<int>(b)).adjusted(0, -reach, 0, reach).intersected(FAll)), pen, {}};
+            TLaying lay{layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), pen, {}};
             for (const TPiece& piece : FPieces)
                 for (std::uint32_t k : piece.InBand[b])
-                    lay(piece.Quads[k]);
+                    lay(piece, piece.Quads[k]);
         });
-        for (int b = 0; b < FCount; ++b) {
+        for (std::size_t b = 0; b < FBands.size(); ++b) {
             p.save();
-            p.setClipRect(Band(b), Qt::IntersectClip);
-            layers[static_cast<std::size_t>(b)]->Paint(p);
+            p.setClipRect(FBands[b], Qt::IntersectClip);
+            layers[b]->Paint(p);
             p.restore();
         }
     }
@@ -1059,18 +1068,18 @@ public:
 private:
     struct TQuad {
         std::array<QPointF, 4> Corners;
-        QBrush Brush;
-        bool Ramp;  // Brush's gradient gives only the colours of the quad's ramp
+        std::size_t Brush;  // in its piece's Brushes
     };
     struct TPiece {
         std::vector<TQuad> Quads;
         std::vector<QBrush> Brushes;
-        std::vector<QBrush> Ramps;
+        std::vector<char> Ramp;  // per brush: its gradient gives only the colours of its quads' ramps
+        std::size_t LastRamp = std::numeric_limits<std::size_t>::max();  // the last ramp's brush
         std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
         double Tallest = 0;
     };
 
-    void Add(TPiece& to, const QPointF* corners, const QBrush& brush, bool ramp)
+    void Add(TPiece& to, const QPointF* corners, std::size_t brush)
     {
         double top = corners[0].y(), bottom = top;
         for (int k = 1; k < 4; ++k) {
@@ -1081,12 +1090,10 @@ private:
         const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
         to.Tallest = std::max(to.Tallest, last - from);
         const auto index = static_cast<std::uint32_t>(to.Quads.size());
-        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, brush, ramp});
-        for (int b = 0; b < FCount; ++b) {
-            const QRect rows = Band(b);
-            if (from <= rows.bottom() && last >= rows.top())
-                to.InBand[static_cast<std::size_t>(b)].push_back(index);
-        }
+        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, brush});
+        for (std::size_t b = 0; b < FBands.size(); ++b)
+            if (from <= FBands[b].bottom() && last >= FBands[b].top())
+                to.InBand[b].push_back(index);
     }
 
     // Bands enough for a few threads to share out as they go, not so thin that most quads fall in
@@ -1095,13 +1102,9 @@ private:
     static constexpr int MinBand = 64;
     static constexpr int Margin = 48;
     static constexpr std::size_t KeptBrushes = 12;
-    QRect Band(int b) const
-    {
-        const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
-        return QRect(FAll.left(), top, FAll.width(), bottom - top);
-    }
     QRect FAll;
     int FCount;
+    std::vector<QRect> FBands;  // the rows of each band
     std::vector<TPiece> FPieces;
 };
 
