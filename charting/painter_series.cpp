@@ -922,10 +922,17 @@ unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown
 constexpr std::array<double, 6> BoxShade = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
 
 // The faces of a box (BoxFaces, in their order) as PaintBox paints them: those in shown, each handed
-// to draw with its brush; colours per face (by BoxShade). The front takes style, the others are
+// to draw with its fill; colours per face (by BoxShade). The front takes style, the others are
 // solid; those in outlined are not filled, nor on pixels (onPixels) a face of a box of
 // no length, height or depth: it has two corners, each twice, its edges there and back cancel and
 // it fills no pixel, so only its outline is drawn.
+// A face's fill: what its brush is made of (dense boxes have faces by the hundred thousand, most
+// of a few brushes).
+struct TFaceFill {
+    QColor Color;
+    Qt::BrushStyle Style;
+    QBrush Brush() const { return QBrush(Color, Style); }
+};
 template <class Draw>
 void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor, 6>& colors, Qt::BrushStyle style, unsigned shown,
                    unsigned outlined, bool onPixels, Draw draw)
@@ -937,14 +944,14 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
         const bool flat = onPixels && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
         const bool filled = style != Qt::NoBrush && !(outlined & (1u << f.Index)) && !flat;
         const QColor& c = colors[static_cast<std::size_t>(f.Index)];
-        draw(f, QBrush(c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)));
+        draw(f, TFaceFill{c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)});
     }
 }
 
 // A Gantt task's or face's fill as a brush (see PaintGantt).
-const QBrush& TaskBrush(const QBrush& brush)
+QBrush TaskBrush(const TFaceFill& fill)
 {
-    return brush;
+    return fill.Brush();
 }
 QBrush TaskBrush(const QLinearGradient* ramp)
 {
@@ -974,22 +981,19 @@ public:
             piece.InBand.resize(static_cast<std::size_t>(FCount));
     }
 
-    void Add(std::size_t piece, const QPointF* corners, const QBrush& brush)
+    void Add(std::size_t piece, const QPointF* corners, const TFaceFill& fill)
     {
         TPiece& to = FPieces[piece];
         // Faces mostly share a few plain brushes (a colour's shades): each is kept once, looked
         // for among the last few kept.
-        std::size_t kind = to.Brushes.size();
-        if (!brush.gradient() && brush.style() != Qt::TexturePattern)
-            for (std::size_t k = to.Brushes.size(); k-- > to.Brushes.size() - std::min(to.Brushes.size(), KeptBrushes);)
-                if (!to.Ramp[k] && to.Brushes[k].style() == brush.style() && to.Brushes[k].color() == brush.color()) {
-                    kind = k;
-                    break;
-                }
-        if (kind == to.Brushes.size()) {
-            to.Brushes.push_back(brush);
-            to.Ramp.push_back(0);
-        }
+        std::size_t kind = to.Kinds.size();
+        for (std::size_t k = to.Kinds.size(); k-- > to.Kinds.size() - std::min(to.Kinds.size(), KeptBrushes);)
+            if (!to.Kinds[k].Ramp && to.Kinds[k].Fill.Style == fill.Style && to.Kinds[k].Fill.Color == fill.Color) {
+                kind = k;
+                break;
+            }
+        if (kind == to.Kinds.size())
+            to.Kinds.push_back({fill.Brush(), fill, false});
         Add(to, corners, kind);
     }
     // A quad shaded by ramp's colours from its first corner down to its last (a flat task's own
@@ -998,14 +1002,13 @@ public:
     void Add(std::size_t piece, const QPointF* corners, const QLinearGradient* ramp)
     {
         if (!ramp) {
-            Add(piece, corners, QBrush(Qt::NoBrush));
+            Add(piece, corners, TFaceFill{QColor(Qt::black), Qt::NoBrush});
             return;
         }
         TPiece& to = FPieces[piece];
-        if (to.LastRamp >= to.Brushes.size() || to.Brushes[to.LastRamp].gradient()->stops() != ramp->stops()) {
-            to.LastRamp = to.Brushes.size();
-            to.Brushes.emplace_back(*ramp);
-            to.Ramp.push_back(1);
+        if (to.LastRamp >= to.Kinds.size() || to.Kinds[to.LastRamp].Brush.gradient()->stops() != ramp->stops()) {
+            to.LastRamp = to.Kinds.size();
+            to.Kinds.push_back({QBrush(*ramp), {}, true});
         }
         Add(to, corners, to.LastRamp);
     }
@@ -1025,8 +1028,9 @@ public:
             const QGradient* Of = nullptr;
             void operator()(const TPiece& piece, const TQuad& quad)
             {
-                const QBrush& brush = piece.Brushes[quad.Brush];
-                if (!piece.Ramp[quad.Brush]) {
+                const TKind& kind = piece.Kinds[quad.Kind];
+                const QBrush& brush = kind.Brush;
+                if (!kind.Ramp) {
                     Layer.Polygon(quad.Corners.data(), 4, brush, Pen);
                     return;
                 }
@@ -1068,18 +1072,24 @@ public:
 private:
     struct TQuad {
         std::array<QPointF, 4> Corners;
-        std::size_t Brush;  // in its piece's Brushes
+        std::size_t Kind;  // in its piece's Kinds
+    };
+    // A brush quads share and what it was made of; or, Ramp, one whose gradient gives only the
+    // colours of its quads' ramps.
+    struct TKind {
+        QBrush Brush;
+        TFaceFill Fill;
+        bool Ramp;
     };
     struct TPiece {
         std::vector<TQuad> Quads;
-        std::vector<QBrush> Brushes;
-        std::vector<char> Ramp;  // per brush: its gradient gives only the colours of its quads' ramps
-        std::size_t LastRamp = std::numeric_limits<std::size_t>::max();  // the last ramp's brush
+        std::vector<TKind> Kinds;
+        std::size_t LastRamp = std::numeric_limits<std::size_t>::max();  // the last ramp's kind
         std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
         double Tallest = 0;
     };
 
-    void Add(TPiece& to, const QPointF* corners, std::size_t brush)
+    void Add(TPiece& to, const QPointF* corners, std::size_t kind)
     {
         double top = corners[0].y(), bottom = top;
         for (int k = 1; k < 4; ++k) {
@@ -1090,7 +1100,7 @@ private:
         const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
         to.Tallest = std::max(to.Tallest, last - from);
         const auto index = static_cast<std::uint32_t>(to.Quads.size());
-        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, brush});
+        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, kind});
         for (std::size_t b = 0; b < FBands.size(); ++b)
             if (from <= FBands[b].bottom() && last >= FBands[b].top())
                 to.InBand[b].push_back(index);
@@ -2562,7 +2572,8 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
         if (shownFaces & (1u << k))
             colors[k] = dark3D ? Shade(color, BoxShade[k]) : color;
     p.setPen(pen);
-    PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+    PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const TFaceFill& fill) {
+        const QBrush brush = fill.Brush();
         if (layer) {
             layer->Polygon(f.Screen, 4, brush, pen);
             return;
@@ -4023,7 +4034,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                         shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
                 }
                 PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes,
-                              [&](const TBoxFace& f, const QBrush& brush) { lay(f.Screen, brush, r); });
+                              [&](const TBoxFace& f, const TFaceFill& fill) { lay(f.Screen, fill, r); });
             } else {
                 // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
                 const QLinearGradient* fill = nullptr;
