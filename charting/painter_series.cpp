@@ -74,10 +74,11 @@ constexpr int BallBand = 16;
 constexpr std::size_t RibbonPiece = 32;
 
 // Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
-// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces, balls, the cover
-// in parts of rows for dense Gantt boxes and balls), lay its faces on layers of their own, or draw
-// its stamps' pictures on pictures of their own. They read no series' values (reading a list may
-// work it out again) and no colours (a system colour is the application's); only the calling
+// dense areas' layers in 3D, Gantt tasks and their boxes' bounds and faces, arrows' pieces, balls,
+// the cover in parts of rows for dense Gantt tasks and balls), lay its faces on layers of their
+// own, or draw its stamps' pictures on pictures of their own. They read no series' values (reading
+// a list may work it out again: a list's values they need are taken out of it on the calling
+// thread first) and no colours (a system colour is the application's); only the calling
 // thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
@@ -921,11 +922,6 @@ unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown
 // The shade of each face of a box, lit from the top left front: back, bottom, left, top, right, front.
 constexpr std::array<double, 6> BoxShade = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
 
-// The faces of a box (BoxFaces, in their order) as PaintBox paints them: those in shown, each handed
-// to draw with its fill; colours per face (by BoxShade). The front takes style, the others are
-// solid; those in outlined are not filled, nor on pixels (onPixels) a face of a box of
-// no length, height or depth: it has two corners, each twice, its edges there and back cancel and
-// it fills no pixel, so only its outline is drawn.
 // A face's fill: what its brush is made of (dense boxes have faces by the hundred thousand, most
 // of a few brushes).
 struct TFaceFill {
@@ -933,6 +929,12 @@ struct TFaceFill {
     Qt::BrushStyle Style;
     QBrush Brush() const { return QBrush(Color, Style); }
 };
+
+// The faces of a box (BoxFaces, in their order) as PaintBox paints them: those in shown, each handed
+// to draw with its fill; colours per face (by BoxShade). The front takes style, the others are
+// solid; those in outlined are not filled, nor on pixels (onPixels) a face of a box of
+// no length, height or depth: it has two corners, each twice, its edges there and back cancel and
+// it fills no pixel, so only its outline is drawn.
 template <class Draw>
 void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor, 6>& colors, Qt::BrushStyle style, unsigned shown,
                    unsigned outlined, bool onPixels, Draw draw)
