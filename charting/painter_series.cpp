@@ -960,13 +960,27 @@ QBrush TaskBrush(const QLinearGradient* ramp)
     return ramp ? QBrush(*ramp) : QBrush(Qt::NoBrush);
 }
 
+// A Gantt task or face laid on a layer with its fill, a ramp laid as it is.
+void LayTask(TFaceLayer& layer, const QPointF* corners, const TFaceFill& fill, const QPen& pen)
+{
+    layer.Polygon(corners, 4, fill.Brush(), pen);
+}
+void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* ramp, const QPen& pen)
+{
+    if (ramp)
+        layer.Polygon(corners, 4, *ramp, pen);
+    else
+        layer.Polygon(corners, 4, QBrush(Qt::NoBrush), pen);
+}
+
 // Quads of one pen to be laid on a face layer in order (a dense Gantt series' tasks or faces), laid
 // band by band on a few threads: the rows of the layer's bounds are cut into bands, each with a
 // layer of its own reaching beyond it either side as far as the tallest quad, on which every quad
 // that reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
 // quad is laid on a layer that holds all it touches, as on one layer over the whole bounds, and a
 // pixel gets the quads over it in the same order: the picture is one layer's, to the bit. When a
-// quad reaches over more rows than Margin, all are laid on one layer.
+// quad reaches over more rows than Margin, all are laid on one layer. Quads cheap to find again
+// (flat tasks) are not gathered: each band's thread walks them itself.
 class TBandedQuads {
 public:
     // Gathered in pieces (each by one thread at most), laid piece after piece over bounds.
@@ -1015,10 +1029,40 @@ public:
         Add(to, corners, to.LastRamp);
     }
 
-    void Lay(QPainter& p, const QPen& pen) const
+    // The rows a quad reaching from top to bottom may ink (the layer's stroker reaches up to two
+    // pixels beyond), and whether they reach into rows.
+    static double FirstRow(double top) { return std::floor(std::clamp(top, -1e6, 1e6)) - 2; }
+    static double LastRow(double bottom) { return std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2; }
+    static bool Reaches(double from, double last, const QRect& rows) { return from <= rows.bottom() && last >= rows.top(); }
+
+    // Laid without gathering them: on each band's layer lay(layer, rows) lays in order every quad
+    // that reaches the band's rows (all of them on one layer over the bounds when rows are those),
+    // none reaching over more rows than tallest (FirstRow to LastRow).
+    void Lay(QPainter& p, double tallest, const std::function<void(TFaceLayer&, const QRect&)>& lay) const
     {
         if (FAll.isEmpty())
             return;
+        if (FCount == 1 || tallest > Margin) {
+            TFaceLayer layer(FAll);
+            lay(layer, FAll);
+            layer.Paint(p);
+            return;
+        }
+        // Each band's layer reaches as far beyond it as the tallest quad.
+        const int reach = static_cast<int>(std::ceil(tallest));
+        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
+        EachOnHelpers(static_cast<std::size_t>(FCount),
+                      [&](std::size_t b) { lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]); });
+        for (std::size_t b = 0; b < FBands.size(); ++b) {
+            p.save();
+            p.setClipRect(FBands[b], Qt::IntersectClip);
+            layers[b]->Paint(p);
+            p.restore();
+        }
+    }
+
+    void Lay(QPainter& p, const QPen& pen) const
+    {
         double tallest = 0;
         for (const TPiece& piece : FPieces)
             tallest = std::max(tallest, piece.Tallest);
@@ -1045,30 +1089,19 @@ public:
                 Layer.Polygon(quad.Corners.data(), 4, Ramp, Pen);
             }
         };
-        if (FCount == 1 || tallest > Margin) {
-            TFaceLayer layer(FAll);
+        Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
             TLaying lay{layer, pen, {}};
-            for (const TPiece& piece : FPieces)
-                for (const TQuad& quad : piece.Quads)
-                    lay(piece, quad);
-            layer.Paint(p);
-            return;
-        }
-        // Each band's layer reaches as far beyond it as the tallest quad.
-        const int reach = static_cast<int>(std::ceil(tallest));
-        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
-        EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) {
-            TLaying lay{layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), pen, {}};
+            if (rows == FAll) {
+                for (const TPiece& piece : FPieces)
+                    for (const TQuad& quad : piece.Quads)
+                        lay(piece, quad);
+                return;
+            }
+            const auto b = static_cast<std::size_t>(std::find(FBands.begin(), FBands.end(), rows) - FBands.begin());
             for (const TPiece& piece : FPieces)
                 for (std::uint32_t k : piece.InBand[b])
                     lay(piece, piece.Quads[k]);
         });
-        for (std::size_t b = 0; b < FBands.size(); ++b) {
-            p.save();
-            p.setClipRect(FBands[b], Qt::IntersectClip);
-            layers[b]->Paint(p);
-            p.restore();
-        }
     }
 
 private:
@@ -1098,13 +1131,12 @@ private:
             top = std::min(top, corners[k].y());
             bottom = std::max(bottom, corners[k].y());
         }
-        // The rows the quad may ink: the layer's stroker reaches up to two pixels beyond.
-        const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
+        const double from = FirstRow(top), last = LastRow(bottom);
         to.Tallest = std::max(to.Tallest, last - from);
         const auto index = static_cast<std::uint32_t>(to.Quads.size());
         to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, kind});
         for (std::size_t b = 0; b < FBands.size(); ++b)
-            if (from <= FBands[b].bottom() && last >= FBands[b].top())
+            if (Reaches(from, last, FBands[b]))
                 to.InBand[b].push_back(index);
     }
 
@@ -4006,9 +4038,9 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
     // Tasks from to to (one past) that can show, each task or face handed to lay with its corners,
     // fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat task's ramp
-    // (none for no fill), which the layer takes as it is. The last colour's shades, and its ramp
-    // down a flat task, are kept.
-    auto tasks = [&](int from, int to, auto lay) {
+    // (none for no fill), which the layer takes as it is; only the tasks want(task) takes, when
+    // given. The last colour's shades, and its ramp down a flat task, are kept.
+    auto tasks = [&](int from, int to, auto lay, auto want) {
         QColor shaded;
         std::array<QColor, 6> shades;
         QLinearGradient ramp;
@@ -4016,6 +4048,8 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             if (!shown[static_cast<std::size_t>(i - sl->First)])
                 continue;
             const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+            if (!want(r))
+                continue;
             const QColor& c = colors[static_cast<std::size_t>(i - sl->First)];
             if (FLayout.Is3D) {
                 unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
@@ -4055,27 +4089,49 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             }
         }
     };
+    const auto all = [](const QRectF&) { return true; };
     if (!layered) {
         p.setPen(pen);
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF& r) {
-            p.setBrush(TaskBrush(fill));
-            if (FLayout.Is3D)
-                p.drawPolygon(corners, 4);
-            else
-                p.drawRect(r);
+        tasks(
+            sl->First, sl->Last + 1,
+            [&](const QPointF* corners, const auto& fill, const QRectF& r) {
+                p.setBrush(TaskBrush(fill));
+                if (FLayout.Is3D)
+                    p.drawPolygon(corners, 4);
+                else
+                    p.drawRect(r);
+            },
+            all);
+        return;
+    }
+    // Flat, each band's thread walks the tasks itself and lays those whose rows reach its band,
+    // each with its own ramp, as they come.
+    if (!FLayout.Is3D) {
+        double tallest = 0;
+        for (std::size_t k = 0; k < bars.size(); ++k)
+            if (shown[k]) {
+                const QRectF r = Tame(bars[k]);
+                tallest = std::max(tallest, TBandedQuads::LastRow(r.bottom()) - TBandedQuads::FirstRow(r.top()));
+            }
+        TBandedQuads(0, PlotBounds(FLayout)).Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
+            tasks(
+                sl->First, sl->Last + 1,
+                [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
+                [&](const QRectF& r) { return TBandedQuads::Reaches(TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom()), rows); });
         });
         return;
     }
-    // The tasks (flat, each with its own ramp) or the faces (in 3D) are gathered a stretch of tasks
-    // at a time by a few threads, then laid in order band by band.
+    // In 3D the faces are gathered a stretch of tasks at a time by a few threads, then laid in
+    // order band by band.
     constexpr int stretch = 2048;
     const int count = sl->Last - sl->First + 1;
     const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
     TBandedQuads layer(pieces, PlotBounds(FLayout));
     EachOnHelpers(pieces, [&](std::size_t k) {
         const int from = sl->First + static_cast<int>(k) * stretch;
-        tasks(from, std::min(sl->Last + 1, from + stretch),
-              [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); });
+        tasks(
+            from, std::min(sl->Last + 1, from + stretch), [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); },
+            all);
     });
     layer.Lay(p, pen);
 }
