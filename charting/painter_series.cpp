@@ -4022,31 +4022,32 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         g.GanttBars(sl->First, sl->Last, worked);
         return worked;
     });
-    // Each shown task's colour, here (a system colour is the application's). Tasks mostly share a
-    // few colours: the last one's is kept.
+    // The tasks that can show, in order, and each one's colour, here (a system colour is the
+    // application's). Tasks mostly share a few colours: the last one's is kept.
+    std::vector<int> showing;
     std::vector<QColor> colors(bars.size());
     TColor last = clNone;
     QColor color = Color(last);
     for (std::size_t k = 0; k < bars.size(); ++k) {
         if (!shown[k])
             continue;
+        showing.push_back(sl->First + static_cast<int>(k));
         if (const TColor own = s->ValueColor(sl->First + static_cast<int>(k)); own != last) {
             last = own;
             color = Color(own);
         }
         colors[k] = color;
     }
-    // Tasks from to to (one past) that can show, each task or face handed to lay with its corners,
-    // fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat task's ramp
-    // (none for no fill), which the layer takes as it is; only the tasks want(task) takes, when
-    // given. The last colour's shades, and its ramp down a flat task, are kept.
-    auto tasks = [&](int from, int to, auto lay, auto want) {
+    // The tasks showing from to to (one past) in order, each task or face handed to lay with its
+    // corners, fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat
+    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(task)
+    // takes. The last colour's shades, and its ramp down a flat task, are kept.
+    auto tasks = [&](std::size_t from, std::size_t to, auto lay, auto want) {
         QColor shaded;
         std::array<QColor, 6> shades;
         QLinearGradient ramp;
-        for (int i = from; i < to; ++i) {
-            if (!shown[static_cast<std::size_t>(i - sl->First)])
-                continue;
+        for (std::size_t n = from; n < to; ++n) {
+            const int i = showing[n];
             const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
             if (!want(r))
                 continue;
@@ -4093,7 +4094,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     if (!layered) {
         p.setPen(pen);
         tasks(
-            sl->First, sl->Last + 1,
+            0, showing.size(),
             [&](const QPointF* corners, const auto& fill, const QRectF& r) {
                 p.setBrush(TaskBrush(fill));
                 if (FLayout.Is3D)
@@ -4108,30 +4109,26 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // each with its own ramp, as they come.
     if (!FLayout.Is3D) {
         double tallest = 0;
-        for (std::size_t k = 0; k < bars.size(); ++k)
-            if (shown[k]) {
-                const QRectF r = Tame(bars[k]);
-                tallest = std::max(tallest, TBandedQuads::LastRow(r.bottom()) - TBandedQuads::FirstRow(r.top()));
-            }
+        for (int i : showing) {
+            const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+            tallest = std::max(tallest, TBandedQuads::LastRow(r.bottom()) - TBandedQuads::FirstRow(r.top()));
+        }
         TBandedQuads(0, PlotBounds(FLayout)).Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
             tasks(
-                sl->First, sl->Last + 1,
-                [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
+                0, showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
                 [&](const QRectF& r) { return TBandedQuads::Reaches(TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom()), rows); });
         });
         return;
     }
     // In 3D the faces are gathered a stretch of tasks at a time by a few threads, then laid in
     // order band by band.
-    constexpr int stretch = 2048;
-    const int count = sl->Last - sl->First + 1;
-    const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
+    constexpr std::size_t stretch = 1024;
+    const std::size_t pieces = (showing.size() + stretch - 1) / stretch;
     TBandedQuads layer(pieces, PlotBounds(FLayout));
     EachOnHelpers(pieces, [&](std::size_t k) {
-        const int from = sl->First + static_cast<int>(k) * stretch;
         tasks(
-            from, std::min(sl->Last + 1, from + stretch), [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); },
-            all);
+            k * stretch, std::min(showing.size(), (k + 1) * stretch),
+            [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); }, all);
     });
     layer.Lay(p, pen);
 }
