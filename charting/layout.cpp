@@ -1592,7 +1592,7 @@ QRectF TSeriesGeometry::TaskBar(double start, double end, double y, double half)
     return QRectF(QPointF(std::min(x0, x1), at - half), QPointF(std::max(x0, x1), at + half));
 }
 
-void TSeriesGeometry::GanttBars(int first, int last, std::vector<QRectF>& bars) const
+void TSeriesGeometry::GanttBars(int first, int last, std::vector<QRectF>& bars, const TSpread& spread) const
 {
     bars.clear();
     auto* gantt = qobject_cast<const TGanttSeries*>(FSeries);
@@ -1602,15 +1602,27 @@ void TSeriesGeometry::GanttBars(int first, int last, std::vector<QRectF>& bars) 
     const std::vector<double>& end = gantt->EndValues->Values();
     const std::vector<double>& height = gantt->YValues->Values();
     const double half = std::min<int>(gantt->Pointer->VertSize, 100000);
-    bars.reserve(static_cast<std::size_t>(last - first) + 1);
-    for (int i = first; i <= last; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (i < 0 || k >= start.size() || k >= end.size() || k >= height.size()) {
-            bars.push_back(GanttBar(i));
-            continue;
+    bars.resize(static_cast<std::size_t>(last - first) + 1);
+    // The tasks whose values the lists hold, and the others (none in a series' page) read one by
+    // one.
+    const std::size_t values = std::min({start.size(), end.size(), height.size()});
+    const auto held = [&](int i) { return i >= 0 && static_cast<std::size_t>(i) < values; };
+    for (int i = first; i <= last; ++i)
+        if (!held(i))
+            bars[static_cast<std::size_t>(i - first)] = GanttBar(i);
+    const auto work = [&](std::size_t from, std::size_t to) {
+        for (std::size_t n = from; n < to; ++n) {
+            const int i = first + static_cast<int>(n);
+            if (held(i)) {
+                const auto k = static_cast<std::size_t>(i);
+                bars[n] = TaskBar(start[k], end[k], height[k], half);
+            }
         }
-        bars.push_back(TaskBar(start[k], end[k], height[k], half));
-    }
+    };
+    if (spread)
+        spread(bars.size(), work);
+    else
+        work(0, bars.size());
 }
 
 QLineF TSeriesGeometry::Arrow(int index) const

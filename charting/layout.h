@@ -17,6 +17,8 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -214,7 +216,11 @@ public:
     // The bar of a Gantt task.
     QRectF GanttBar(int index) const;
     // GanttBar of the tasks first to last at once, in order (a dense series reads its lists once).
-    void GanttBars(int first, int last, std::vector<QRectF>& bars) const;
+    // With spread, the tasks whose values the lists hold are worked out from the values read here by
+    // spread(count, work), which must run work(from, to) over every stretch of the bars [0, count),
+    // on any threads (the work reads no list and nothing that changes).
+    using TSpread = std::function<void(std::size_t, const std::function<void(std::size_t, std::size_t)>&)>;
+    void GanttBars(int first, int last, std::vector<QRectF>& bars, const TSpread& spread = nullptr) const;
     // Start and end of an arrow.
     QLineF Arrow(int index) const;
     // The disc of a bubble.

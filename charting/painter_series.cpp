@@ -47,6 +47,11 @@ QPointF Tame(QPointF p)
 
 QRectF Tame(const QRectF& r)
 {
+    // Most rectangles are in reach already and normalised: those are rebuilt from their corners
+    // alone, as below, without a call into the library (dense series have them by the hundred
+    // thousand).
+    if (r.left() >= -1e6 && r.right() <= 1e6 && r.top() >= -1e6 && r.bottom() <= 1e6 && r.width() >= 0 && r.height() >= 0)
+        return QRectF(r.topLeft(), r.bottomRight());
     return QRectF(Tame(r.topLeft()), Tame(r.bottomRight())).normalized();
 }
 
@@ -69,12 +74,13 @@ constexpr int BallBand = 16;
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
 
-// Threads at most that work out a dense repaint's pure geometry before it is painted (the unions of
-// dense areas' layers in 3D, turned Gantt boxes' bounds and faces, arrows' pieces (one series' while
-// the calling thread walks the series in front of it), balls, the cover in parts of rows for dense
-// Gantt boxes and balls), lay its faces on layers of their own, or draw its stamps' pictures on
-// pictures of their own (a ball series' while the calling thread lays those drawn). They read no
-// series' values (reading a list may work it out again) and no colours (a system colour is the
+// Threads at most that work out a dense repaint's pure geometry before it is painted: the unions of
+// dense areas' layers in 3D, Gantt tasks and their boxes' bounds and faces, arrows' pieces (one
+// series' while the calling thread walks the series in front of it), balls, and the cover in parts
+// of rows for dense Gantt tasks and balls. They also lay faces on layers of their own and draw
+// stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
+// drawn). They read no series' values (reading a list may work it out again: a list's values they
+// need are taken out of it on the calling thread first) and no colours (a system colour is the
 // application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
@@ -928,8 +934,16 @@ unsigned FacesWithinOutline(const std::array<TBoxFace, 6>& faces, unsigned shown
 // The shade of each face of a box, lit from the top left front: back, bottom, left, top, right, front.
 constexpr std::array<double, 6> BoxShade = {0.7, 0.6, 0.75, 1.15, 0.78, 1.0};
 
+// A face's fill: what its brush is made of (dense boxes have faces by the hundred thousand, most
+// of a few brushes).
+struct TFaceFill {
+    QColor Color;
+    Qt::BrushStyle Style;
+    QBrush Brush() const { return QBrush(Color, Style); }
+};
+
 // The faces of a box (BoxFaces, in their order) as PaintBox paints them: those in shown, each handed
-// to draw with its brush; colours per face (by BoxShade). The front takes style, the others are
+// to draw with its fill; colours per face (by BoxShade). The front takes style, the others are
 // solid; those in outlined are not filled, nor on pixels (onPixels) a face of a box of
 // no length, height or depth: it has two corners, each twice, its edges there and back cancel and
 // it fills no pixel, so only its outline is drawn.
@@ -944,14 +958,14 @@ void PaintBoxFaces(const std::array<TBoxFace, 6>& faces, const std::array<QColor
         const bool flat = onPixels && ((q[0] == q[1] && q[2] == q[3]) || (q[0] == q[3] && q[1] == q[2]));
         const bool filled = style != Qt::NoBrush && !(outlined & (1u << f.Index)) && !flat;
         const QColor& c = colors[static_cast<std::size_t>(f.Index)];
-        draw(f, QBrush(c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)));
+        draw(f, TFaceFill{c, !filled ? Qt::NoBrush : (f.Index == 5 ? style : Qt::SolidPattern)});
     }
 }
 
 // A Gantt task's or face's fill as a brush (see PaintGantt).
-const QBrush& TaskBrush(const QBrush& brush)
+QBrush TaskBrush(const TFaceFill& fill)
 {
-    return brush;
+    return fill.Brush();
 }
 QBrush TaskBrush(const QLinearGradient* ramp)
 {
@@ -959,9 +973,9 @@ QBrush TaskBrush(const QLinearGradient* ramp)
 }
 
 // A Gantt task or face laid on a layer with its fill, a ramp laid as it is.
-void LayTask(TFaceLayer& layer, const QPointF* corners, const QBrush& brush, const QPen& pen)
+void LayTask(TFaceLayer& layer, const QPointF* corners, const TFaceFill& fill, const QPen& pen)
 {
-    layer.Polygon(corners, 4, brush, pen);
+    layer.Polygon(corners, 4, fill.Brush(), pen);
 }
 void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* ramp, const QPen& pen)
 {
@@ -971,13 +985,14 @@ void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* r
         layer.Polygon(corners, 4, QBrush(Qt::NoBrush), pen);
 }
 
-// Quads of one pen to be laid on a face layer in order (a dense Gantt series' faces), laid band by
-// band on a few threads: the rows of the layer's bounds are cut into bands, each with a layer of
-// its own reaching beyond it either side as far as the tallest quad, on which every quad that
-// reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
+// Quads of one pen to be laid on a face layer in order (a dense Gantt series' tasks or faces), laid
+// band by band on a few threads: the rows of the layer's bounds are cut into bands, each with a
+// layer of its own reaching beyond it either side as far as the tallest quad, on which every quad
+// that reaches into the band is laid whole; each layer is then blended onto the band's rows alone. A
 // quad is laid on a layer that holds all it touches, as on one layer over the whole bounds, and a
 // pixel gets the quads over it in the same order: the picture is one layer's, to the bit. When a
-// quad reaches over more rows than Margin, all are laid on one layer.
+// quad reaches over more rows than Margin, all are laid on one layer. Quads cheap to find again
+// (flat tasks) are not gathered: each band's thread walks them itself.
 class TBandedQuads {
 public:
     // Gathered in pieces (each by one thread at most), laid piece after piece over bounds.
@@ -986,98 +1001,166 @@ public:
           FCount(FAll.isEmpty() ? 1 : std::clamp(FAll.height() / MinBand, 1, Bands)),
           FPieces(pieces)
     {
+        for (int b = 0; b < FCount; ++b) {
+            const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
+            FBands.emplace_back(FAll.left(), top, FAll.width(), bottom - top);
+        }
         for (TPiece& piece : FPieces)
             piece.InBand.resize(static_cast<std::size_t>(FCount));
     }
 
-    void Add(std::size_t piece, const QPointF* corners, const QBrush& brush)
+    void Add(std::size_t piece, const QPointF* corners, const TFaceFill& fill)
     {
-        double top = corners[0].y(), bottom = top;
-        for (int k = 1; k < 4; ++k) {
-            top = std::min(top, corners[k].y());
-            bottom = std::max(bottom, corners[k].y());
+        TPiece& to = FPieces[piece];
+        // Faces mostly share a few plain brushes (a colour's shades): each is kept once, looked
+        // for among the last few kept.
+        std::size_t kind = to.Kinds.size();
+        for (std::size_t k = to.Kinds.size(); k-- > to.Kinds.size() - std::min(to.Kinds.size(), KeptBrushes);)
+            if (!to.Kinds[k].Ramp && to.Kinds[k].Fill.Style == fill.Style && to.Kinds[k].Fill.Color == fill.Color) {
+                kind = k;
+                break;
+            }
+        if (kind == to.Kinds.size())
+            to.Kinds.push_back({fill.Brush(), fill, false});
+        Add(to, corners, kind);
+    }
+    // A quad shaded by ramp's colours from its first corner down to its last (a flat task's own
+    // ramp: the quads of one ramp's colours share a brush, and each quad's ramp is made again as it
+    // is laid), or not filled when there is none.
+    void Add(std::size_t piece, const QPointF* corners, const QLinearGradient* ramp)
+    {
+        if (!ramp) {
+            Add(piece, corners, TFaceFill{QColor(Qt::black), Qt::NoBrush});
+            return;
         }
         TPiece& to = FPieces[piece];
-        // The rows the quad may ink: the layer's stroker reaches up to two pixels beyond.
-        const double from = std::floor(std::clamp(top, -1e6, 1e6)) - 2, last = std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2;
-        to.Tallest = std::max(to.Tallest, last - from);
-        // Faces mostly share a few plain brushes (a colour's shades): each is kept once.
-        std::size_t kind = 0;
-        if (brush.gradient() || brush.style() == Qt::TexturePattern)
-            kind = to.Brushes.size();
-        while (kind < to.Brushes.size() && !(to.Brushes[kind].style() == brush.style() && to.Brushes[kind].color() == brush.color()))
-            ++kind;
-        if (kind == to.Brushes.size()) {
-            if (to.Brushes.size() >= KeptBrushes)
-                to.Brushes.clear();
-            kind = to.Brushes.size();
-            to.Brushes.push_back(brush);
+        if (to.LastRamp >= to.Kinds.size() || to.Kinds[to.LastRamp].Brush.gradient()->stops() != ramp->stops()) {
+            to.LastRamp = to.Kinds.size();
+            to.Kinds.push_back({QBrush(*ramp), {}, true});
         }
-        const auto index = static_cast<std::uint32_t>(to.Quads.size());
-        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, to.Brushes[kind]});
-        for (int b = 0; b < FCount; ++b) {
-            const QRect rows = Band(b);
-            if (from <= rows.bottom() && last >= rows.top())
-                to.InBand[static_cast<std::size_t>(b)].push_back(index);
-        }
+        Add(to, corners, to.LastRamp);
     }
 
-    void Lay(QPainter& p, const QPen& pen) const
+    // The rows a quad reaching from top to bottom may ink (the layer's stroker reaches up to two
+    // pixels beyond), and whether they reach into rows.
+    static double FirstRow(double top) { return std::floor(std::clamp(top, -1e6, 1e6)) - 2; }
+    static double LastRow(double bottom) { return std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2; }
+    static bool Reaches(double from, double last, const QRect& rows) { return from <= rows.bottom() && last >= rows.top(); }
+
+    // Laid without gathering them: on each band's layer lay(layer, rows) lays in order every quad
+    // that reaches the band's rows (all of them on one layer over the bounds when rows are those),
+    // none reaching over more rows than tallest (FirstRow to LastRow).
+    void Lay(QPainter& p, double tallest, const std::function<void(TFaceLayer&, const QRect&)>& lay) const
     {
         if (FAll.isEmpty())
             return;
-        double tallest = 0;
-        for (const TPiece& piece : FPieces)
-            tallest = std::max(tallest, piece.Tallest);
         if (FCount == 1 || tallest > Margin) {
             TFaceLayer layer(FAll);
-            for (const TPiece& piece : FPieces)
-                for (const TQuad& quad : piece.Quads)
-                    layer.Polygon(quad.Corners.data(), 4, quad.Brush, pen);
+            lay(layer, FAll);
             layer.Paint(p);
             return;
         }
         // Each band's layer reaches as far beyond it as the tallest quad.
         const int reach = static_cast<int>(std::ceil(tallest));
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
-        EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) {
-            TFaceLayer& layer = layers[b].emplace(Band(static_cast<int>(b)).adjusted(0, -reach, 0, reach).intersected(FAll));
-            for (const TPiece& piece : FPieces)
-                for (std::uint32_t k : piece.InBand[b])
-                    layer.Polygon(piece.Quads[k].Corners.data(), 4, piece.Quads[k].Brush, pen);
-        });
-        for (int b = 0; b < FCount; ++b) {
+        EachOnHelpers(static_cast<std::size_t>(FCount),
+                      [&](std::size_t b) { lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]); });
+        for (std::size_t b = 0; b < FBands.size(); ++b) {
             p.save();
-            p.setClipRect(Band(b), Qt::IntersectClip);
-            layers[static_cast<std::size_t>(b)]->Paint(p);
+            p.setClipRect(FBands[b], Qt::IntersectClip);
+            layers[b]->Paint(p);
             p.restore();
         }
     }
 
+    void Lay(QPainter& p, const QPen& pen) const
+    {
+        double tallest = 0;
+        for (const TPiece& piece : FPieces)
+            tallest = std::max(tallest, piece.Tallest);
+        // A quad laid with its brush, or its ramp's colours down it on a ramp of the layer's own.
+        struct TLaying {
+            TFaceLayer& Layer;
+            const QPen& Pen;
+            QLinearGradient Ramp;
+            const QGradient* Of = nullptr;
+            void operator()(const TPiece& piece, const TQuad& quad)
+            {
+                const TKind& kind = piece.Kinds[quad.Kind];
+                const QBrush& brush = kind.Brush;
+                if (!kind.Ramp) {
+                    Layer.Polygon(quad.Corners.data(), 4, brush, Pen);
+                    return;
+                }
+                if (brush.gradient() != Of) {
+                    Of = brush.gradient();
+                    Ramp.setStops(Of->stops());
+                }
+                Ramp.setStart(quad.Corners[0]);
+                Ramp.setFinalStop(quad.Corners[3]);
+                Layer.Polygon(quad.Corners.data(), 4, Ramp, Pen);
+            }
+        };
+        Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
+            TLaying lay{layer, pen, {}};
+            if (rows == FAll) {
+                for (const TPiece& piece : FPieces)
+                    for (const TQuad& quad : piece.Quads)
+                        lay(piece, quad);
+                return;
+            }
+            const auto b = static_cast<std::size_t>(std::find(FBands.begin(), FBands.end(), rows) - FBands.begin());
+            for (const TPiece& piece : FPieces)
+                for (std::uint32_t k : piece.InBand[b])
+                    lay(piece, piece.Quads[k]);
+        });
+    }
+
 private:
+    struct TQuad {
+        std::array<QPointF, 4> Corners;
+        std::size_t Kind;  // in its piece's Kinds
+    };
+    // A brush quads share and what it was made of; or, Ramp, one whose gradient gives only the
+    // colours of its quads' ramps.
+    struct TKind {
+        QBrush Brush;
+        TFaceFill Fill;
+        bool Ramp;
+    };
+    struct TPiece {
+        std::vector<TQuad> Quads;
+        std::vector<TKind> Kinds;
+        std::size_t LastRamp = std::numeric_limits<std::size_t>::max();  // the last ramp's kind
+        std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
+        double Tallest = 0;
+    };
+
+    void Add(TPiece& to, const QPointF* corners, std::size_t kind)
+    {
+        double top = corners[0].y(), bottom = top;
+        for (int k = 1; k < 4; ++k) {
+            top = std::min(top, corners[k].y());
+            bottom = std::max(bottom, corners[k].y());
+        }
+        const double from = FirstRow(top), last = LastRow(bottom);
+        to.Tallest = std::max(to.Tallest, last - from);
+        const auto index = static_cast<std::uint32_t>(to.Quads.size());
+        to.Quads.push_back({{corners[0], corners[1], corners[2], corners[3]}, kind});
+        for (std::size_t b = 0; b < FBands.size(); ++b)
+            if (Reaches(from, last, FBands[b]))
+                to.InBand[b].push_back(index);
+    }
+
     // Bands enough for a few threads to share out as they go, not so thin that most quads fall in
     // two.
     static constexpr int Bands = 8;
     static constexpr int MinBand = 64;
     static constexpr int Margin = 48;
     static constexpr std::size_t KeptBrushes = 12;
-    QRect Band(int b) const
-    {
-        const int top = FAll.top() + FAll.height() * b / FCount, bottom = FAll.top() + FAll.height() * (b + 1) / FCount;
-        return QRect(FAll.left(), top, FAll.width(), bottom - top);
-    }
-    struct TQuad {
-        std::array<QPointF, 4> Corners;
-        QBrush Brush;
-    };
-    struct TPiece {
-        std::vector<TQuad> Quads;
-        std::vector<QBrush> Brushes;
-        std::vector<std::vector<std::uint32_t>> InBand;  // the quads reaching into each band
-        double Tallest = 0;
-    };
     QRect FAll;
     int FCount;
+    std::vector<QRect> FBands;  // the rows of each band
     std::vector<TPiece> FPieces;
 };
 
@@ -2042,10 +2125,22 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     const double reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
     std::vector<char>& shown = FShown[s];
     shown.assign(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)), 0);
+    const auto& P = FLayout.Projection;
+    const double z0 = sl->Z0, z1 = sl->Z1;
+    // The tasks on the plot plane and the bounds of each task's box on the screen (in a turned view,
+    // its eight corners each projected), worked out beforehand a stretch at a time by a few threads.
     std::vector<QRectF>& bars = FTasks[s];
-    g.GanttBars(sl->First, sl->Last, bars);
-    for (QRectF& r : bars)
-        r = Tame(r);
+    std::vector<QRectF> boxes(FLayout.Is3D ? static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)) : 0);
+    g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+        StretchesOnHelpers(count, 4096, [&](std::size_t from, std::size_t to) {
+            work(from, to);
+            for (std::size_t k = from; k < to; ++k) {
+                bars[k] = Tame(bars[k]);
+                if (!boxes.empty())
+                    boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+            }
+        });
+    });
     // Whether a task's colour is opaque: tasks mostly share a few colours, so the last one's is kept.
     TColor seen = clNone;
     bool seenOpaque = false;
@@ -2056,18 +2151,6 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         }
         return seenOpaque;
     };
-    const auto& P = FLayout.Projection;
-    const double z0 = sl->Z0, z1 = sl->Z1;
-    // The bounds of each task's box on the screen (in a turned view, its eight corners each
-    // projected), worked out beforehand a stretch at a time by a few threads.
-    std::vector<QRectF> boxes;
-    if (FLayout.Is3D) {
-        boxes.resize(bars.size());
-        StretchesOnHelpers(bars.size(), 1024, [&](std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to; ++k)
-                boxes[k] = ProjectedBox(P, bars[k], z0, z1);
-        });
-    }
     const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
     auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
@@ -2079,7 +2162,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     // but shown in another covers in the first only pixels covered already (what it covers lies
     // within what it may touch), so each part's rows end as one walk leaves them.
     std::vector<TCover> parts;
-    if (FLayout.Is3D && bars.size() >= GanttPartTasks)
+    if (bars.size() >= GanttPartTasks)
         parts = cover.Parts(static_cast<int>(Helpers) * 2);
     if (parts.empty()) {
         std::vector<int> all(bars.size());
@@ -2088,24 +2171,23 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         return true;
     }
     // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
-    // is the application's).
-    std::vector<char> opaque(bars.size());
-    for (std::size_t k = 0; k < bars.size(); ++k)
+    // is the application's): once for a series whose tasks all take its colour.
+    const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
+    std::vector<char> opaque(oneColor ? 1 : bars.size());
+    for (std::size_t k = 0; k < opaque.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    // Each part walks the tasks whose rows (and a pixel either side) reach into it. The parts lie
-    // down the rows in order: a task's are those from the first reaching below its top until one
-    // starts below its bottom.
-    std::vector<std::vector<int>> partTasks(parts.size());
-    for (std::vector<int>& one : partTasks)
-        one.reserve(bounds.size() / parts.size() * 2);
-    for (std::size_t k = 0; k < bounds.size(); ++k) {
-        const double top = bounds[k].top() - reach - 1, bottom = bounds[k].bottom() + reach + 1;
-        for (std::size_t j = 0; j < parts.size() && bottom >= parts[j].Bounds().top(); ++j)
-            if (top <= parts[j].Bounds().bottom() + 1)
-                partTasks[j].push_back(sl->First + static_cast<int>(k));
-    }
+    // Each part walks the tasks whose rows (and a pixel either side) reach into it, picked out by
+    // its own thread.
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
-    EachOnHelpers(parts.size(), [&](std::size_t k) { walk(parts[k], partTasks[k], partShown[k], [&](int i) { return opaque[at(i)] != 0; }); });
+    EachOnHelpers(parts.size(), [&](std::size_t k) {
+        const double from = parts[k].Bounds().top(), to = parts[k].Bounds().bottom() + 1;
+        std::vector<int> tasks;
+        tasks.reserve(bounds.size() / parts.size() * 2);
+        for (std::size_t j = 0; j < bounds.size(); ++j)
+            if (bounds[j].bottom() + reach + 1 >= from && bounds[j].top() - reach - 1 <= to)
+                tasks.push_back(sl->First + static_cast<int>(j));
+        walk(parts[k], tasks, partShown[k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; });
+    });
     for (const TCover& part : parts)
         cover.TakeBack(part);
     for (const std::vector<char>& one : partShown)
@@ -2622,7 +2704,8 @@ void TChartPainter::PaintBox(QPainter& p, const QRectF& rr, double z0, double z1
         if (shownFaces & (1u << k))
             colors[k] = dark3D ? Shade(color, BoxShade[k]) : color;
     p.setPen(pen);
-    PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const QBrush& brush) {
+    PaintBoxFaces(faces, colors, style, shownFaces, outlinedFaces, FHideShapes, [&](const TBoxFace& f, const TFaceFill& fill) {
+        const QBrush brush = fill.Brush();
         if (layer) {
             layer->Polygon(f.Screen, 4, brush, pen);
             return;
@@ -4037,32 +4120,35 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         g.GanttBars(sl->First, sl->Last, worked);
         return worked;
     });
-    // Each shown task's colour, here (a system colour is the application's). Tasks mostly share a
-    // few colours: the last one's is kept.
+    // The tasks that can show, in order, and each one's colour, here (a system colour is the
+    // application's). Tasks mostly share a few colours: the last one's is kept.
+    std::vector<int> showing;
     std::vector<QColor> colors(bars.size());
     TColor last = clNone;
     QColor color = Color(last);
     for (std::size_t k = 0; k < bars.size(); ++k) {
         if (!shown[k])
             continue;
+        showing.push_back(sl->First + static_cast<int>(k));
         if (const TColor own = s->ValueColor(sl->First + static_cast<int>(k)); own != last) {
             last = own;
             color = Color(own);
         }
         colors[k] = color;
     }
-    // Tasks from to to (one past) that can show, each task or face handed to lay with its corners,
-    // fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat task's ramp
-    // (none for no fill), which the layer takes as it is. The last colour's shades, and its ramp
-    // down a flat task, are kept.
-    auto tasks = [&](int from, int to, auto lay) {
+    // The tasks showing from to to (one past) in order, each task or face handed to lay with its
+    // corners, fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat
+    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(task)
+    // takes. The last colour's shades, and its ramp down a flat task, are kept.
+    auto tasks = [&](std::size_t from, std::size_t to, auto lay, auto want) {
         QColor shaded;
         std::array<QColor, 6> shades;
         QLinearGradient ramp;
-        for (int i = from; i < to; ++i) {
-            if (!shown[static_cast<std::size_t>(i - sl->First)])
-                continue;
+        for (std::size_t n = from; n < to; ++n) {
+            const int i = showing[n];
             const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+            if (!want(r))
+                continue;
             const QColor& c = colors[static_cast<std::size_t>(i - sl->First)];
             if (FLayout.Is3D) {
                 unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
@@ -4083,7 +4169,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
                         shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
                 }
                 PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes,
-                              [&](const TBoxFace& f, const QBrush& brush) { lay(f.Screen, brush, r); });
+                              [&](const TBoxFace& f, const TFaceFill& fill) { lay(f.Screen, fill, r); });
             } else {
                 // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
                 const QLinearGradient* fill = nullptr;
@@ -4102,34 +4188,45 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             }
         }
     };
+    const auto all = [](const QRectF&) { return true; };
     if (!layered) {
         p.setPen(pen);
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF& r) {
-            p.setBrush(TaskBrush(fill));
-            if (FLayout.Is3D)
-                p.drawPolygon(corners, 4);
-            else
-                p.drawRect(r);
-        });
+        tasks(
+            0, showing.size(),
+            [&](const QPointF* corners, const auto& fill, const QRectF& r) {
+                p.setBrush(TaskBrush(fill));
+                if (FLayout.Is3D)
+                    p.drawPolygon(corners, 4);
+                else
+                    p.drawRect(r);
+            },
+            all);
         return;
     }
-    // Flat, the tasks are laid as they come: each task's own ramp makes them dear to keep.
+    // Flat, each band's thread walks the tasks itself and lays those whose rows reach its band,
+    // each with its own ramp, as they come.
     if (!FLayout.Is3D) {
-        TFaceLayer flat(PlotBounds(FLayout));
-        tasks(sl->First, sl->Last + 1, [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(flat, corners, fill, pen); });
-        flat.Paint(p);
+        double tallest = 0;
+        for (int i : showing) {
+            const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
+            tallest = std::max(tallest, TBandedQuads::LastRow(r.bottom()) - TBandedQuads::FirstRow(r.top()));
+        }
+        TBandedQuads(0, PlotBounds(FLayout)).Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
+            tasks(
+                0, showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
+                [&](const QRectF& r) { return TBandedQuads::Reaches(TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom()), rows); });
+        });
         return;
     }
     // In 3D the faces are gathered a stretch of tasks at a time by a few threads, then laid in
     // order band by band.
-    constexpr int stretch = 2048;
-    const int count = sl->Last - sl->First + 1;
-    const auto pieces = static_cast<std::size_t>((count + stretch - 1) / stretch);
+    constexpr std::size_t stretch = 1024;
+    const std::size_t pieces = (showing.size() + stretch - 1) / stretch;
     TBandedQuads layer(pieces, PlotBounds(FLayout));
     EachOnHelpers(pieces, [&](std::size_t k) {
-        const int from = sl->First + static_cast<int>(k) * stretch;
-        tasks(from, std::min(sl->Last + 1, from + stretch),
-              [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, TaskBrush(fill)); });
+        tasks(
+            k * stretch, std::min(showing.size(), (k + 1) * stretch),
+            [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); }, all);
     });
     layer.Lay(p, pen);
 }

@@ -802,15 +802,16 @@ TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
         }
 }
 
-// Gantt series in 3D dense enough for their faces to be laid on a layer, but not for any face to be
-// left out, and long enough for the cover to be walked in parts: on a plot tall enough for both to
-// run in bands of rows, in one colour and a colour per task, with a pen and without. Nothing that
-// could show is left out: the picture keeps the whole one's pixels as the tolerance has it, and
-// orthogonal (upright outlines, which the layer strokes as the painter does) differs from it by
-// no more than a level or two, across the bands' edges too.
+// Gantt series dense enough for their tasks (in 3D their faces) to be laid on a layer, but not for
+// any face to be left out, and long enough for the cover to be walked in parts: on a plot tall
+// enough for both to run in bands of rows, in one colour and a colour per task, with a pen and
+// without. Nothing that could show is left out: the picture keeps the whole one's pixels as the
+// tolerance has it, and flat or orthogonal (upright outlines, which the layer strokes as the
+// painter does; flat, each task shaded down its own ramp) differs from it by no more than a level
+// or two, across the bands' edges too.
 TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
 {
-    for (TView view : {TView::Orthogonal, TView::Rotated})
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
         for (bool each : {false, true}) {
             SCOPED_TRACE(testing::Message() << ViewName(view) << (each ? ", a colour per task" : ", one colour"));
             TChart chart;
@@ -832,7 +833,7 @@ TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
             ASSERT_GT(c.Covered, 50000);
             EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
             EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-            if (view == TView::Orthogonal)
+            if (view != TView::Rotated)
                 ExpectWithinLevels(chart, c);
         }
 }
