@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -84,18 +85,124 @@ constexpr std::size_t RibbonPiece = 32;
 // application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
+// Threads kept waiting for work for the program's life: a dense repaint hands them work many times
+// (several times a series), and starting threads for each would cost more than the work on a busy
+// machine. Work is handed out by whoever asks; a thread that asks does its work itself whether or
+// not any helper joins it, so work handed out from a helper, or while all are busy, never waits for
+// a free one.
+class THelperPool {
+public:
+    static THelperPool& Instance()
+    {
+        static THelperPool pool;
+        return pool;
+    }
+
+    // Runs work on this thread and on up to joiners helpers that are free meanwhile, and returns
+    // when all of them are done; what work raised on a helper is raised here.
+    void Run(std::size_t joiners, const std::function<void()>& work)
+    {
+        TJob job{&work, joiners};
+        {
+            const std::lock_guard<std::mutex> lock(FGuard);
+            Start();
+            if (!FThreads.empty() && joiners > 0)
+                FJobs.push_back(&job);
+        }
+        FWake.notify_all();
+        std::exception_ptr failed;
+        try {
+            work();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            // No helper joins once this thread is done: the work's pieces are all taken by then.
+            std::unique_lock<std::mutex> lock(FGuard);
+            job.Seats = 0;
+            FJobs.erase(std::remove(FJobs.begin(), FJobs.end(), &job), FJobs.end());
+            FDone.wait(lock, [&] { return job.Running == 0; });
+            if (!failed)
+                failed = job.Failed;
+        }
+        if (failed)
+            std::rethrow_exception(failed);
+    }
+
+    ~THelperPool()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FGuard);
+            FStopping = true;
+        }
+        FWake.notify_all();
+        FThreads.clear();  // joined
+    }
+
+private:
+    struct TJob {
+        const std::function<void()>* Work;
+        std::size_t Seats;    // helpers that may still join
+        std::size_t Running = 0;
+        std::exception_ptr Failed;
+    };
+
+    THelperPool() = default;
+
+    // The helpers are started when first needed (under FGuard); where none can be had, those that
+    // ask do all the work themselves.
+    void Start()
+    {
+        if (FStarted)
+            return;
+        FStarted = true;
+        const std::size_t count = std::min<std::size_t>(Helpers, std::max(1u, std::thread::hardware_concurrency())) - 1;
+        try {
+            for (std::size_t h = 0; h < count; ++h)
+                FThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(FGuard);
+        for (;;) {
+            FWake.wait(lock, [&] { return FStopping || !FJobs.empty(); });
+            if (FStopping)
+                return;
+            TJob& job = *FJobs.front();
+            if (--job.Seats == 0)
+                FJobs.erase(FJobs.begin());
+            ++job.Running;
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                (*job.Work)();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            if (failed && !job.Failed)
+                job.Failed = failed;
+            if (--job.Running == 0)
+                FDone.notify_all();
+        }
+    }
+
+    std::mutex FGuard;
+    std::condition_variable FWake, FDone;
+    std::vector<TJob*> FJobs;  // those helpers may still join, oldest first
+    bool FStarted = false, FStopping = false;
+    std::vector<std::jthread> FThreads;  // last: joined before the rest goes
+};
+
 // Runs work on this thread and on as many more as help (at most parts, Helpers and the machine's
 // cores), each taking its share of what is left until nothing is, and returns when all are done.
 // Where no thread can be had, those there (or this one alone) do it all.
 void OnHelpers(std::size_t parts, const std::function<void()>& work)
 {
-    std::vector<std::jthread> helpers;
-    try {
-        for (std::size_t h = 1; h < std::min<std::size_t>({parts, Helpers, std::max(1u, std::thread::hardware_concurrency())}); ++h)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    work();
+    THelperPool::Instance().Run(std::min<std::size_t>(parts, Helpers) - std::min<std::size_t>(parts, 1), work);
 }
 
 // Runs each(k) for every k below count, each k taken by one thread: this one and as many more as
