@@ -864,7 +864,7 @@ void TFaceLayer::Paint(QPainter& p)
 {
     if (FBounds.isEmpty())
         return;
-    ForTouchedRuns(FTouched, FTilesAcross, Tile, FBounds.size(), [&](const QRect& run) {
+    DrawTouchedRuns(p, FBounds.topLeft(), FTouched, FTilesAcross, Tile, FBounds.size(), [&](const QRect& run) {
         p.drawImage(FBounds.topLeft() + run.topLeft(), std::as_const(FPixels), run);
     });
     std::fill(FTouched.begin(), FTouched.end(), 0);

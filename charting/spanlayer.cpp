@@ -498,7 +498,7 @@ void TSpanLayer::PaintLevels(QPainter& p, QPoint at, const std::vector<char>& to
     std::vector<std::uint8_t> levels(static_cast<std::size_t>(std::max(0, tile)));
     // Each run of touched tiles side by side; untouched pixels are left as they are, so the picture
     // is the one of the layer blended whole.
-    ForTouchedRuns(touched, tilesAcross, tile, size, [&](const QRect& run) {
+    DrawTouchedRuns(p, at, touched, tilesAcross, tile, size, [&](const QRect& run) {
         if (image.width() < run.width() || image.height() != run.height())
             image = QImage(std::max(image.width(), run.width()), run.height(), QImage::Format_ARGB32_Premultiplied);
         uchar* bits = image.bits();

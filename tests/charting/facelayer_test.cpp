@@ -5,6 +5,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
@@ -95,6 +97,17 @@ std::vector<TShape> DenseShapes(int w, int h, unsigned seed)
     return shapes;
 }
 
+void Lay(TFaceLayer& layer, const std::vector<TShape>& shapes)
+{
+    for (const TShape& s : shapes) {
+        EXPECT_TRUE(TFaceLayer::Takes(s.Brush, s.Pen));
+        if (s.Corners.empty())
+            layer.Ellipse(s.Centre, s.Rx, s.Ry, s.Brush, s.Pen, s.Clip);
+        else
+            layer.Polygon(s.Corners.data(), int(s.Corners.size()), s.Brush, s.Pen, s.Clip);
+    }
+}
+
 // The shapes painted through QPainter one by one, and laid on a layer (over bounds) and blended at
 // once, each over the same background.
 std::pair<QImage, QImage> PaintBothWays(const std::vector<TShape>& shapes, const QImage& background, const QRectF& bounds)
@@ -120,13 +133,7 @@ std::pair<QImage, QImage> PaintBothWays(const std::vector<TShape>& shapes, const
         QPainter p(&laid);
         p.setRenderHint(QPainter::Antialiasing, true);
         TFaceLayer layer(bounds);
-        for (const TShape& s : shapes) {
-            EXPECT_TRUE(TFaceLayer::Takes(s.Brush, s.Pen));
-            if (s.Corners.empty())
-                layer.Ellipse(s.Centre, s.Rx, s.Ry, s.Brush, s.Pen, s.Clip);
-            else
-                layer.Polygon(s.Corners.data(), int(s.Corners.size()), s.Brush, s.Pen, s.Clip);
-        }
+        Lay(layer, shapes);
         layer.Paint(p);
     }
     return {painted, laid};
@@ -458,6 +465,71 @@ TEST(FaceLayer, OutlinesAlongTheAxesInkAsOnesAHairOffThem)
         const QImage along = lay(false), slanted = lay(true);
         const auto [changed, differing] = ChangedAndDiffering(background, along, slanted, w, h);
         EXPECT_GT(changed, w * h / 8);
+        EXPECT_EQ(differing, 0) << "of " << changed;
+    }
+}
+
+// The layer blended under the painter's clip, of any outline (a slanted box's, a rectangle, none) and
+// with the painter moved by whole pixels, gives exactly what blending its whole picture in one call
+// under that clip gives; and the clip still holds for what is painted after it.
+TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
+{
+    const int w = 320, h = 240;
+    const QPolygonF box({QPointF(31.3, 12.6), QPointF(290.2, 40.1), QPointF(301.7, 228.4), QPointF(12.5, 201.9)});
+    struct TCase {
+        const char* Name;
+        std::function<void(QPainter&)> Clip;
+        QPoint Shift;
+    };
+    const TCase cases[] = {
+        {"a slanted box", [&](QPainter& p) { QPainterPath path; path.addPolygon(box); p.setClipPath(path); }, QPoint(0, 0)},
+        {"a slanted box, moved", [&](QPainter& p) { QPainterPath path; path.addPolygon(box); p.setClipPath(path); }, QPoint(-7, 5)},
+        {"a box within a rectangle",
+         [&](QPainter& p) {
+             p.setClipRect(QRect(20, 30, 250, 190));
+             QPainterPath path;
+             path.addPolygon(box);
+             p.setClipPath(path, Qt::IntersectClip);
+         },
+         QPoint(3, -2)},
+        {"a rectangle", [](QPainter& p) { p.setClipRect(QRectF(20.5, 30.25, 250, 190)); }, QPoint(0, 0)},
+        {"none", [](QPainter&) {}, QPoint(0, 0)},
+    };
+    const QRectF bounds(-5.5, 3.25, w + 10, h - 10);
+    const std::vector<TShape> shapes = DenseShapes(w, h, 4);
+    // The layer's picture on nothing: what its Paint blends.
+    QImage alone(bounds.toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QImage whole = background, layered = background;
+        auto paint = [&](QImage& onto, const std::function<void(QPainter&)>& blend) {
+            QPainter p(&onto);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(c.Shift);
+            c.Clip(p);
+            blend(p);
+            p.fillRect(QRect(0, 0, w, h), QColor(200, 30, 90, 70));
+        };
+        paint(whole, [&](QPainter& p) {
+            QImage picture = alone;
+            QPainter q(&picture);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.translate(-bounds.toAlignedRect().topLeft());
+            TFaceLayer layer(bounds);
+            Lay(layer, shapes);
+            layer.Paint(q);
+            q.end();
+            p.drawImage(bounds.toAlignedRect().topLeft(), picture);
+        });
+        paint(layered, [&](QPainter& p) {
+            TFaceLayer layer(bounds);
+            Lay(layer, shapes);
+            layer.Paint(p);
+        });
+        const auto [changed, differing] = ChangedAndDiffering(background, whole, layered, w, h);
+        EXPECT_GT(changed, w * h / 4);
         EXPECT_EQ(differing, 0) << "of " << changed;
     }
 }
