@@ -288,6 +288,13 @@ private:
         std::vector<TShaftColumn> Columns;
         std::vector<std::size_t> Ends;   // where each stair ends in Columns (the next one begins)
         std::vector<double> HalfWidths;  // half a shaft's width in the plane, per stair
+        // Per stair its outline in the plane, the union of its shafts' bands: the lower edge left to
+        // right, then the upper edge back; stair k's points end at OutlineEnds[k].
+        std::vector<QPointF> Outline;
+        std::vector<std::size_t> OutlineEnds;
+        // Per column (as Columns) what its stair fills whole: from Left to Right, Low to High in the
+        // plane (Low > High where nothing is).
+        std::vector<TShaftColumn> Solid;
         double Z = 0;                    // the plane's depth
         std::size_t Shafts = 0;          // how many shafts the columns hold
         // Per stair, when the repaint's pass left out what cannot show of stairs laid on a face
@@ -319,8 +326,22 @@ private:
     // The same from the reaches of the pieces filled by column, in the order of the pieces (sorted
     // here).
     TShaftStairs ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const;
+    // The same from what it reads of the series (a shaft's width, the plane's depth): pure
+    // geometry, to run on any thread.
+    TShaftStairs StairsFrom(std::vector<TShaftColumn>& reaches, double shaftWidth, double z) const;
     // A piece's shaft as its column's reach.
     static TShaftColumn ShaftReach(const TArrowPiece& piece);
+    // A shaft filled with its column: its middle and reach in the plane.
+    struct TShaftBand {
+        double X, Low, High;
+    };
+    // The union of bands (sorted by X) each 2 w wide about its middle, reaching a round end's mean
+    // height beyond either end, from begin to end: its lower and its upper edge, left to right,
+    // onto lower and upper; and what it fills whole of each of the columns runs[from, to) (those
+    // from begin to end) into solid.
+    static void BandsOutline(const std::vector<TShaftBand>& bands, double w, const std::vector<TShaftColumn>& runs, std::size_t from,
+                             std::size_t to, double begin, double end, std::vector<QPointF>& lower, std::vector<QPointF>& upper,
+                             std::vector<TShaftColumn>& solid);
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
     // All the shafts filled by column at once, on a painter that draws on its raster's own pixels,

@@ -24,6 +24,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <numbers>
 #include <numeric>
 #include <optional>
 #include <system_error>
@@ -77,12 +78,13 @@ constexpr std::size_t RibbonPiece = 32;
 
 // Threads at most that work out a dense repaint's pure geometry before it is painted: the unions of
 // dense areas' layers in 3D, Gantt tasks and their boxes' bounds and faces, arrows' pieces (one
-// series' while the calling thread walks the series in front of it), balls, and the cover in parts
-// of rows for dense Gantt tasks and balls. They also lay faces on layers of their own and draw
-// stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
-// drawn). They read no series' values (reading a list may work it out again: a list's values they
-// need are taken out of it on the calling thread first) and no colours (a system colour is the
-// application's); only the calling thread paints onto the chart.
+// series' while the calling thread walks the series in front of it) and their shafts' stairs (while
+// it walks their series), balls, and the cover in parts of rows for dense Gantt tasks and balls.
+// They also lay faces on layers of their own and draw stamps' pictures on pictures of their own (a
+// ball series' while the calling thread lays those drawn). They read no series' values (reading a
+// list may work it out again: a list's values they need are taken out of it on the calling thread
+// first) and no colours (a system colour is the application's); only the calling thread paints onto
+// the chart.
 constexpr std::size_t Helpers = 4;
 
 // Threads kept waiting for work for the program's life: a dense repaint hands them work many times
@@ -1880,19 +1882,17 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         const auto& P = FLayout.Projection;
         const bool upright = !FLayout.Is3D || FLayout.Orthogonal;
         for (std::size_t t = 0, from = 0; t < filled.Ends.size(); from = filled.Ends[t++]) {
-            const std::vector<TShaftColumn>& runs = filled.Columns;
+            const std::vector<TShaftColumn>& solid = filled.Solid;
             const std::size_t to = filled.Ends[t];
-            const double w = filled.HalfWidths[t], z = filled.Z;
+            const double z = filled.Z;
             for (std::size_t a = from;; a += window - overlap) {
                 const std::size_t b = std::min(to, a + window);
                 double low = -1e300, high = 1e300;
                 for (std::size_t c = a; c < b; ++c) {
-                    low = std::max(low, runs[c].Low - w);
-                    high = std::min(high, runs[c].High + w);
+                    low = std::max(low, solid[c].Low);
+                    high = std::min(high, solid[c].High);
                 }
-                // As Staircase has the stair's ends.
-                const double left = a == from ? runs[a].Left - w : runs[a].Column;
-                const double right = b == to ? runs[b - 1].Right + w : runs[b - 1].Column + 1;
+                const double left = solid[a].Left, right = solid[b - 1].Right;
                 if (low < high) {
                     const QPointF band[4] = {P.Map(left, low, z), P.Map(right, low, z), P.Map(right, high, z), P.Map(left, high, z)};
                     // Flat or orthogonal the band stays a rectangle: the same pixels, without
@@ -1951,7 +1951,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     // The series whose pieces nextPieces holds (or will hold once next is done).
     const TChartSeries* nextOf = nullptr;
     std::future<void> next;
-    std::vector<TShaftColumn> reaches;
+    std::vector<TShaftColumn> reaches, stairReaches;
+    TShaftStairs stairs;          // of the series walked, once stairsDone is
+    std::future<void> stairsDone;  // after what it works on: waited for before they go
     std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
@@ -1976,6 +1978,24 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 ArrowPieces(s, pieces);
             }
             nextOf = nullptr;
+            // In a turned view the stairs of the shafts filled by column are worked out while the
+            // series is walked (they read only its pieces; the walk only reads them too).
+            const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+            if (FLayout.Is3D && !FLayout.Orthogonal && sl && FilledByColumn(s)) {
+                auto work = [this, width = ShaftWidth(s), z = (sl->Z0 + sl->Z1) / 2, &pieces, &stairReaches, &stairs] {
+                    // As the walk below gathers them: in the pieces' order.
+                    stairReaches.clear();
+                    for (const TArrowPiece& piece : pieces)
+                        if (piece.Column)
+                            stairReaches.push_back(ShaftReach(piece));
+                    stairs = StairsFrom(stairReaches, width, z);
+                };
+                try {
+                    stairsDone = std::async(std::launch::async, work);
+                } catch (const std::system_error&) {
+                    work();
+                }
+            }
             // The pieces of the arrow series walked next are worked out while this one is walked
             // (the walk is on this thread alone).
             if (k > 0 && qobject_cast<const TArrowSeries*>(order[k - 1])) {
@@ -2033,7 +2053,14 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                     continue;
                 }
             }
-            // Else their reaches (as ShaftStairs has them) go into stairs, in the pieces' order.
+            // Else their reaches (as ShaftStairs has them) go into stairs, in the pieces' order
+            // (worked out beside the walk where they could be).
+            if (stairsDone.valid()) {
+                stairsDone.get();
+                coverShafts(s, std::move(stairs), shafts);
+                stairs = {};
+                continue;
+            }
             reaches.clear();
             for (std::size_t c = columnShafts.size(); c-- > 0;)
                 reaches.push_back(ShaftReach(pieces[columnShafts[c]]));
@@ -4381,12 +4408,116 @@ TChartPainter::TShaftColumn TChartPainter::ShaftReach(const TArrowPiece& piece)
     return {std::floor((a.x() + n.x()) / 2), std::min(a.y(), n.y()), std::max(a.y(), n.y()), std::min(a.x(), n.x()), std::max(a.x(), n.x())};
 }
 
+// Where no band is, the edges meet (a figure of no area). A pixel column's shafts that end at
+// heights of their own leave its ends as ragged as drawing them one by one does.
+void TChartPainter::BandsOutline(const std::vector<TShaftBand>& bands, double w, const std::vector<TShaftColumn>& runs, std::size_t from,
+                                 std::size_t to, double begin, double end, std::vector<QPointF>& lower, std::vector<QPointF>& upper,
+                                 std::vector<TShaftColumn>& solid)
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
+    const double cap = w * std::numbers::pi / 4;
+    const double left = std::max(begin, bands.front().X - w), right = std::min(end, bands.back().X + w), first = runs[from].Column;
+    // A column's Low and High: none and -none before a stretch reaches it, NaN once one with no
+    // band does (and so kept by max and min).
+    for (std::size_t c = from; c < to; ++c)
+        solid[c] = {runs[c].Column, none, -none, std::max(runs[c].Column, left), std::min(runs[c].Column + 1, right)};
+    // The bands over a stretch are those entered and not left: a window over bands that only moves
+    // on; its lowest Low and highest High are kept in two queues of ever lower, ever higher ones.
+    thread_local std::vector<std::size_t> lowsKept, highsKept;
+    std::vector<std::size_t>& lows = lowsKept;
+    std::vector<std::size_t>& highs = highsKept;
+    lows.clear();
+    highs.clear();
+    std::size_t lowHead = 0, highHead = 0;
+    const std::size_t count = bands.size();
+    // The bands wholly left of begin are never entered.
+    std::size_t in = static_cast<std::size_t>(
+        std::partition_point(bands.begin(), bands.end(), [&](const TShaftBand& b) { return b.X + w <= left; }) - bands.begin());
+    std::size_t out = in;
+    // The stretch from `stretch` on, as far as the bands over it stay the same: its edges are
+    // lastLow and lastHigh, and it fills what it crosses of each column between them.
+    double lastLow = 0, lastHigh = 0, stretch = left;
+    bool started = false, wasEmpty = false;
+    auto fill = [&](double x0, double x1) {
+        const auto last = std::min(static_cast<std::ptrdiff_t>(std::ceil(x1 - first)), static_cast<std::ptrdiff_t>(to - from));
+        for (auto c = std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(std::floor(x0 - first))); c < last; ++c) {
+            TShaftColumn& column = solid[from + static_cast<std::size_t>(c)];
+            if (wasEmpty) {
+                column.Low = column.High = std::numeric_limits<double>::quiet_NaN();
+            } else if (column.Low == none) {
+                column.Low = lastLow;
+                column.High = lastHigh;
+            } else {
+                column.Low = std::max(column.Low, lastLow);
+                column.High = std::min(column.High, lastHigh);
+            }
+        }
+    };
+    for (double at = left; at < right;) {
+        for (; in < count && bands[in].X - w <= at; ++in) {
+            while (lows.size() > lowHead && bands[lows.back()].Low >= bands[in].Low)
+                lows.pop_back();
+            lows.push_back(in);
+            while (highs.size() > highHead && bands[highs.back()].High <= bands[in].High)
+                highs.pop_back();
+            highs.push_back(in);
+        }
+        while (out < in && bands[out].X + w <= at)
+            ++out;
+        const bool empty = out == in;
+        if (!empty) {
+            while (lows[lowHead] < out)
+                ++lowHead;
+            while (highs[highHead] < out)
+                ++highHead;
+        }
+        const double low = empty ? lastLow : bands[lows[lowHead]].Low - cap, high = empty ? lastLow : bands[highs[highHead]].High + cap;
+        if (!started || empty != wasEmpty || low != lastLow || high != lastHigh) {
+            if (!started) {
+                lower.emplace_back(at, low);
+                upper.emplace_back(at, high);
+            } else {
+                fill(stretch, at);
+                if (low != lastLow) {
+                    lower.emplace_back(at, lastLow);
+                    lower.emplace_back(at, low);
+                }
+                if (high != lastHigh) {
+                    upper.emplace_back(at, lastHigh);
+                    upper.emplace_back(at, high);
+                }
+            }
+            started = true;
+            stretch = at;
+            wasEmpty = empty;
+            lastLow = low;
+            lastHigh = high;
+        }
+        at = std::min({in < count ? bands[in].X - w : right, out < count ? bands[out].X + w : right, right});
+    }
+    if (!started)
+        return;
+    fill(stretch, right);
+    for (std::size_t c = from; c < to; ++c)
+        if (std::isnan(solid[c].Low))
+            solid[c].Low = none, solid[c].High = -none;
+    lower.emplace_back(right, lastLow);
+    upper.emplace_back(right, lastHigh);
+}
+
 TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, std::vector<TShaftColumn>& reaches) const
 {
-    TShaftStairs stairs;
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!arrow || !sl || reaches.empty())
+    if (!arrow || !sl)
+        return {};
+    return StairsFrom(reaches, ShaftWidth(s), FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0);
+}
+
+TChartPainter::TShaftStairs TChartPainter::StairsFrom(std::vector<TShaftColumn>& reaches, double shaftWidth, double z) const
+{
+    TShaftStairs stairs;
+    if (reaches.empty())
         return stairs;
     stairs.Shafts = reaches.size();
     // Points entered along the axis give their columns in order already: then only each column's
@@ -4417,6 +4548,9 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
                   [](const TShaftColumn& l, const TShaftColumn& r) { return l.Column < r.Column || (l.Column == r.Column && l.Low < r.Low); });
     }
     std::vector<TShaftColumn>& runs = stairs.Columns;
+    // Where each run's reaches begin (a run's reaches follow one another).
+    thread_local std::vector<std::size_t> firsts;
+    firsts.assign(1, 0);
     runs.push_back(reaches.front());
     for (std::size_t k = 1; k < reaches.size(); ++k) {
         const TShaftColumn& r = reaches[k];
@@ -4427,10 +4561,11 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
             run.Right = std::max(run.Right, r.Right);
         } else {
             runs.push_back(r);
+            firsts.push_back(k);
         }
     }
-    const double shaftWidth = ShaftWidth(s);
-    stairs.Z = FLayout.Is3D ? (sl->Z0 + sl->Z1) / 2 : 0;
+    firsts.push_back(reaches.size());
+    stairs.Z = z;
     for (std::size_t from = 0; from < runs.size();) {
         const double w = shaftWidth / 2 / ProjectedScale(QPointF(runs[from].Left, (runs[from].Low + runs[from].High) / 2), stairs.Z);
         std::size_t to = from + 1;
@@ -4441,22 +4576,72 @@ TChartPainter::TShaftStairs TChartPainter::ShaftStairs(const TChartSeries* s, st
         stairs.HalfWidths.push_back(w);
         from = to;
     }
+    // The stairs' outlines, some thousands of shafts at a time on helpers: each piece of a stair a
+    // run of its columns, with the bands of the columns beside them that reach into them.
+    struct TPiece {
+        std::size_t Stair, From, To;
+        std::vector<QPointF> Lower, Upper;
+    };
+    constexpr std::size_t stretch = 4096;
+    std::vector<TPiece> pieces;
+    for (std::size_t k = 0, from = 0; k < stairs.Ends.size(); from = stairs.Ends[k++])
+        for (std::size_t c = from; c < stairs.Ends[k];) {
+            std::size_t end = c + 1;
+            while (end < stairs.Ends[k] && firsts[end] - firsts[c] < stretch)
+                ++end;
+            pieces.push_back({k, c, end, {}, {}});
+            c = end;
+        }
+    stairs.Solid.resize(runs.size());
+    const std::vector<std::size_t>& runFirsts = firsts;
+    EachOnHelpers(pieces.size(), [&](std::size_t p) {
+        thread_local std::vector<TShaftBand> kept;
+        std::vector<TShaftBand>& bands = kept;
+        TPiece& piece = pieces[p];
+        const std::size_t from = piece.Stair == 0 ? 0 : stairs.Ends[piece.Stair - 1], to = stairs.Ends[piece.Stair];
+        const double w = stairs.HalfWidths[piece.Stair];
+        const double begin = piece.From == from ? -std::numeric_limits<double>::infinity() : runs[piece.From].Column;
+        const double end = piece.To == to ? std::numeric_limits<double>::infinity() : runs[piece.To].Column;
+        // The stair's columns from the one before to the one after, as far as their bands reach:
+        // each band, left to right. The columns come in order, and within one mostly the points'
+        // order, but for the lowest first (so sorted by moving each back past those it follows).
+        const auto reach = static_cast<std::size_t>(std::ceil(w)) + 1;
+        const std::size_t gatherFrom = piece.From - std::min(piece.From - from, reach), gatherTo = std::min(to, piece.To + reach);
+        bands.clear();
+        for (std::size_t c = gatherFrom; c < gatherTo; ++c) {
+            const std::size_t first = bands.size();
+            for (std::size_t r = runFirsts[c]; r < runFirsts[c + 1]; ++r) {
+                const TShaftBand band{(reaches[r].Left + reaches[r].Right) / 2, reaches[r].Low, reaches[r].High};
+                std::size_t at = bands.size();
+                bands.push_back(band);
+                for (; at > first && bands[at - 1].X > band.X; --at)
+                    bands[at] = bands[at - 1];
+                bands[at] = band;
+            }
+        }
+        BandsOutline(bands, w, runs, piece.From, piece.To, begin, end, piece.Lower, piece.Upper, stairs.Solid);
+    });
+    // Each stair's lower edges left to right, then its upper edges back.
+    for (std::size_t p = 0; p < pieces.size();) {
+        std::size_t q = p;
+        for (; q < pieces.size() && pieces[q].Stair == pieces[p].Stair; ++q)
+            stairs.Outline.insert(stairs.Outline.end(), pieces[q].Lower.begin(), pieces[q].Lower.end());
+        for (std::size_t r = q; r-- > p;)
+            stairs.Outline.insert(stairs.Outline.end(), pieces[r].Upper.rbegin(), pieces[r].Upper.rend());
+        stairs.OutlineEnds.push_back(stairs.Outline.size());
+        p = q;
+    }
     return stairs;
 }
 
 QPolygonF TChartPainter::Staircase(const TShaftStairs& stairs, std::size_t k) const
 {
-    const std::vector<TShaftColumn>& runs = stairs.Columns;
-    const std::size_t from = k == 0 ? 0 : stairs.Ends[k - 1], to = stairs.Ends[k];
-    const double w = stairs.HalfWidths[k], z = stairs.Z;
+    const std::size_t from = k == 0 ? 0 : stairs.OutlineEnds[k - 1], to = stairs.OutlineEnds[k];
     const auto& P = FLayout.Projection;
-    auto left = [&](std::size_t c) { return c == from ? runs[c].Left - w : runs[c].Column; };
-    auto right = [&](std::size_t c) { return c + 1 == to ? runs[c].Right + w : runs[c].Column + 1; };
     QPolygonF staircase;
+    staircase.reserve(static_cast<qsizetype>(to - from));
     for (std::size_t c = from; c < to; ++c)
-        staircase << P.Map(left(c), runs[c].Low - w, z) << P.Map(right(c), runs[c].Low - w, z);
-    for (std::size_t c = to; c-- > from;)
-        staircase << P.Map(right(c), runs[c].High + w, z) << P.Map(left(c), runs[c].High + w, z);
+        staircase << P.Map(stairs.Outline[c].x(), stairs.Outline[c].y(), stairs.Z);
     return staircase;
 }
 
@@ -4488,12 +4673,14 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         ArrowPieces(s, pieces);
     }
     // Shafts of one colour that run along a pixel column of the plot (less than a quarter pixel
-    // across) are drawn as that column's reach: the band from their leftmost to their rightmost and
-    // lowest to highest point, as wide as a shaft, in the plane of the series. Bands of neighbouring
+    // across) are drawn as the union of their bands in the plane of the series: each as wide as a
+    // shaft about its middle, its round ends squared off at the same area. Bands of neighbouring
     // columns that overlap are filled as one staircase (a turned view makes long thin figures slow to
-    // fill one by one). That is the shafts' union up to the smoothing of its edges, the shorter
-    // shafts' ends beside the longer ones and the steps' corners: within a pixel. Many columns of
-    // them denser than the pixels, on the chart's own pixels, are blended at once: flat or
+    // fill one by one), whose edges follow each shaft's own reach, so a column's shafts that end at
+    // heights of their own keep their ragged ends. That is the shafts' union up to the smoothing of
+    // its edges, the shafts' slant within their column (a quarter pixel at most) and the corners
+    // of their squared ends: a pixel at a shaft's end may differ by a few tens of levels. Many
+    // columns of them denser than the pixels, on the chart's own pixels, are blended at once: flat or
     // orthogonal each shaft as it is stroked, pixel column by pixel column (TShaftLayer: within a
     // few levels, the shafts' overlaps and round ends as painting them one by one gives), in a
     // turned view the staircases as figures on the face layer the heads are laid on (their pixels

@@ -1663,12 +1663,13 @@ TEST(Depth, ShaftsFilledByColumnHideOnlyWhatTheyCover)
 }
 
 // Dense arrow series of thousands of steep arrows each, short ones (3 to 15 pixels) or ones of 5 to
-// 60 pixels scattered (their ends and overlaps a large part of what the shafts cover), or long ones
-// across the middle of the plot, the last series' heads mostly showing: the heads that show are laid
-// on a face layer and blended at once, flat or orthogonal the shafts by pixel column, in a turned
-// view the long shafts' stairs on the face layer, and the rows that later series cover are not
-// filled. With outlines, without, with a pen the layer does not take, with colours of their own and
-// see-through, in every view: at most 1% as many pixels as the arrows cover differ from the picture
+// 60 pixels scattered (their ends and overlaps a large part of what the shafts cover), long ones
+// across the middle of the plot, or long ones out to the top and the bottom from ragged heights short
+// of the middle (a pixel column's shafts each end at a height of its own), the last series' heads
+// mostly showing: the heads that show are laid on a face layer and blended at once, flat or
+// orthogonal the shafts by pixel column, in a turned view the long shafts' stairs on the face layer,
+// and the rows that later series cover are not filled. With outlines, without, with a pen the layer
+// does not take, with colours of their own and see-through, in every view: at most 1% as many pixels as the arrows cover differ from the picture
 // painted arrow by arrow by more than 64 levels, and no pixel either picture covers solidly is left
 // bare in the other.
 TEST(Depth, DenseArrowsKeepTheirPixels)
@@ -1682,11 +1683,13 @@ TEST(Depth, DenseArrowsKeepTheirPixels)
     };
     for (const TDenseShapes& c : cases)
         for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
-            for (const char* arrangement : {"short", "medium", "across"}) {
+            for (const char* arrangement : {"short", "medium", "across", "apart"}) {
                 const bool across = arrangement == std::string("across"), medium = arrangement == std::string("medium");
+                const bool apart = arrangement == std::string("apart");
                 SCOPED_TRACE(std::string(c.Name) + " " + ViewName(view) + " " + arrangement);
                 TChart chart;
-                Bare(chart, 360, 260);
+                // Tall enough for the shafts that stop short to run over a hundred pixels.
+                Bare(chart, 360, apart ? 520 : 260);
                 SetView(chart, view);
                 std::mt19937 random(17);
                 std::uniform_real_distribution<double> value(-100, 100), length(3, 15), mediumLength(5, 55), ragged(0, 30);
@@ -1698,7 +1701,9 @@ TEST(Depth, DenseArrowsKeepTheirPixels)
                     for (int p = 0; p < 3000; ++p) {
                         const double v = value(random), to = v + (v < 0 ? 1 : -1) * (medium ? mediumLength(random) : length(random));
                         const double down = -60 - ragged(random), up = 60 + ragged(random);
-                        if (!across)
+                        if (apart)
+                            arrows->AddArrow(p, p % 2 ? -10 - ragged(random) : 10 + ragged(random), p + 0.2, p % 2 ? -100 : 100);
+                        else if (!across)
                             arrows->AddArrow(p, v, p + 0.5, to);
                         else if (p % 2)
                             arrows->AddArrow(p, down, p + 0.2, up);
