@@ -158,9 +158,9 @@ TDifference Compare(const QImage& background, const QImage& painted, const QImag
     return d;
 }
 
-// Of the pixels of the w by h top left of the pictures: how many picture changes from background, and
-// how many differ between picture and other.
-std::pair<int, int> ChangedAndDiffering(const QImage& background, const QImage& picture, const QImage& other, int w, int h)
+// Of the pixels of the w by h top left of the pictures: picture changes more than atLeast of them
+// from background, and other is picture to the bit.
+void ExpectSameChange(const QImage& background, const QImage& picture, const QImage& other, int w, int h, int atLeast)
 {
     int changed = 0, differing = 0;
     for (int y = 0; y < h; ++y)
@@ -168,7 +168,8 @@ std::pair<int, int> ChangedAndDiffering(const QImage& background, const QImage& 
             changed += picture.pixel(x, y) != background.pixel(x, y);
             differing += picture.pixel(x, y) != other.pixel(x, y);
         }
-    return {changed, differing};
+    EXPECT_GT(changed, atLeast);
+    EXPECT_EQ(differing, 0) << "of " << changed;
 }
 
 }  // namespace
@@ -386,9 +387,7 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
             return picture;
         };
         const QImage shared = lay(false), alone = lay(true);
-        const auto [changed, differing] = ChangedAndDiffering(background, shared, alone, w, h);
-        EXPECT_GT(changed, w * h / 4);
-        EXPECT_EQ(differing, 0) << "of " << changed;
+        ExpectSameChange(background, shared, alone, w, h, w * h / 4);
     }
 }
 
@@ -463,9 +462,7 @@ TEST(FaceLayer, OutlinesAlongTheAxesInkAsOnesAHairOffThem)
             return picture;
         };
         const QImage along = lay(false), slanted = lay(true);
-        const auto [changed, differing] = ChangedAndDiffering(background, along, slanted, w, h);
-        EXPECT_GT(changed, w * h / 8);
-        EXPECT_EQ(differing, 0) << "of " << changed;
+        ExpectSameChange(background, along, slanted, w, h, w * h / 8);
     }
 }
 
@@ -528,8 +525,6 @@ TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
             Lay(layer, shapes);
             layer.Paint(p);
         });
-        const auto [changed, differing] = ChangedAndDiffering(background, whole, layered, w, h);
-        EXPECT_GT(changed, w * h / 4);
-        EXPECT_EQ(differing, 0) << "of " << changed;
+        ExpectSameChange(background, whole, layered, w, h, w * h / 4);
     }
 }
