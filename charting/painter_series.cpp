@@ -2264,14 +2264,45 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     // The tasks on the plot plane and the bounds of each task's box on the screen (in a turned view,
     // its eight corners each projected), worked out beforehand a stretch at a time by a few threads.
     std::vector<QRectF>& bars = FTasks[s];
-    std::vector<QRectF> boxes(FLayout.Is3D ? static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1)) : 0);
-    g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
-        StretchesOnHelpers(count, 4096, [&](std::size_t from, std::size_t to) {
+    const auto count = static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1));
+    std::vector<QRectF> boxes(FLayout.Is3D ? count : 0);
+    const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
+    // The cover's rows are walked in parts, each by one of a few threads, a task shown when it (or
+    // a face) can show in any part: the same as one walk over all the rows. A task hidden in a part
+    // but shown in another covers in the first only pixels covered already (what it covers lies
+    // within what it may touch), so each part's rows end as one walk leaves them.
+    std::vector<TCover> parts;
+    if (count >= GanttPartTasks)
+        parts = cover.Parts(static_cast<int>(Helpers) * 2);
+    // Each part walks the tasks whose rows (and a pixel either side) reach into it, in order: picked
+    // out a stretch at a time as the stretch's bounds are worked out (stretches in order), each
+    // task looked at once rather than once by every part.
+    constexpr std::size_t stretch = 4096;
+    std::vector<double> tops, bottoms;
+    for (const TCover& part : parts) {
+        tops.push_back(part.Bounds().top());
+        bottoms.push_back(part.Bounds().bottom() + 1);
+    }
+    std::vector<std::vector<std::vector<int>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<int>>(parts.size()));
+    g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t tasks, const std::function<void(std::size_t, std::size_t)>& work) {
+        StretchesOnHelpers(tasks, stretch, [&](std::size_t from, std::size_t to) {
             work(from, to);
             for (std::size_t k = from; k < to; ++k) {
                 bars[k] = Tame(bars[k]);
                 if (!boxes.empty())
                     boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+            }
+            // The parts lie one under the other, top down: those a task reaches are a run of them,
+            // from the first whose bottom it reaches up to, to the last whose top it reaches down to.
+            std::vector<std::vector<int>>& into = picked[from / stretch];
+            const QRectF* bound = bounds.data();
+            for (std::size_t k = from; k < to; ++k) {
+                const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
+                std::size_t n = 0;
+                while (n < tops.size() && !(above <= bottoms[n]))
+                    ++n;
+                for (; n < tops.size() && below >= tops[n]; ++n)
+                    into[n].push_back(sl->First + static_cast<int>(k));
             }
         });
     });
@@ -2285,19 +2316,11 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         }
         return seenOpaque;
     };
-    const std::vector<QRectF>& bounds = FLayout.Is3D ? boxes : bars;
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
     auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
         GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; },
                         [&](int i) { return bounds[at(i)]; }, opaque, into);
     };
-    // The cover's rows are walked in parts, each by one of a few threads, a task shown when it (or
-    // a face) can show in any part: the same as one walk over all the rows. A task hidden in a part
-    // but shown in another covers in the first only pixels covered already (what it covers lies
-    // within what it may touch), so each part's rows end as one walk leaves them.
-    std::vector<TCover> parts;
-    if (bars.size() >= GanttPartTasks)
-        parts = cover.Parts(static_cast<int>(Helpers) * 2);
     if (parts.empty()) {
         std::vector<int> all(bars.size());
         std::iota(all.begin(), all.end(), sl->First);
@@ -2310,16 +2333,15 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<char> opaque(oneColor ? 1 : bars.size());
     for (std::size_t k = 0; k < opaque.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    // Each part walks the tasks whose rows (and a pixel either side) reach into it, picked out by
-    // its own thread.
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
     EachOnHelpers(parts.size(), [&](std::size_t k) {
-        const double from = parts[k].Bounds().top(), to = parts[k].Bounds().bottom() + 1;
+        std::size_t reaching = 0;
+        for (const std::vector<std::vector<int>>& one : picked)
+            reaching += one[k].size();
         std::vector<int> tasks;
-        tasks.reserve(bounds.size() / parts.size() * 2);
-        for (std::size_t j = 0; j < bounds.size(); ++j)
-            if (bounds[j].bottom() + reach + 1 >= from && bounds[j].top() - reach - 1 <= to)
-                tasks.push_back(sl->First + static_cast<int>(j));
+        tasks.reserve(reaching);
+        for (const std::vector<std::vector<int>>& one : picked)
+            tasks.insert(tasks.end(), one[k].begin(), one[k].end());
         walk(parts[k], tasks, partShown[k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; });
     });
     for (const TCover& part : parts)
