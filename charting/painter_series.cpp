@@ -421,6 +421,10 @@ public:
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
         const TSpan across = Span(bounds.left(), bounds.right());
+        // The rows' half-widths are worked out a band at a time, each row's on its own, so that their
+        // divisions and square roots overlap rather than wait on the rows' cover checks one by one.
+        std::array<double, Band> halves;
+        int first = y0, next = y0;  // halves holds rows first to next - 1; a half below zero: the row is missed
         for (int y = y0; y <= y1; ++y) {
             // A row covered across the bounds is covered where the ellipse crosses it.
             if (BandCovered(y, across)) {
@@ -429,10 +433,17 @@ public:
             }
             if (Covered(y, across))
                 continue;
-            const double dy = std::max({0.0, y - cy, cy - (y + 1)});
-            if (dy >= b)
+            if (y >= next) {
+                first = y;
+                next = std::min(y1, BandEnd(y)) + 1;
+                for (int r = first; r < next; ++r) {
+                    const double dy = std::max({0.0, r - cy, cy - (r + 1)});
+                    halves[static_cast<std::size_t>(r - first)] = dy >= b ? -1 : a * std::sqrt(1 - (dy / b) * (dy / b));
+                }
+            }
+            const double half = halves[static_cast<std::size_t>(y - first)];
+            if (half < 0)
                 continue;
-            const double half = a * std::sqrt(1 - (dy / b) * (dy / b));
             if (!RowCovered(y, Down(cx - half), Up(cx + half) - 1, uncovered)) {
                 hidden = false;
                 if (!uncovered)
