@@ -646,8 +646,8 @@ public:
 
 private:
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
-    // every shape).
-    QRect Pixels(const QRectF& box) const
+    // every shape, and left to the compiler it was a call costing more than the look it leads to).
+    [[gnu::always_inline]] QRect Pixels(const QRectF& box) const
     {
         const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
         const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
@@ -666,12 +666,12 @@ private:
     }
 
     // The words of a row that pixels x0 to x1 (within the bounds) fall in, and the bits of them in the
-    // first and the last.
+    // first and the last (inline, as Pixels).
     struct TSpan {
         int W0 = 0, W1 = 0;
         std::uint64_t First = 0, Last = 0;
     };
-    TSpan Span(int x0, int x1) const
+    [[gnu::always_inline]] TSpan Span(int x0, int x1) const
     {
         x0 -= FBounds.left();
         x1 -= FBounds.left();
@@ -724,8 +724,9 @@ private:
         return false;
     }
 
-    // Widens [left, right] to where the line at height y crosses the convex figure of n corners t.
-    static void Across(const QPointF* t, int n, double y, double& left, double& right)
+    // Widens [left, right] to where the line at height y crosses the convex figure of n corners t
+    // (inline: twice for every row of every head and face looked at).
+    [[gnu::always_inline]] static void Across(const QPointF* t, int n, double y, double& left, double& right)
     {
         for (int k = 0; k < n; ++k) {
             const QPointF a = t[k], b = t[(k + 1) % n];
