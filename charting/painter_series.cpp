@@ -207,6 +207,18 @@ void OnHelpers(std::size_t parts, const std::function<void()>& work)
     THelperPool::Instance().Run(std::min<std::size_t>(parts, Helpers) - std::min<std::size_t>(parts, 1), work);
 }
 
+// Starts work on a thread of its own, to be waited for (and what it raised raised) through what
+// is returned; where no thread can be had, does it here and now and returns nothing to wait for.
+std::future<void> Meanwhile(const std::function<void()>& work)
+{
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
 // Runs each(k) for every k below count, each k taken by one thread: this one and as many more as
 // help (OnHelpers, threads at most). What one of them raises (no memory) stops the others at their
 // next piece and is raised again here once all are done, as if this thread had done it all.
@@ -2002,23 +2014,14 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                             stairReaches.push_back(ShaftReach(piece));
                     stairs = StairsFrom(stairReaches, width, z);
                 };
-                try {
-                    stairsDone = std::async(std::launch::async, work);
-                } catch (const std::system_error&) {
-                    work();
-                }
+                stairsDone = Meanwhile(work);
             }
             // The pieces of the arrow series walked next are worked out while this one is walked
             // (the walk is on this thread alone).
             if (k > 0 && qobject_cast<const TArrowSeries*>(order[k - 1])) {
                 nextOf = order[k - 1];
-                if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces)) {
-                    try {
-                        next = std::async(std::launch::async, rest);
-                    } catch (const std::system_error&) {
-                        rest();
-                    }
-                }
+                if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces))
+                    next = Meanwhile(rest);
             }
             const THeadLook look = HeadLook(s);
             const double shaftReach = ShaftWidth(s) / 2 + 0.01;
