@@ -161,6 +161,37 @@ void LayPairDown(QRgb* pixel, qsizetype stride, int count, QRgb left, QRgb right
 }
 #endif
 
+// near laid over pixel and far over the pixel after it (Side) or the one below it (stride bytes
+// further), colours already scaled by their coverage, as Laid has it (nothing leaving its pixel).
+template <bool Side>
+inline void LayPair(QRgb* pixel, qsizetype stride, QRgb near, QRgb far)
+{
+    QRgb* other = Side ? pixel + 1 : reinterpret_cast<QRgb*>(reinterpret_cast<uchar*>(pixel) + stride);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(near)), _mm_cvtsi32_si128(static_cast<int>(far)));
+    const __m128i d = Side ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel))
+                           : _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(*pixel)), _mm_cvtsi32_si128(static_cast<int>(*other)));
+    // 255 less each colour's alpha, in all four of its channels; the pixels' channels times it
+    // / 255, rounded as Scaled has it.
+    const __m128i s16 = _mm_unpacklo_epi8(s, zero);
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff));
+    const __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep);
+    const __m128i kept = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+    // Added as whole pixels, as Laid adds them.
+    const __m128i laid = _mm_add_epi32(s, _mm_packus_epi16(kept, kept));
+    if (Side) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), laid);
+    } else {
+        *pixel = static_cast<QRgb>(_mm_cvtsi128_si32(laid));
+        *other = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(laid, 4)));
+    }
+#else
+    *pixel = Laid(*pixel, near);
+    *other = Laid(*other, far);
+#endif
+}
+
 // The four curves QPainter traces an ellipse with, from the right round by the bottom.
 std::array<std::array<QPointF, 4>, 4> EllipseCurves(QPointF c, double rx, double ry)
 {
@@ -653,7 +684,7 @@ void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& wit
             FInk[coverage] = Scaled(color, coverage);
     const QRgb* ink = FInkUses >= 2 ? FInk.data() : nullptr;
     for (int i = 0; i < n; ++i)
-        Stroke(pts[i], pts[(i + 1) % n], color, ink, within);
+        Stroke(pts[i], pts[i + 1 < n ? i + 1 : 0], color, ink, within);
 }
 
 
@@ -776,17 +807,34 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const
                 lay(step, centre, part);
         return;
     }
-    const qsizetype next = alongX ? FStride / static_cast<qsizetype>(sizeof(QRgb)) : 1;  // the pixel one line further
-    for (long long step = from; step <= to; ++step, centre += slope) {
-        const long long part = partAt(step);
-        if (part <= 0)
-            continue;
-        const int lower = static_cast<int>((centre >> 8) & 255);
-        const int at = static_cast<int>(centre >> 16);
-        QRgb* pixel = alongX ? Pixel(static_cast<int>(step), at) : Pixel(at, static_cast<int>(step));
-        put(pixel, static_cast<int>(((255 - lower) * part) >> 6));
-        put(pixel + next, static_cast<int>((lower * part) >> 6));
-    }
+    // Each step's two pixels laid at once (a share of nothing leaves its pixel as it was); the axis
+    // known beforehand, as in StrokeStraight.
+    // The steps between the ends span their whole pixel: their shares are the centre's fraction
+    // and the rest of it.
+    auto inked = [&](int coverage) { return ink ? ink[coverage] : Scaled(color, static_cast<unsigned>(coverage)); };
+    auto walk = [&](auto across) {
+        constexpr bool alongRows = decltype(across)::value;
+        auto pixelAt = [&](long long step, long long middle) {
+            const int at = static_cast<int>(middle >> 16);
+            return alongRows ? Pixel(static_cast<int>(step), at) : Pixel(at, static_cast<int>(step));
+        };
+        auto layPart = [&](long long step, long long middle, int part) {
+            const int lower = static_cast<int>((middle >> 8) & 255);
+            LayPair<!alongRows>(pixelAt(step, middle), FStride, inked(((255 - lower) * part) >> 6), inked((lower * part) >> 6));
+        };
+        layPart(from, centre, static_cast<int>(partAt(from)));
+        long long middle = centre + slope;
+        for (long long step = from + 1; step < to; ++step, middle += slope) {
+            const int lower = static_cast<int>((middle >> 8) & 255);
+            LayPair<!alongRows>(pixelAt(step, middle), FStride, inked(255 - lower), inked(lower));
+        }
+        if (to > from && (x2 & 63) != 0)
+            layPart(to, middle, static_cast<int>(x2 & 63));
+    };
+    if (alongX)
+        walk(std::true_type());
+    else
+        walk(std::false_type());
 }
 
 template <bool AlongX>

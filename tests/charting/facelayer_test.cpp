@@ -528,3 +528,70 @@ TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
         ExpectSameChange(background, whole, layered, w, h, w * h / 4);
     }
 }
+
+// An outline inks the pixels of its shape's extent exactly alike whether the rest of its ink is cut
+// off or not: its sides walked pixel by pixel, each pixel asked whether it lies within, or laid
+// without asking where all of a side's lie within. Slanted sides of every steepness and length
+// (box faces slanted into the depth, arrow heads, lines), a shared pen and pens of their own, opaque
+// and see-through, each shape apart from the others.
+TEST(FaceLayer, OutlinesInkTheirShapesPixelsAlikeWhereverTheirInkIsCutOff)
+{
+    const int w = 480, h = 360, cell = 40;
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto between = [&](double a, double b) { return a + (b - a) * unit(random); };
+    const QPen shared = ThinPen(QColor(30, 40, 50));
+    struct TOutlined {
+        std::vector<QPointF> Corners;
+        QBrush Brush;
+        QPen Pen;
+        QRect Pixels;  // of the corners' extent
+    };
+    std::vector<TOutlined> shapes;
+    for (int y = 0; y + cell <= h; y += cell)
+        for (int x = 0; x + cell <= w; x += cell) {
+            const int k = static_cast<int>(shapes.size());
+            const QPointF at(x + between(6, 10), y + between(6, 10));
+            const double size = k % 4 == 0 ? between(0.5, 3) : between(3, 24);
+            TOutlined s;
+            if (k % 3 == 0) {
+                const QPointF across(size * between(0.2, 1), between(-2, 2)), deep(between(0, 6), between(0, 6));
+                s.Corners = {at, at + across, at + across + deep, at + deep};
+            } else if (k % 3 == 1) {
+                s.Corners = {at + QPointF(size, between(0, size)), at + QPointF(between(0, size), size), at + QPointF(0, between(0, 3))};
+            } else {
+                s.Corners = {at, at + QPointF(between(0, size), between(0, size))};
+            }
+            s.Brush = k % 2 ? QBrush(QColor(200, 120, 40, k % 5 == 0 ? 140 : 255)) : QBrush(Qt::NoBrush);
+            s.Pen = k % 3 == 2 ? ThinPen(QColor(k % 256, 90, 200 - k % 150, k % 7 == 0 ? 120 : 255)) : shared;
+            double left = w, right = 0, top = h, bottom = 0;
+            for (const QPointF& c : s.Corners) {
+                left = std::min(left, c.x());
+                right = std::max(right, c.x());
+                top = std::min(top, c.y());
+                bottom = std::max(bottom, c.y());
+            }
+            s.Pixels = QRect(QPoint(int(std::floor(left)), int(std::floor(top))), QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1));
+            shapes.push_back(s);
+        }
+    const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto lay = [&](bool cut) {
+        QImage picture = background;
+        QPainter p(&picture);
+        TFaceLayer layer(QRectF(0, 0, w, h));
+        for (const TOutlined& s : shapes)
+            layer.Polygon(s.Corners.data(), int(s.Corners.size()), s.Brush, s.Pen, cut ? s.Pixels : QRect());
+        layer.Paint(p);
+        return picture;
+    };
+    const QImage cut = lay(true), whole = lay(false);
+    int inked = 0, differing = 0;
+    for (const TOutlined& s : shapes)
+        for (int y = s.Pixels.top(); y <= s.Pixels.bottom(); ++y)
+            for (int x = s.Pixels.left(); x <= s.Pixels.right(); ++x) {
+                inked += whole.pixel(x, y) != background.pixel(x, y);
+                differing += whole.pixel(x, y) != cut.pixel(x, y);
+            }
+    EXPECT_GT(inked, 3000);
+    EXPECT_EQ(differing, 0) << "of " << inked;
+}
