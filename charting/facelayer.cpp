@@ -630,12 +630,20 @@ void TFaceLayer::Fill(const QPointF* pts, int n, const QRectF& extent, const QRe
     // as the rasteriser counts it), taken from left to right.
     // A gradient down the rows gives a row one colour.
     const bool shaded = ramp && !ramp->Level();
+    // A solid colour mostly shared with other shapes: scaled by each coverage once.
+    const QRgb* scaled = ramp ? nullptr : ScaledBy(color);
     auto lay = [&](int y, auto cover) {
         QRgb* pixel = Pixel(within.left(), within.top() + y);
         if (shaded) {
             for (int x = 0; x < w; ++x)
                 if (const int coverage = std::min(255, cover(x)); coverage > 0)
                     pixel[x] = Over(pixel[x], ramp->At(within.left() + x, within.top() + y), static_cast<unsigned>(coverage));
+            return;
+        }
+        if (scaled) {
+            for (int x = 0; x < w; ++x)
+                if (const int coverage = std::min(255, cover(x)); coverage > 0)
+                    pixel[x] = Laid(pixel[x], scaled[coverage]);
             return;
         }
         const QRgb rowColor = ramp ? ramp->At(within.left(), within.top() + y) : color;
@@ -671,18 +679,26 @@ void TFaceLayer::Fill(const QPointF* pts, int n, const QRectF& extent, const QRe
     }
 }
 
+const QRgb* TFaceLayer::ScaledBy(QRgb color)
+{
+    if (FScaled.empty())
+        FScaled.resize(ScaledColours);
+    auto known = std::find_if(FScaled.begin(), FScaled.end(), [&](const TScaledColour& c) { return c.Uses > 0 && c.Color == color; });
+    if (known == FScaled.end()) {
+        known = FScaled.begin() + static_cast<std::ptrdiff_t>(FScaledNext);
+        FScaledNext = (FScaledNext + 1) % FScaled.size();
+        known->Color = color;
+        known->Uses = 0;
+    }
+    if (++known->Uses == 2)
+        for (unsigned coverage = 0; coverage < known->By.size(); ++coverage)
+            known->By[coverage] = Scaled(color, coverage);
+    return known->Uses >= 2 ? known->By.data() : nullptr;
+}
+
 void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& within)
 {
-    // Outlines mostly share a colour: from its second outline on, it is scaled by each coverage
-    // once (an outline of a colour of its own is not worth the 256).
-    if (color != FInkColor) {
-        FInkColor = color;
-        FInkUses = 0;
-    }
-    if (++FInkUses == 2)
-        for (unsigned coverage = 0; coverage < FInk.size(); ++coverage)
-            FInk[coverage] = Scaled(color, coverage);
-    const QRgb* ink = FInkUses >= 2 ? FInk.data() : nullptr;
+    const QRgb* ink = ScaledBy(color);
     for (int i = 0; i < n; ++i)
         Stroke(pts[i], pts[i + 1 < n ? i + 1 : 0], color, ink, within);
 }

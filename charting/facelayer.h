@@ -75,6 +75,8 @@ private:
     // to fill (the rectangle of its corners).
     void Fill(const QPointF* pts, int n, const QRectF& extent, const QRect& within, QRgb color, const TRamp* ramp = nullptr);
     void Outline(const QPointF* pts, int n, QRgb color, const QRect& within);
+    // color scaled by each coverage 0..255, or none (the first shape of a colour is not worth the 256).
+    const QRgb* ScaledBy(QRgb color);
     // ink: color scaled by each coverage 0..255, or none.
     void Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const QRect& within);
     // The same for a line along an axis (a rectangle's sides), in runs of pixels: along x (a.y() ==
@@ -97,8 +99,14 @@ private:
     std::vector<float> FArea;    // the fill's running sums, reused from shape to shape
     std::vector<QPointF> FChords;  // an ellipse's, reused from ellipse to ellipse
     std::unique_ptr<TRampColours> FRampColours;
-    // The last outlines' colour, how many outlines in a row had it, and it scaled by each coverage.
-    QRgb FInkColor = 0;
-    int FInkUses = 0;
-    std::array<QRgb, 256> FInk{};
+    // Colours of the last few shapes, fills and outlines (a box's faces and its outline take turns
+    // with a few): how many shapes had each, and from the second on it scaled by each coverage.
+    struct TScaledColour {
+        QRgb Color = 0;
+        int Uses = 0;
+        std::array<QRgb, 256> By{};
+    };
+    static constexpr std::size_t ScaledColours = 8;
+    std::vector<TScaledColour> FScaled;
+    std::size_t FScaledNext = 0;  // the one a new colour takes
 };

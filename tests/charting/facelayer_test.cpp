@@ -318,11 +318,11 @@ TEST(FaceLayer, ImagesLaidAtOnceGiveThePaintersPixels)
     }
 }
 
-// What the layer keeps from shape to shape (an outline colour scaled by every coverage while
-// outlines share it, the colours of a gradient while shapes share its stops, given alike or copied
+// What the layer keeps from shape to shape (a colour scaled by every coverage while outlines or
+// fills share it, the colours of a gradient while shapes share its stops, given alike or copied
 // from one gradient) changes no pixel:
-// shapes sharing a pen or a gradient give exactly the pixels they give when a shape of other
-// colours is laid between each two of them.
+// shapes sharing a pen, a colour or a gradient give exactly the pixels they give when shapes of
+// other colours, each of its own, are laid between each two of them.
 TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
 {
     const int w = 200, h = 150;
@@ -340,6 +340,16 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
     const TCase cases[] = {
         {"an opaque pen", [](TShape& s) { s.Pen = ThinPen(QColor(20, 30, 40)); }},
         {"a see-through pen", [](TShape& s) { s.Pen = ThinPen(QColor(200, 40, 90, 130)); }},
+        {"an opaque colour",
+         [](TShape& s) {
+             if (s.Brush.style() != Qt::NoBrush)
+                 s.Brush = QBrush(QColor(60, 170, 20));
+         }},
+        {"a see-through colour",
+         [](TShape& s) {
+             if (s.Brush.style() != Qt::NoBrush)
+                 s.Brush = QBrush(QColor(230, 120, 10, 110));
+         }},
         {"the stops of a linear gradient, copied from one",
          [&](TShape& s) {
              if (s.Corners.empty() || s.Brush.style() == Qt::NoBrush)
@@ -358,7 +368,7 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
              s.Brush = QBrush(g);
          }},
     };
-    // Laid right of the picture: another pen, another gradient's stops.
+    // Laid right of the picture: another gradient's stops, and pens and colours never used again.
     QLinearGradient otherRamp(QPointF(w + 20, 0), QPointF(w + 30, 10));
     ramp(otherRamp, QColor(0, 0, 0), QColor(255, 255, 0));
     const QPointF apart[] = {QPointF(w + 22, 20), QPointF(w + 34, 25), QPointF(w + 26, 36)};
@@ -375,9 +385,13 @@ TEST(FaceLayer, SharedColoursGiveThePixelsOfColoursLaidApart)
             QImage picture = background;
             QPainter p(&picture);
             TFaceLayer layer(QRectF(0, 0, w + 40, h));
+            int others = 0;
             for (const TShape& s : shapes) {
-                if (laidApart)
+                if (laidApart) {
                     layer.Polygon(apart, 3, QBrush(otherRamp), ThinPen(QColor(250, 250, 250)));
+                    for (int k = 0; k < 16; ++k, ++others)
+                        layer.Polygon(apart, 3, QBrush(QColor(others & 255, others >> 8, 77)), ThinPen(QColor(others & 255, others >> 8, 177)));
+                }
                 if (s.Corners.empty())
                     layer.Ellipse(s.Centre, s.Rx, s.Ry, s.Brush, s.Pen, s.Clip);
                 else
