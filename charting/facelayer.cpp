@@ -90,13 +90,8 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
     auto xAt = [&](double y) { return std::clamp(p.x() + (y - p.y()) * dxdy, 0.0, double(w)); };
     // Where the stretch enters each row: where it left the row above.
     double xa = xAt(std::max(double(y0), p.y()));
-    for (int y = y0; y < y1; ++y) {
-        const double top = std::max(double(y), p.y()), bottom = std::min(y + 1.0, q.y());
-        if (bottom <= top) {
-            xa = xAt(y + 1.0);
-            continue;
-        }
-        const double d = (bottom - top) * dir;
+    // Row y, which the stretch crosses down to bottom, d of its height (signed).
+    auto cross = [&](int y, double d, double bottom) {
         const double xb = xAt(bottom);
         float* row = cells + static_cast<std::ptrdiff_t>(y) * stride;
         const double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
@@ -107,7 +102,7 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
             const double right = 0.5 * (x0 + x1) - i0;
             row[i0] += static_cast<float>(d * (1 - right));
             row[i0 + 1] += static_cast<float>(d * right);
-            continue;
+            return;
         }
         // Across several: the triangle in the first pixel, a trapezoid a pixel wide in each of the
         // others, the last triangle in the last; each pixel's share is what the running sum adds.
@@ -129,7 +124,23 @@ void Accumulate(float* cells, int stride, int w, int h, QPointF p, QPointF q)
             row[i1 - 1] += static_cast<float>(d * (1 - upToLast - last));
         }
         row[i1] += static_cast<float>(d * last);
-    }
+    };
+    // The first and last rows may be crossed in part; those between, whole: from their top to
+    // their bottom, a pixel's height exactly.
+    auto crossPart = [&](int y) {
+        const double top = std::max(double(y), p.y()), bottom = std::min(y + 1.0, q.y());
+        if (bottom <= top)
+            xa = xAt(y + 1.0);
+        else
+            cross(y, (bottom - top) * dir, bottom);
+    };
+    if (y0 >= y1)
+        return;
+    crossPart(y0);
+    for (int y = y0 + 1; y < y1 - 1; ++y)
+        cross(y, dir, y + 1.0);
+    if (y1 - 1 > y0)
+        crossPart(y1 - 1);
 }
 
 #if defined(__SSE2__)
