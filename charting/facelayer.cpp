@@ -744,7 +744,9 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const
         }
         return true;
     };
-    if (!keep(across, down, within.left() - 1, within.right() + 2) || !keep(down, across, within.top() - 1, within.bottom() + 2))
+    const double left = within.left() - 1, right = within.right() + 2, top = within.top() - 1, bottom = within.bottom() + 2;
+    const bool kept = std::min(a.x(), b.x()) >= left && std::max(a.x(), b.x()) <= right && std::min(a.y(), b.y()) >= top && std::max(a.y(), b.y()) <= bottom;
+    if (!kept && (!keep(across, down, left, right) || !keep(down, across, top, bottom)))
         return;
     auto sixtyFourths = [](double v) { return static_cast<long long>(v * 64); };
     long long x1 = sixtyFourths(a.x()), y1 = sixtyFourths(a.y()), x2 = sixtyFourths(b.x()), y2 = sixtyFourths(b.y());
@@ -838,12 +840,15 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const
     // known beforehand, as in StrokeStraight.
     // The steps between the ends span their whole pixel: their shares are the centre's fraction
     // and the rest of it.
-    auto inked = [&](int coverage) { return ink ? ink[coverage] : Scaled(color, static_cast<unsigned>(coverage)); };
-    auto walk = [&](auto across) {
+    // Pixel (step, at) along rows, (at, step) down them: bytes from the layer's first, at lines of
+    // pixels on from the corner of the painter's pixels and step pixels along.
+    const qsizetype line = alongX ? FStride : static_cast<qsizetype>(sizeof(QRgb)), along = alongX ? static_cast<qsizetype>(sizeof(QRgb)) : FStride;
+    const qsizetype corner = -(alongX ? FBounds.top() : FBounds.left()) * line - (alongX ? FBounds.left() : FBounds.top()) * along;
+    auto walk = [&](auto across, auto inkedAlready) {
         constexpr bool alongRows = decltype(across)::value;
+        auto inked = [&](int coverage) { return decltype(inkedAlready)::value ? ink[coverage] : Scaled(color, static_cast<unsigned>(coverage)); };
         auto pixelAt = [&](long long step, long long middle) {
-            const int at = static_cast<int>(middle >> 16);
-            return alongRows ? Pixel(static_cast<int>(step), at) : Pixel(at, static_cast<int>(step));
+            return reinterpret_cast<QRgb*>(FBits + (corner + (middle >> 16) * line + step * along));
         };
         auto layPart = [&](long long step, long long middle, int part) {
             const int lower = static_cast<int>((middle >> 8) & 255);
@@ -858,10 +863,14 @@ void TFaceLayer::Stroke(QPointF a, QPointF b, QRgb color, const QRgb* ink, const
         if (to > from && (x2 & 63) != 0)
             layPart(to, middle, static_cast<int>(x2 & 63));
     };
-    if (alongX)
-        walk(std::true_type());
+    if (alongX && ink)
+        walk(std::true_type(), std::true_type());
+    else if (ink)
+        walk(std::false_type(), std::true_type());
+    else if (alongX)
+        walk(std::true_type(), std::false_type());
     else
-        walk(std::false_type());
+        walk(std::false_type(), std::false_type());
 }
 
 template <bool AlongX>
