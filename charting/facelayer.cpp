@@ -476,10 +476,11 @@ QRect TFaceLayer::Touch(QRect r)
     r = Shared(r, FBounds);
     if (r.isEmpty())
         return QRect();
-    const int left = r.left() - FBounds.left(), top = r.top() - FBounds.top();
-    const int right = r.right() - FBounds.left(), bottom = r.bottom() - FBounds.top();
-    for (int ty = top / Tile; ty <= bottom / Tile; ++ty)
-        for (int tx = left / Tile; tx <= right / Tile; ++tx) {
+    // From the layer's corner, so none is negative.
+    const auto left = static_cast<unsigned>(r.left() - FBounds.left()), top = static_cast<unsigned>(r.top() - FBounds.top());
+    const auto right = static_cast<unsigned>(r.right() - FBounds.left()), bottom = static_cast<unsigned>(r.bottom() - FBounds.top());
+    for (int ty = static_cast<int>(top / Tile); ty <= static_cast<int>(bottom / Tile); ++ty)
+        for (int tx = static_cast<int>(left / Tile); tx <= static_cast<int>(right / Tile); ++tx) {
             char& touched = FTouched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(FTilesAcross) + static_cast<std::size_t>(tx)];
             if (touched)
                 continue;
@@ -504,9 +505,9 @@ void TFaceLayer::Lay(const QPointF* pts, int n, const QPen& pen, const QRect& cl
     if (within.isEmpty())
         return;
     if (n >= 3)
-        fill(extent, within & pixels);
+        fill(extent, Shared(within, pixels));
     if (pen.style() != Qt::NoPen)
-        Outline(pts, n, qPremultiply(pen.color().rgba()), within);
+        Outline(pts, n, FPenColor.Of(pen.color()), within);
 }
 
 void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const QPen& pen, const QRect& clip)
@@ -517,7 +518,7 @@ void TFaceLayer::Polygon(const QPointF* pts, int n, const QBrush& brush, const Q
     }
     Lay(pts, n, pen, clip, [&](const QRectF& extent, const QRect& inside) {
         if (brush.style() == Qt::SolidPattern)
-            Fill(pts, n, extent, inside, qPremultiply(brush.color().rgba()));
+            Fill(pts, n, extent, inside, FBrushColor.Of(brush.color()));
     });
 }
 

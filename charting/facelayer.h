@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRectF>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,23 @@ private:
     std::vector<float> FArea;    // the fill's running sums, reused from shape to shape
     std::vector<QPointF> FChords;  // an ellipse's, reused from ellipse to ellipse
     std::unique_ptr<TRampColours> FRampColours;
+    // The last pen's and brush's colours and those premultiplied: shapes mostly share them, and
+    // the same bytes are the same colour.
+    struct TKnownColor {
+        QColor Given;
+        bool Known = false;
+        QRgb Premultiplied = 0;
+        QRgb Of(const QColor& c)
+        {
+            if (!Known || std::memcmp(&c, &Given, sizeof(QColor)) != 0) {
+                Given = c;
+                Known = true;
+                Premultiplied = qPremultiply(c.rgba());
+            }
+            return Premultiplied;
+        }
+    };
+    TKnownColor FPenColor, FBrushColor;
     // Colours of the last few shapes, fills and outlines (a box's faces and its outline take turns
     // with a few): how many shapes had each, and from the second on it scaled by each coverage.
     struct TScaledColour {
