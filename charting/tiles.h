@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstddef>
+#include <tuple>
 #include <vector>
 
 // Each run of touched tiles side by side, row of tiles by row, as the rectangle of pixels it covers
@@ -60,18 +61,43 @@ void DrawTouchedRuns(QPainter& p, QPoint at, const std::vector<char>& touched, i
     const bool stepped = clip.elementCount() > OutlineLimit;
     const QRegion pixels = stepped ? p.clipRegion() : QRegion();
     QRegion row;
-    int rowTop = -1;
+    QRect rowAt;  // the rows row holds: its top and height
     auto inside = [&](const QRect& cell) {
         const QRect grown = cell.translated(at).adjusted(-1, -1, 1, 1);
         if (!stepped)
             return clip.contains(QRectF(grown));
-        if (rowTop != cell.top()) {
+        if (rowAt != QRect(0, cell.top(), 1, cell.height())) {
             row = pixels.intersected(QRect(at.x() - 1, grown.top(), size.width() + 2, grown.height()));
-            rowTop = cell.top();
+            rowAt = QRect(0, cell.top(), 1, cell.height());
         }
         return QRegion(grown).subtracted(row).isEmpty();
     };
-    std::vector<QRect> edge;
+    // A pixel wholly outside the clip's bounds the clip leaves as it is (with a pixel to spare, as
+    // above): a tile's pixels out there are not drawn. Of the rest of a tile the clip's edge passes
+    // through, what lies three pixels or more within the sides of those bounds it reaches to is
+    // drawn unclipped when it is inside (a band's tiles, cut by its top and bottom).
+    const QRect reach = clip.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).translated(-at);
+    std::vector<QRect> edge, plain;  // drawn under the clip, and not
+    auto cut = [&](const QRect& cell) {
+        const QRect kept = cell & reach;
+        if (kept.isEmpty())
+            return;
+        const QRect middle = kept.adjusted(kept.left() == reach.left() ? 3 : 0, kept.top() == reach.top() ? 3 : 0,
+                                           kept.right() == reach.right() ? -3 : 0, kept.bottom() == reach.bottom() ? -3 : 0);
+        if (middle == kept || middle.isEmpty() || !inside(middle)) {
+            edge.push_back(kept);
+            return;
+        }
+        plain.push_back(middle);
+        if (middle.top() > kept.top())
+            edge.push_back(QRect(kept.left(), kept.top(), kept.width(), middle.top() - kept.top()));
+        if (middle.bottom() < kept.bottom())
+            edge.push_back(QRect(kept.left(), middle.bottom() + 1, kept.width(), kept.bottom() - middle.bottom()));
+        if (middle.left() > kept.left())
+            edge.push_back(QRect(kept.left(), middle.top(), middle.left() - kept.left(), middle.height()));
+        if (middle.right() < kept.right())
+            edge.push_back(QRect(middle.right() + 1, middle.top(), kept.right() - middle.right(), middle.height()));
+    };
     p.setClipping(false);
     ForTouchedRuns(touched, tilesAcross, tile, size, [&](const QRect& run) {
         int from = run.left();  // the first tile inside not yet drawn
@@ -81,13 +107,41 @@ void DrawTouchedRuns(QPainter& p, QPoint at, const std::vector<char>& touched, i
                 continue;
             if (from < x)
                 draw(QRect(from, run.top(), x - from, run.height()));
-            edge.push_back(cell);
+            cut(cell);
             from = x + tile;
         }
         if (from <= run.right())
             draw(QRect(from, run.top(), run.right() + 1 - from, run.height()));
     });
+    // Pieces side by side over the same rows are drawn at once: a call costs the painter more than
+    // a piece's pixels. Under a clip only when it is a rectangle: under any other, a long piece
+    // with the clip's edge in it is the dear case above.
+    auto joined = [](std::vector<QRect>& pieces) {
+        std::sort(pieces.begin(), pieces.end(), [](const QRect& a, const QRect& b) {
+            return std::tuple(a.top(), a.height(), a.left()) < std::tuple(b.top(), b.height(), b.left());
+        });
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            QRect& last = pieces[kept - (kept > 0)];
+            if (kept > 0 && last.top() == pieces[k].top() && last.height() == pieces[k].height() && last.right() + 1 == pieces[k].left())
+                last.setRight(pieces[k].right());
+            else
+                pieces[kept++] = pieces[k];
+        }
+        pieces.resize(kept);
+    };
+    joined(plain);
+    for (const QRect& piece : plain)
+        draw(piece);
+    const QRectF bounds = clip.boundingRect();
+    bool rectangle = clip.elementCount() <= 5;
+    for (int k = 0; k < clip.elementCount() && rectangle; ++k) {
+        const QPainterPath::Element e = clip.elementAt(k);
+        rectangle = (e.x == bounds.left() || e.x == bounds.right()) && (e.y == bounds.top() || e.y == bounds.bottom());
+    }
+    if (rectangle)
+        joined(edge);
     p.setClipping(true);
-    for (const QRect& cell : edge)
-        draw(cell);
+    for (const QRect& piece : edge)
+        draw(piece);
 }

@@ -491,6 +491,7 @@ TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
         const char* Name;
         std::function<void(QPainter&)> Clip;
         QPoint Shift;
+        int Rows = h;  // of the picture the clip lets through, about
     };
     const TCase cases[] = {
         {"a slanted box", [&](QPainter& p) { QPainterPath path; path.addPolygon(box); p.setClipPath(path); }, QPoint(0, 0)},
@@ -504,6 +505,15 @@ TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
          },
          QPoint(3, -2)},
         {"a rectangle", [](QPainter& p) { p.setClipRect(QRectF(20.5, 30.25, 250, 190)); }, QPoint(0, 0)},
+        {"a band of rows", [](QPainter& p) { p.setClipRect(QRect(0, 45, w, 71)); }, QPoint(0, 0), 71},
+        {"a band of rows of the box, moved",
+         [&](QPainter& p) {
+             QPainterPath path;
+             path.addPolygon(box);
+             p.setClipPath(path);
+             p.setClipRect(QRect(0, 45, w, 71), Qt::IntersectClip);
+         },
+         QPoint(4, -3), 71},
         {"none", [](QPainter&) {}, QPoint(0, 0)},
     };
     const QRectF bounds(-5.5, 3.25, w + 10, h - 10);
@@ -539,7 +549,7 @@ TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
             Lay(layer, shapes);
             layer.Paint(p);
         });
-        ExpectSameChange(background, whole, layered, w, h, w * h / 4);
+        ExpectSameChange(background, whole, layered, w, h, w * c.Rows / 4);
     }
 }
 
