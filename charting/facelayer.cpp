@@ -702,10 +702,10 @@ const QRgb* TFaceLayer::ScaledBy(QRgb color)
         known->Color = color;
         known->Uses = 0;
     }
-    if (++known->Uses == 2)
+    if (known->Uses < 2 && ++known->Uses == 2)
         for (unsigned coverage = 0; coverage < known->By.size(); ++coverage)
             known->By[coverage] = Scaled(color, coverage);
-    return known->Uses >= 2 ? known->By.data() : nullptr;
+    return known->Uses == 2 ? known->By.data() : nullptr;
 }
 
 void TFaceLayer::Outline(const QPointF* pts, int n, QRgb color, const QRect& within)

@@ -118,7 +118,8 @@ private:
     };
     TKnownColor FPenColor, FBrushColor;
     // Colours of the last few shapes, fills and outlines (a box's faces and its outline take turns
-    // with a few): how many shapes had each, and from the second on it scaled by each coverage.
+    // with a few): how many shapes had each, up to two, and from the second on it scaled by each
+    // coverage.
     struct TScaledColour {
         QRgb Color = 0;
         int Uses = 0;
