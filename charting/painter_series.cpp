@@ -313,9 +313,24 @@ public:
 
     // Every pixel box touches inside the bounds is covered (a box outside them is clipped away). With
     // uncovered, the bounds of the pixels that are not covered are added to it (an empty one for none).
-    bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const
+    bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const { return HiddenPixels(Pixels(box), uncovered); }
+
+    // The pixels a box touches, held within no bounds yet: worked out once for a shape that is
+    // looked at in several parts of a cover (see Parts), each part holding them within its own.
+    struct TTouch {
+        int Left, Top, Right, Bottom;
+    };
+    [[gnu::always_inline]] static TTouch Touch(const QRectF& box)
     {
-        const QRect r = Pixels(box);
+        const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
+        return {Down(r.left()), Down(r.top()), Up(r.right()) - 1, Up(r.bottom()) - 1};
+    }
+    // Every pixel touched inside the bounds is covered (as Hidden).
+    bool Hidden(const TTouch& touch) const { return HiddenPixels(Pixels(touch), nullptr); }
+
+    // The same for the pixels r (within the bounds).
+    bool HiddenPixels(const QRect& r, QRect* uncovered) const
+    {
         if (r.isEmpty())
             return true;
         const TSpan across = Span(r.left(), r.right());
@@ -659,11 +674,11 @@ public:
 private:
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape, and left to the compiler it was a call costing more than the look it leads to).
-    [[gnu::always_inline]] QRect Pixels(const QRectF& box) const
+    [[gnu::always_inline]] QRect Pixels(const QRectF& box) const { return Pixels(Touch(box)); }
+    [[gnu::always_inline]] QRect Pixels(const TTouch& touch) const
     {
-        const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
-        const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
-        const int top = std::max(Down(r.top()), FBounds.top()), bottom = std::min(Up(r.bottom()) - 1, FBounds.bottom());
+        const int left = std::max(touch.Left, FBounds.left()), right = std::min(touch.Right, FBounds.right());
+        const int top = std::max(touch.Top, FBounds.top()), bottom = std::min(touch.Bottom, FBounds.bottom());
         return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
@@ -986,17 +1001,21 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
 // every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
 // only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
 // colour is; reach how far its outline and smoothed edges reach out.
-// box(i) is the bounds of its box on the screen (bar(i) itself when flat). Only the tasks listed are
-// looked at (in the order they are painted; shown is indexed from first).
-template <class Bar, class Box, class Opaque>
-void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, const std::vector<int>& tasks, double z0, double z1, double reach,
-                     Bar bar, Box box, Opaque opaque, std::vector<char>& shown)
+// Only the tasks picked are looked at, from the last to the first (picked in the order they are
+// painted; shown is indexed from first).
+struct TPickedTask {
+    int Task;
+    TCover::TTouch Touch;  // the pixels the bounds of its box on the screen (bar(i) itself when flat) touch, grown by reach
+};
+template <class Bar, class Opaque>
+void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, const std::vector<TPickedTask>& tasks, double z0, double z1,
+                     double reach, Bar bar, Opaque opaque, std::vector<char>& shown)
 {
     for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
-        const int i = *task;
-        const QRectF r = bar(i);
-        if (cover.Hidden(box(i).adjusted(-reach, -reach, reach, reach)))
+        if (cover.Hidden(task->Touch))
             continue;
+        const int i = task->Task;
+        const QRectF r = bar(i);
         char& one = shown[static_cast<std::size_t>(i - first)];
         if (is3D) {
             const unsigned faces = BoxFacesShown(P, cover, r, z0, z1, reach, opaque(i));
@@ -2298,7 +2317,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         tops.push_back(part.Bounds().top());
         bottoms.push_back(part.Bounds().bottom() + 1);
     }
-    std::vector<std::vector<std::vector<int>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<int>>(parts.size()));
+    std::vector<std::vector<std::vector<TPickedTask>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<TPickedTask>>(parts.size()));
     g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t tasks, const std::function<void(std::size_t, std::size_t)>& work) {
         StretchesOnHelpers(tasks, stretch, [&](std::size_t from, std::size_t to) {
             work(from, to);
@@ -2309,15 +2328,18 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
             }
             // The parts lie one under the other, top down: those a task reaches are a run of them,
             // from the first whose bottom it reaches up to, to the last whose top it reaches down to.
-            std::vector<std::vector<int>>& into = picked[from / stretch];
+            // Each is picked with the pixels it touches, which its walks then read in order rather
+            // than looking for its bounds (a cache miss each, tasks by the hundred thousand).
+            std::vector<std::vector<TPickedTask>>& into = picked[from / stretch];
             const QRectF* bound = bounds.data();
             for (std::size_t k = from; k < to; ++k) {
                 const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
                 std::size_t n = 0;
                 while (n < tops.size() && !(above <= bottoms[n]))
                     ++n;
+                const TPickedTask task{sl->First + static_cast<int>(k), TCover::Touch(bound[k].adjusted(-reach, -reach, reach, reach))};
                 for (; n < tops.size() && below >= tops[n]; ++n)
-                    into[n].push_back(sl->First + static_cast<int>(k));
+                    into[n].push_back(task);
             }
         });
     });
@@ -2332,13 +2354,13 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         return seenOpaque;
     };
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
-    auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
-        GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; },
-                        [&](int i) { return bounds[at(i)]; }, opaque, into);
+    auto walk = [&](TCover& over, const std::vector<TPickedTask>& tasks, std::vector<char>& into, auto opaque) {
+        GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; }, opaque, into);
     };
     if (parts.empty()) {
-        std::vector<int> all(bars.size());
-        std::iota(all.begin(), all.end(), sl->First);
+        std::vector<TPickedTask> all(bars.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] = {sl->First + static_cast<int>(k), TCover::Touch(bounds[k].adjusted(-reach, -reach, reach, reach))};
         walk(cover, all, shown, opaqueColor);
         return true;
     }
@@ -2351,11 +2373,11 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
     EachOnHelpers(parts.size(), [&](std::size_t k) {
         std::size_t reaching = 0;
-        for (const std::vector<std::vector<int>>& one : picked)
+        for (const std::vector<std::vector<TPickedTask>>& one : picked)
             reaching += one[k].size();
-        std::vector<int> tasks;
+        std::vector<TPickedTask> tasks;
         tasks.reserve(reaching);
-        for (const std::vector<std::vector<int>>& one : picked)
+        for (const std::vector<std::vector<TPickedTask>>& one : picked)
             tasks.insert(tasks.end(), one[k].begin(), one[k].end());
         walk(parts[k], tasks, partShown[k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; });
     });
