@@ -532,14 +532,28 @@ public:
     {
         if (Narrower(t, n, 1 + 2 * margin))
             return;
-        double top = t[0].y(), bottom = top;
+        double top = t[0].y(), bottom = top, leftmost = t[0].x(), rightmost = leftmost;
         for (int k = 1; k < n; ++k) {
             top = std::min(top, t[k].y());
             bottom = std::max(bottom, t[k].y());
+            leftmost = std::min(leftmost, t[k].x());
+            rightmost = std::max(rightmost, t[k].x());
         }
         const int y0 = std::max(Up(top + margin), FBounds.top());
         const int y1 = std::min(Down(bottom - margin) - 1, FBounds.bottom());
+        // A row covered already across the figure's bounds gains nothing: its crossings are not
+        // worked out (most rows of the faces of dense boxes lie under the faces before them).
+        const QRect bounds = Pixels(TTouch{Down(leftmost), Down(top), Up(rightmost) - 1, Up(bottom) - 1});
+        if (bounds.isEmpty())
+            return;
+        const TSpan across = Span(bounds.left(), bounds.right());
         for (int y = y0; y <= y1; ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
+            if (Covered(y, across))
+                continue;
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
             Across(t, n, y - margin, l0, r0);
             Across(t, n, y + 1 + margin, l1, r1);
