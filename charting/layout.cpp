@@ -329,6 +329,43 @@ void TChartProjection::MapAll(QPointF* points, std::size_t count, double z) cons
     }
 }
 
+void TChartProjection::MapBox(double left, double top, double right, double bottom, double z0, double z1, QPointF* corners) const
+{
+    const double xs[2] = {left, right}, ys[2] = {top, bottom}, zs[2] = {z0, z1};
+    if (!Is3D || Orthogonal) {
+        for (std::size_t k = 0; k < 8; ++k)
+            corners[k] = Map(xs[k & 1], ys[k >> 1 & 1], zs[k >> 2]);
+        return;
+    }
+    // MapAll's sums in its order, each term a corner shares with others (two values each of x, y
+    // and depth) worked out once: dense Gantt series have their boxes' corners worked out by the
+    // hundred thousand.
+    double xCosA[2], xSinA[2], yCosE[2], ySinE[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double X = xs[k] - FCx, Y = ys[k] - FCy;
+        xCosA[k] = X * FCosA;
+        xSinA[k] = X * FSinA;
+        yCosE[k] = Y * FCosE;
+        ySinE[k] = -Y * FSinE;
+    }
+    for (std::size_t d = 0; d < 2; ++d) {
+        const double Z = zs[d] - FCz, zSinA = Z * FSinA, zCosA = Z * FCosA;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const double x1 = xCosA[i] - zSinA;
+            const double z1 = xSinA[i] + zCosA;
+            const double z1SinE = z1 * FSinE, z1CosE = z1 * FCosE;
+            for (std::size_t j = 0; j < 2; ++j) {
+                const double y2 = yCosE[j] + z1SinE;
+                const double z2 = ySinE[j] + z1CosE;
+                double k = 1;
+                if (FEye > 0)
+                    k = FEye / std::max(FEye + z2, FEye * 0.05);
+                corners[d * 4 + j * 2 + i] = QPointF(FCx + x1 * k, FCy + y2 * k) * FScale + FShift;
+            }
+        }
+    }
+}
+
 double TChartProjection::Distance(double x, double y, double z) const
 {
     if (!Is3D || Orthogonal)

@@ -912,14 +912,12 @@ QPointF ObliqueShift(const TChartProjection& P, double z)
 }
 
 // The corners of the box r from depth z0 to z1 on the screen, each as P.Map puts it (bit 0 right,
-// bit 1 bottom, bit 2 back): a turned view maps each depth's four at once (a dense Gantt series
-// has its boxes' corners worked out two or three times a repaint).
+// bit 1 bottom, bit 2 back): a turned view maps them as one box, the terms they share worked out
+// once (a dense Gantt series has its boxes' corners worked out two or three times a repaint).
 std::array<QPointF, 8> BoxCorners(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
-    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
-    std::array<QPointF, 8> corner = {QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B), QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B)};
-    P.MapAll(corner.data(), 4, z0);
-    P.MapAll(corner.data() + 4, 4, z1);
+    std::array<QPointF, 8> corner;
+    P.MapBox(r.left(), r.top(), r.right(), r.bottom(), z0, z1, corner.data());
     return corner;
 }
 
