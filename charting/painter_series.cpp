@@ -524,6 +524,22 @@ public:
         return hidden;
     }
 
+    // Whether the pixel under one of the n corners t lies in the bounds and is not covered: then the
+    // figure grown by any reach above nothing is not hidden (HiddenConvex finds that pixel in the
+    // corner's row), found without working out its rows' crossings.
+    bool CornerOpen(const QPointF* t, int n) const
+    {
+        for (int k = 0; k < n; ++k) {
+            const int x = Down(t[k].x()), y = Down(t[k].y());
+            if (x < FBounds.left() || x > FBounds.right() || y < FBounds.top() || y > FBounds.bottom())
+                continue;
+            const auto at = static_cast<std::size_t>(x - FBounds.left());
+            if (!(Row(y)[at / 64] & (std::uint64_t(1) << (at % 64))))
+                return true;
+        }
+        return false;
+    }
+
     // The pixels a quarter pixel or more inside the opaque convex figure of n corners t: within it
     // across the row a quarter pixel above and below (what lies between two sections of a convex
     // figure is inside it). Its corners are not moved by more than a hundredth of a pixel when it is
@@ -544,15 +560,14 @@ public:
         // A row covered already across the figure's bounds gains nothing: its crossings are not
         // worked out (most rows of the faces of dense boxes lie under the faces before them).
         const QRect bounds = Pixels(TTouch{Down(leftmost), Down(top), Up(rightmost) - 1, Up(bottom) - 1});
-        if (bounds.isEmpty())
-            return;
-        const TSpan across = Span(bounds.left(), bounds.right());
+        const bool looked = !bounds.isEmpty();
+        const TSpan across = looked ? Span(bounds.left(), bounds.right()) : TSpan();
         for (int y = y0; y <= y1; ++y) {
-            if (BandCovered(y, across)) {
+            if (looked && BandCovered(y, across)) {
                 y = BandEnd(y);
                 continue;
             }
-            if (Covered(y, across))
+            if (looked && Covered(y, across))
                 continue;
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
             Across(t, n, y - margin, l0, r0);
@@ -968,25 +983,30 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
         corner = BoxCorners(P, r, z0, z1);
     }
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
-    std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
     for (std::size_t f = 0; f < 6; ++f) {
         double cx = 0, cy = 0, cz = 0;
         for (std::size_t k = 0; k < 4; ++k) {
-            faces[f].Screen[k] = corner[of[f][k]];
             cx += x(of[f][k]);
             cy += y(of[f][k]);
             cz += z(of[f][k]);
         }
-        faces[f].Index = static_cast<int>(f);
         // An orthogonal view is seen along the depth.
         distance[f] = oblique ? cz / 4.0 : P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
     }
     // Farthest first, faces as far keeping their order (std::stable_sort would take a buffer from the
-    // heap for each box).
-    for (std::size_t k = 1; k < faces.size(); ++k)
-        for (std::size_t j = k; j > 0 && distance[static_cast<std::size_t>(faces[j].Index)] > distance[static_cast<std::size_t>(faces[j - 1].Index)]; --j)
-            std::swap(faces[j], faces[j - 1]);
+    // heap for each box): the faces' numbers are sorted, each face then filled in once in its place.
+    std::array<std::size_t, 6> order = {0, 1, 2, 3, 4, 5};
+    for (std::size_t k = 1; k < order.size(); ++k)
+        for (std::size_t j = k; j > 0 && distance[order[j]] > distance[order[j - 1]]; --j)
+            std::swap(order[j], order[j - 1]);
+    std::array<TBoxFace, 6> faces;
+    for (std::size_t n = 0; n < faces.size(); ++n) {
+        const std::size_t f = order[n];
+        for (std::size_t k = 0; k < 4; ++k)
+            faces[n].Screen[k] = corner[of[f][k]];
+        faces[n].Index = static_cast<int>(f);
+    }
     return faces;
 }
 
@@ -998,8 +1018,9 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     const std::array<TBoxFace, 6> faces = BoxFaces(P, r, z0, z1);
     unsigned shown = 0;
     for (std::size_t k = faces.size(); k-- > 0;) {
-        // A face is a parallelogram (a four-cornered convex figure in a turned view).
-        if (cover.HiddenConvex(faces[k].Screen, 4, reach))
+        // A face is a parallelogram (a four-cornered convex figure in a turned view). Most faces
+        // shown show at a corner.
+        if (!(reach > 0 && cover.CornerOpen(faces[k].Screen, 4)) && cover.HiddenConvex(faces[k].Screen, 4, reach))
             continue;
         shown |= 1u << faces[k].Index;
         if (opaque)
