@@ -4364,17 +4364,18 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
     // The tasks showing from to to (one past) in order, each task or face handed to lay with its
     // corners, fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat
-    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(task)
-    // takes. The last colour's shades, and its ramp down a flat task, are kept.
+    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(n) takes
+    // (n counting the tasks showing). The last colour's shades, and its ramp down a flat task, are
+    // kept.
     auto tasks = [&](std::size_t from, std::size_t to, auto lay, auto want) {
         QColor shaded;
         std::array<QColor, 6> shades;
         QLinearGradient ramp;
         for (std::size_t n = from; n < to; ++n) {
+            if (!want(n))
+                continue;
             const int i = showing[n];
             const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
-            if (!want(r))
-                continue;
             const QColor& c = colors[static_cast<std::size_t>(i - sl->First)];
             if (FLayout.Is3D) {
                 unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
@@ -4414,7 +4415,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             }
         }
     };
-    const auto all = [](const QRectF&) { return true; };
+    const auto all = [](std::size_t) { return true; };
     if (!layered) {
         p.setPen(pen);
         tasks(
@@ -4430,17 +4431,19 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         return;
     }
     // Flat, each band's thread walks the tasks itself and lays those whose rows reach its band,
-    // each with its own ramp, as they come.
+    // each with its own ramp, as they come: the rows each task reaches are worked out here once.
     if (!FLayout.Is3D) {
         double tallest = 0;
-        for (int i : showing) {
-            const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
-            tallest = std::max(tallest, TBandedQuads::LastRow(r.bottom()) - TBandedQuads::FirstRow(r.top()));
+        std::vector<std::pair<double, double>> reaches(showing.size());
+        for (std::size_t n = 0; n < showing.size(); ++n) {
+            const QRectF r = Tame(bars[static_cast<std::size_t>(showing[n] - sl->First)]);
+            reaches[n] = {TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom())};
+            tallest = std::max(tallest, reaches[n].second - reaches[n].first);
         }
         TBandedQuads(0, PlotBounds(FLayout)).Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
             tasks(
                 0, showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
-                [&](const QRectF& r) { return TBandedQuads::Reaches(TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom()), rows); });
+                [&](std::size_t n) { return TBandedQuads::Reaches(reaches[n].first, reaches[n].second, rows); });
         });
         return;
     }
