@@ -769,9 +769,10 @@ private:
             const double length2 = side.x() * side.x() + side.y() * side.y();
             if (!(length2 > 0))
                 continue;
+            // The side's own corners are nothing away from it (or not a number, which max keeps out).
             double farthest = 0;
-            for (int j = 0; j < n; ++j) {
-                const QPointF v = t[j] - a;
+            for (int j = 2; j < n; ++j) {
+                const QPointF v = t[(k + j) % n] - a;
                 farthest = std::max(farthest, std::abs(side.x() * v.y() - side.y() * v.x()));
             }
             if (farthest * farthest < reach * reach * length2)
