@@ -562,6 +562,10 @@ public:
         const QRect bounds = Pixels(TTouch{Down(leftmost), Down(top), Up(rightmost) - 1, Up(bottom) - 1});
         const bool looked = !bounds.isEmpty();
         const TSpan across = looked ? Span(bounds.left(), bounds.right()) : TSpan();
+        // An upright rectangle (the front and back of a box seen straight on) is crossed at its left
+        // and right by every line from its top to its bottom, and by none above or below.
+        const bool upright = n == 4 && Upright(t) && std::isfinite(leftmost) && std::isfinite(rightmost) && std::isfinite(top) && std::isfinite(bottom);
+        const int x0 = Up(leftmost + margin), x1 = Down(rightmost - margin) - 1;
         for (int y = y0; y <= y1; ++y) {
             if (looked && BandCovered(y, across)) {
                 y = BandEnd(y);
@@ -569,6 +573,12 @@ public:
             }
             if (looked && Covered(y, across))
                 continue;
+            if (upright) {
+                const double lo = y - margin, hi = y + 1 + margin;
+                if (lo >= top && lo <= bottom && hi >= top && hi <= bottom)
+                    AddRow(y, x0, x1);
+                continue;
+            }
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
             Across(t, n, y - margin, l0, r0);
             Across(t, n, y + 1 + margin, l1, r1);
@@ -779,6 +789,13 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Whether the four corners t are those of a rectangle with upright sides, one after the other.
+    static bool Upright(const QPointF* t)
+    {
+        return (t[0].y() == t[1].y() && t[1].x() == t[2].x() && t[2].y() == t[3].y() && t[3].x() == t[0].x()) ||
+               (t[0].x() == t[1].x() && t[1].y() == t[2].y() && t[2].x() == t[3].x() && t[3].y() == t[0].y());
     }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t
