@@ -1047,34 +1047,36 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     return shown;
 }
 
+// A Gantt task picked to be looked at over a cover: its number and the pixels the bounds of its box
+// on the screen (the task itself when flat), grown by how far its outline reaches, touch.
+struct TPickedTask {
+    int Task;
+    TCover::TTouch Touch;
+};
+
 // Which tasks of a Gantt series can show, walked from the last to the first over cover as the pass
 // walks any series' shapes (the same figures and tests as ShapeCovers gives them), without gathering
 // every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
-// only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
-// colour is; reach how far its outline and smoothed edges reach out.
-// Only the tasks picked are looked at, from the last to the first (picked in the order they are
-// painted; shown is indexed from first).
-struct TPickedTask {
-    int Task;
-    TCover::TTouch Touch;  // the pixels the bounds of its box on the screen (bar(i) itself when flat) touch, grown by reach
-};
-template <class Bar, class Opaque>
-void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, const std::vector<TPickedTask>& tasks, double z0, double z1,
-                     double reach, Bar bar, Opaque opaque, std::vector<char>& shown)
+// only the bounds of those are needed. Only the tasks picked are looked at (picked in the order they
+// are painted). bar(i) is task i on the plot plane, opaque(i) whether its colour is; reach how far
+// its outline and smoothed edges reach out. show(i, what) is told of each task that can show, what
+// being 1 with the faces shown (BoxFacesShown) above it.
+template <class Bar, class Opaque, class Show>
+void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, const std::vector<TPickedTask>& tasks, double z0, double z1, double reach,
+                     Bar bar, Opaque opaque, Show show)
 {
     for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
         if (cover.Hidden(task->Touch))
             continue;
         const int i = task->Task;
         const QRectF r = bar(i);
-        char& one = shown[static_cast<std::size_t>(i - first)];
         if (is3D) {
             const unsigned faces = BoxFacesShown(P, cover, r, z0, z1, reach, opaque(i));
             if (faces)
-                one = static_cast<char>(1 | faces << 1);
+                show(i, static_cast<char>(1 | faces << 1));
             continue;
         }
-        one = 1;
+        show(i, char(1));
         // The fill, opaque, covers its inside: the outline stroked over it keeps it so.
         const QRectF inside = r.adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin);
         if (opaque(i) && !inside.isEmpty())
@@ -2405,14 +2407,14 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         return seenOpaque;
     };
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
-    auto walk = [&](TCover& over, const std::vector<TPickedTask>& tasks, std::vector<char>& into, auto opaque) {
-        GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; }, opaque, into);
+    auto walk = [&](TCover& over, const std::vector<TPickedTask>& tasks, auto opaque, auto show) {
+        GanttTasksShown(P, FLayout.Is3D, over, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; }, opaque, show);
     };
     if (parts.empty()) {
         std::vector<TPickedTask> all(bars.size());
         for (std::size_t k = 0; k < all.size(); ++k)
             all[k] = {sl->First + static_cast<int>(k), TCover::Touch(bounds[k].adjusted(-reach, -reach, reach, reach))};
-        walk(cover, all, shown, opaqueColor);
+        walk(cover, all, opaqueColor, [&](int i, char what) { shown[at(i)] = what; });
         return true;
     }
     // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
@@ -2421,22 +2423,19 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<char> opaque(oneColor ? 1 : bars.size());
     for (std::size_t k = 0; k < opaque.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
+    // What each part found showing, task by task (a few in a thousand of a dense series' tasks).
+    std::vector<std::vector<std::pair<int, char>>> partShown(parts.size());
     EachOnHelpers(parts.size(), [&](std::size_t k) {
-        std::size_t reaching = 0;
-        for (const std::vector<std::vector<TPickedTask>>& one : picked)
-            reaching += one[k].size();
-        std::vector<TPickedTask> tasks;
-        tasks.reserve(reaching);
-        for (const std::vector<std::vector<TPickedTask>>& one : picked)
-            tasks.insert(tasks.end(), one[k].begin(), one[k].end());
-        walk(parts[k], tasks, partShown[k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; });
+        // The last stretch's tasks first, as the walk goes.
+        for (std::size_t n = picked.size(); n-- > 0;)
+            walk(parts[k], picked[n][k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; },
+                 [&](int i, char what) { partShown[k].emplace_back(i, what); });
     });
     for (const TCover& part : parts)
         cover.TakeBack(part);
-    for (const std::vector<char>& one : partShown)
-        for (std::size_t k = 0; k < shown.size(); ++k)
-            shown[k] = static_cast<char>(shown[k] | one[k]);
+    for (const std::vector<std::pair<int, char>>& one : partShown)
+        for (const auto& [i, what] : one)
+            shown[at(i)] = static_cast<char>(shown[at(i)] | what);
     return true;
 }
 
