@@ -588,14 +588,37 @@ public:
         }
     }
 
-    // The pixels wholly inside an opaque shape.
+    // The pixels wholly inside an opaque shape: band by band, each band's words worked out once its
+    // rows are (dense tasks and markers cover several rows of a band each).
     void Add(const QRectF& inside)
     {
         const int y0 = std::max(Up(inside.top()), FBounds.top());
         const int y1 = std::min(Down(inside.bottom()) - 1, FBounds.bottom());
-        const int x0 = Up(inside.left()), x1 = Down(inside.right()) - 1;
-        for (int y = y0; y <= y1; ++y)
-            AddRow(y, x0, x1);
+        const int x0 = std::max(Up(inside.left()), FBounds.left()) - FBounds.left();
+        const int x1 = std::min(Down(inside.right()) - 1, FBounds.right()) - FBounds.left();
+        if (x1 < x0)
+            return;
+        for (int from = y0; from <= y1;) {
+            const int to = std::min(y1, BandEnd(from));
+            const int band = (from - FBounds.top()) / Band;
+            const int r0 = band * Band, r1 = std::min(FBounds.height(), r0 + Band);
+            for (int w = x0 / 64; w <= x1 / 64; ++w) {
+                const std::uint64_t bits = Bits(w, x0, x1);
+                std::uint64_t gained = 0;
+                for (int y = from; y <= to; ++y) {
+                    std::uint64_t& word = FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross + static_cast<std::size_t>(w)];
+                    gained |= bits & ~word;
+                    word |= bits;
+                }
+                if (!gained)
+                    continue;
+                std::uint64_t all = ~std::uint64_t(0);
+                for (int r = r0; r < r1 && all; ++r)
+                    all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + static_cast<std::size_t>(w)];
+                FBands[static_cast<std::size_t>(band) * FWordsAcross + static_cast<std::size_t>(w)] = all;
+            }
+            from = to + 1;
+        }
     }
 
     // Rows y0 to y1 of pixel column x, wholly inside an opaque shape: as Add, each band's word
