@@ -1271,8 +1271,18 @@ public:
 
     // The rows a quad reaching from top to bottom may ink (the layer's stroker reaches up to two
     // pixels beyond), and whether they reach into rows.
-    static double FirstRow(double top) { return std::floor(std::clamp(top, -1e6, 1e6)) - 2; }
-    static double LastRow(double bottom) { return std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2; }
+    // (std::floor and std::ceil as the cover has them inline, not a number kept as it is: quads
+    // come by the hundred thousand.)
+    static double FirstRow(double top)
+    {
+        const double v = std::clamp(top, -1e6, 1e6);
+        return (std::isnan(v) ? v : TCover::Down(v)) - 2;
+    }
+    static double LastRow(double bottom)
+    {
+        const double v = std::clamp(bottom, -1e6, 1e6);
+        return (std::isnan(v) ? v : TCover::Up(v)) + 2;
+    }
     static bool Reaches(double from, double last, const QRect& rows) { return from <= rows.bottom() && last >= rows.top(); }
 
     // Laid without gathering them: on each band's layer lay(layer, rows) lays in order every quad
