@@ -4362,8 +4362,11 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     if (gantt->ConnectingPen->Visible) {
         p.setPen(Pen(*gantt->ConnectingPen));
         p.setBrush(Qt::NoBrush);
+        // Read as the list holds them (every task of a dense series is looked at, on this thread);
+        // one it does not hold is asked for, and refused, as ever.
+        const std::vector<double>& nexts = gantt->NextTask->Values();
         for (int i = sl->First; i <= sl->Last; ++i) {
-            const double next = (*gantt->NextTask)[i];
+            const double next = i >= 0 && static_cast<std::size_t>(i) < nexts.size() ? nexts[static_cast<std::size_t>(i)] : (*gantt->NextTask)[i];
             if (!(next >= 0 && next < n) || static_cast<int>(next) == i)
                 continue;
             const QRectF a = Tame(g.GanttBar(i)), b = Tame(g.GanttBar(static_cast<int>(next)));
