@@ -52,6 +52,9 @@ public:
     // Every point of the plane at depth z mapped in place, each exactly as Map maps it.
     void MapAll(std::vector<QPointF>& points, double z) const;
     void MapAll(QPointF* points, std::size_t count, double z) const;
+    // The eight corners of the box of the plane from left to right and top to bottom, from depth z0
+    // to z1, each exactly as Map maps it: bit 0 of the index right, bit 1 bottom, bit 2 back.
+    void MapBox(double left, double top, double right, double bottom, double z0, double z1, QPointF* corners) const;
     // Distance from the viewer (larger is further); orders faces back to front.
     double Distance(double x, double y, double z) const;
 

@@ -313,9 +313,24 @@ public:
 
     // Every pixel box touches inside the bounds is covered (a box outside them is clipped away). With
     // uncovered, the bounds of the pixels that are not covered are added to it (an empty one for none).
-    bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const
+    bool Hidden(const QRectF& box, QRect* uncovered = nullptr) const { return HiddenPixels(Pixels(box), uncovered); }
+
+    // The pixels a box touches, held within no bounds yet: worked out once for a shape that is
+    // looked at in several parts of a cover (see Parts), each part holding them within its own.
+    struct TTouch {
+        int Left, Top, Right, Bottom;
+    };
+    [[gnu::always_inline]] static TTouch Touch(const QRectF& box)
     {
-        const QRect r = Pixels(box);
+        const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
+        return {Down(r.left()), Down(r.top()), Up(r.right()) - 1, Up(r.bottom()) - 1};
+    }
+    // Every pixel touched inside the bounds is covered (as Hidden).
+    bool Hidden(const TTouch& touch) const { return HiddenPixels(Pixels(touch), nullptr); }
+
+    // The same for the pixels r (within the bounds).
+    bool HiddenPixels(const QRect& r, QRect* uncovered) const
+    {
         if (r.isEmpty())
             return true;
         const TSpan across = Span(r.left(), r.right());
@@ -509,6 +524,22 @@ public:
         return hidden;
     }
 
+    // Whether the pixel under one of the n corners t lies in the bounds and is not covered: then the
+    // figure grown by any reach above nothing is not hidden (HiddenConvex finds that pixel in the
+    // corner's row), found without working out its rows' crossings.
+    bool CornerOpen(const QPointF* t, int n) const
+    {
+        for (int k = 0; k < n; ++k) {
+            const int x = Down(t[k].x()), y = Down(t[k].y());
+            if (x < FBounds.left() || x > FBounds.right() || y < FBounds.top() || y > FBounds.bottom())
+                continue;
+            const auto at = static_cast<std::size_t>(x - FBounds.left());
+            if (!(Row(y)[at / 64] & (std::uint64_t(1) << (at % 64))))
+                return true;
+        }
+        return false;
+    }
+
     // The pixels a quarter pixel or more inside the opaque convex figure of n corners t: within it
     // across the row a quarter pixel above and below (what lies between two sections of a convex
     // figure is inside it). Its corners are not moved by more than a hundredth of a pixel when it is
@@ -517,14 +548,37 @@ public:
     {
         if (Narrower(t, n, 1 + 2 * margin))
             return;
-        double top = t[0].y(), bottom = top;
+        double top = t[0].y(), bottom = top, leftmost = t[0].x(), rightmost = leftmost;
         for (int k = 1; k < n; ++k) {
             top = std::min(top, t[k].y());
             bottom = std::max(bottom, t[k].y());
+            leftmost = std::min(leftmost, t[k].x());
+            rightmost = std::max(rightmost, t[k].x());
         }
         const int y0 = std::max(Up(top + margin), FBounds.top());
         const int y1 = std::min(Down(bottom - margin) - 1, FBounds.bottom());
+        // A row covered already across the figure's bounds gains nothing: its crossings are not
+        // worked out (most rows of the faces of dense boxes lie under the faces before them).
+        const QRect bounds = Pixels(TTouch{Down(leftmost), Down(top), Up(rightmost) - 1, Up(bottom) - 1});
+        const bool looked = !bounds.isEmpty();
+        const TSpan across = looked ? Span(bounds.left(), bounds.right()) : TSpan();
+        // An upright rectangle (the front and back of a box seen straight on) is crossed at its left
+        // and right by every line from its top to its bottom, and by none above or below.
+        const bool upright = n == 4 && Upright(t) && std::isfinite(leftmost) && std::isfinite(rightmost) && std::isfinite(top) && std::isfinite(bottom);
+        const int x0 = Up(leftmost + margin), x1 = Down(rightmost - margin) - 1;
         for (int y = y0; y <= y1; ++y) {
+            if (looked && BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
+            if (looked && Covered(y, across))
+                continue;
+            if (upright) {
+                const double lo = y - margin, hi = y + 1 + margin;
+                if (lo >= top && lo <= bottom && hi >= top && hi <= bottom)
+                    AddRow(y, x0, x1);
+                continue;
+            }
             double l0 = 1e300, r0 = -1e300, l1 = 1e300, r1 = -1e300;
             Across(t, n, y - margin, l0, r0);
             Across(t, n, y + 1 + margin, l1, r1);
@@ -534,14 +588,37 @@ public:
         }
     }
 
-    // The pixels wholly inside an opaque shape.
+    // The pixels wholly inside an opaque shape: band by band, each band's words worked out once its
+    // rows are (dense tasks and markers cover several rows of a band each).
     void Add(const QRectF& inside)
     {
         const int y0 = std::max(Up(inside.top()), FBounds.top());
         const int y1 = std::min(Down(inside.bottom()) - 1, FBounds.bottom());
-        const int x0 = Up(inside.left()), x1 = Down(inside.right()) - 1;
-        for (int y = y0; y <= y1; ++y)
-            AddRow(y, x0, x1);
+        const int x0 = std::max(Up(inside.left()), FBounds.left()) - FBounds.left();
+        const int x1 = std::min(Down(inside.right()) - 1, FBounds.right()) - FBounds.left();
+        if (x1 < x0)
+            return;
+        for (int from = y0; from <= y1;) {
+            const int to = std::min(y1, BandEnd(from));
+            const int band = (from - FBounds.top()) / Band;
+            const int r0 = band * Band, r1 = std::min(FBounds.height(), r0 + Band);
+            for (int w = x0 / 64; w <= x1 / 64; ++w) {
+                const std::uint64_t bits = Bits(w, x0, x1);
+                std::uint64_t gained = 0;
+                for (int y = from; y <= to; ++y) {
+                    std::uint64_t& word = FWords[static_cast<std::size_t>(y - FBounds.top()) * FWordsAcross + static_cast<std::size_t>(w)];
+                    gained |= bits & ~word;
+                    word |= bits;
+                }
+                if (!gained)
+                    continue;
+                std::uint64_t all = ~std::uint64_t(0);
+                for (int r = r0; r < r1 && all; ++r)
+                    all &= FWords[static_cast<std::size_t>(r) * FWordsAcross + static_cast<std::size_t>(w)];
+                FBands[static_cast<std::size_t>(band) * FWordsAcross + static_cast<std::size_t>(w)] = all;
+            }
+            from = to + 1;
+        }
     }
 
     // Rows y0 to y1 of pixel column x, wholly inside an opaque shape: as Add, each band's word
@@ -659,11 +736,11 @@ public:
 private:
     // The pixels r touches within the bounds (as QRectF::toAlignedRect has them, inline: it runs for
     // every shape, and left to the compiler it was a call costing more than the look it leads to).
-    [[gnu::always_inline]] QRect Pixels(const QRectF& box) const
+    [[gnu::always_inline]] QRect Pixels(const QRectF& box) const { return Pixels(Touch(box)); }
+    [[gnu::always_inline]] QRect Pixels(const TTouch& touch) const
     {
-        const QRectF r = box.width() < 0 || box.height() < 0 ? box.normalized() : box;
-        const int left = std::max(Down(r.left()), FBounds.left()), right = std::min(Up(r.right()) - 1, FBounds.right());
-        const int top = std::max(Down(r.top()), FBounds.top()), bottom = std::min(Up(r.bottom()) - 1, FBounds.bottom());
+        const int left = std::max(touch.Left, FBounds.left()), right = std::min(touch.Right, FBounds.right());
+        const int top = std::max(touch.Top, FBounds.top()), bottom = std::min(touch.Bottom, FBounds.bottom());
         return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
@@ -725,15 +802,23 @@ private:
             const double length2 = side.x() * side.x() + side.y() * side.y();
             if (!(length2 > 0))
                 continue;
+            // The side's own corners are nothing away from it (or not a number, which max keeps out).
             double farthest = 0;
-            for (int j = 0; j < n; ++j) {
-                const QPointF v = t[j] - a;
+            for (int j = 2; j < n; ++j) {
+                const QPointF v = t[(k + j) % n] - a;
                 farthest = std::max(farthest, std::abs(side.x() * v.y() - side.y() * v.x()));
             }
             if (farthest * farthest < reach * reach * length2)
                 return true;
         }
         return false;
+    }
+
+    // Whether the four corners t are those of a rectangle with upright sides, one after the other.
+    static bool Upright(const QPointF* t)
+    {
+        return (t[0].y() == t[1].y() && t[1].x() == t[2].x() && t[2].y() == t[3].y() && t[3].x() == t[0].x()) ||
+               (t[0].x() == t[1].x() && t[1].y() == t[2].y() && t[2].x() == t[3].x() && t[3].y() == t[0].y());
     }
 
     // Widens [left, right] to where the line at height y crosses the convex figure of n corners t
@@ -883,14 +968,12 @@ QPointF ObliqueShift(const TChartProjection& P, double z)
 }
 
 // The corners of the box r from depth z0 to z1 on the screen, each as P.Map puts it (bit 0 right,
-// bit 1 bottom, bit 2 back): a turned view maps each depth's four at once (a dense Gantt series
-// has its boxes' corners worked out two or three times a repaint).
+// bit 1 bottom, bit 2 back): a turned view maps them as one box, the terms they share worked out
+// once (a dense Gantt series has its boxes' corners worked out two or three times a repaint).
 std::array<QPointF, 8> BoxCorners(const TChartProjection& P, const QRectF& r, double z0, double z1)
 {
-    const double L = r.left(), R = r.right(), T = r.top(), B = r.bottom();
-    std::array<QPointF, 8> corner = {QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B), QPointF(L, T), QPointF(R, T), QPointF(L, B), QPointF(R, B)};
-    P.MapAll(corner.data(), 4, z0);
-    P.MapAll(corner.data() + 4, 4, z1);
+    std::array<QPointF, 8> corner;
+    P.MapBox(r.left(), r.top(), r.right(), r.bottom(), z0, z1, corner.data());
     return corner;
 }
 
@@ -941,25 +1024,30 @@ std::array<TBoxFace, 6> BoxFaces(const TChartProjection& P, const QRectF& r, dou
         corner = BoxCorners(P, r, z0, z1);
     }
     static constexpr std::array<std::array<std::size_t, 4>, 6> of = {{{4, 5, 7, 6}, {2, 3, 7, 6}, {0, 4, 6, 2}, {0, 1, 5, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}}};
-    std::array<TBoxFace, 6> faces;
     std::array<double, 6> distance;
     for (std::size_t f = 0; f < 6; ++f) {
         double cx = 0, cy = 0, cz = 0;
         for (std::size_t k = 0; k < 4; ++k) {
-            faces[f].Screen[k] = corner[of[f][k]];
             cx += x(of[f][k]);
             cy += y(of[f][k]);
             cz += z(of[f][k]);
         }
-        faces[f].Index = static_cast<int>(f);
         // An orthogonal view is seen along the depth.
         distance[f] = oblique ? cz / 4.0 : P.Distance(cx / 4.0, cy / 4.0, cz / 4.0);
     }
     // Farthest first, faces as far keeping their order (std::stable_sort would take a buffer from the
-    // heap for each box).
-    for (std::size_t k = 1; k < faces.size(); ++k)
-        for (std::size_t j = k; j > 0 && distance[static_cast<std::size_t>(faces[j].Index)] > distance[static_cast<std::size_t>(faces[j - 1].Index)]; --j)
-            std::swap(faces[j], faces[j - 1]);
+    // heap for each box): the faces' numbers are sorted, each face then filled in once in its place.
+    std::array<std::size_t, 6> order = {0, 1, 2, 3, 4, 5};
+    for (std::size_t k = 1; k < order.size(); ++k)
+        for (std::size_t j = k; j > 0 && distance[order[j]] > distance[order[j - 1]]; --j)
+            std::swap(order[j], order[j - 1]);
+    std::array<TBoxFace, 6> faces;
+    for (std::size_t n = 0; n < faces.size(); ++n) {
+        const std::size_t f = order[n];
+        for (std::size_t k = 0; k < 4; ++k)
+            faces[n].Screen[k] = corner[of[f][k]];
+        faces[n].Index = static_cast<int>(f);
+    }
     return faces;
 }
 
@@ -971,8 +1059,9 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     const std::array<TBoxFace, 6> faces = BoxFaces(P, r, z0, z1);
     unsigned shown = 0;
     for (std::size_t k = faces.size(); k-- > 0;) {
-        // A face is a parallelogram (a four-cornered convex figure in a turned view).
-        if (cover.HiddenConvex(faces[k].Screen, 4, reach))
+        // A face is a parallelogram (a four-cornered convex figure in a turned view). Most faces
+        // shown show at a corner.
+        if (!(reach > 0 && cover.CornerOpen(faces[k].Screen, 4)) && cover.HiddenConvex(faces[k].Screen, 4, reach))
             continue;
         shown |= 1u << faces[k].Index;
         if (opaque)
@@ -981,30 +1070,36 @@ unsigned BoxFacesShown(const TChartProjection& P, TCover& cover, const QRectF& r
     return shown;
 }
 
+// A Gantt task picked to be looked at over a cover: its number and the pixels the bounds of its box
+// on the screen (the task itself when flat), grown by how far its outline reaches, touch.
+struct TPickedTask {
+    int Task;
+    TCover::TTouch Touch;
+};
+
 // Which tasks of a Gantt series can show, walked from the last to the first over cover as the pass
 // walks any series' shapes (the same figures and tests as ShapeCovers gives them), without gathering
 // every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
-// only the bounds of those are needed. bar(i) is task i on the plot plane, opaque(i) whether its
-// colour is; reach how far its outline and smoothed edges reach out.
-// box(i) is the bounds of its box on the screen (bar(i) itself when flat). Only the tasks listed are
-// looked at (in the order they are painted; shown is indexed from first).
-template <class Bar, class Box, class Opaque>
-void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, int first, const std::vector<int>& tasks, double z0, double z1, double reach,
-                     Bar bar, Box box, Opaque opaque, std::vector<char>& shown)
+// only the bounds of those are needed. Only the tasks picked are looked at (picked in the order they
+// are painted). bar(i) is task i on the plot plane, opaque(i) whether its colour is; reach how far
+// its outline and smoothed edges reach out. show(i, what) is told of each task that can show, what
+// being 1 with the faces shown (BoxFacesShown) above it.
+template <class Bar, class Opaque, class Show>
+void GanttTasksShown(const TChartProjection& P, bool is3D, TCover& cover, const std::vector<TPickedTask>& tasks, double z0, double z1, double reach,
+                     Bar bar, Opaque opaque, Show show)
 {
     for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
-        const int i = *task;
-        const QRectF r = bar(i);
-        if (cover.Hidden(box(i).adjusted(-reach, -reach, reach, reach)))
+        if (cover.Hidden(task->Touch))
             continue;
-        char& one = shown[static_cast<std::size_t>(i - first)];
+        const int i = task->Task;
+        const QRectF r = bar(i);
         if (is3D) {
             const unsigned faces = BoxFacesShown(P, cover, r, z0, z1, reach, opaque(i));
             if (faces)
-                one = static_cast<char>(1 | faces << 1);
+                show(i, static_cast<char>(1 | faces << 1));
             continue;
         }
-        one = 1;
+        show(i, char(1));
         // The fill, opaque, covers its inside: the outline stroked over it keeps it so.
         const QRectF inside = r.adjusted(TightMargin, TightMargin, -TightMargin, -TightMargin);
         if (opaque(i) && !inside.isEmpty())
@@ -1176,8 +1271,18 @@ public:
 
     // The rows a quad reaching from top to bottom may ink (the layer's stroker reaches up to two
     // pixels beyond), and whether they reach into rows.
-    static double FirstRow(double top) { return std::floor(std::clamp(top, -1e6, 1e6)) - 2; }
-    static double LastRow(double bottom) { return std::ceil(std::clamp(bottom, -1e6, 1e6)) + 2; }
+    // (std::floor and std::ceil as the cover has them inline, not a number kept as it is: quads
+    // come by the hundred thousand.)
+    static double FirstRow(double top)
+    {
+        const double v = std::clamp(top, -1e6, 1e6);
+        return (std::isnan(v) ? v : TCover::Down(v)) - 2;
+    }
+    static double LastRow(double bottom)
+    {
+        const double v = std::clamp(bottom, -1e6, 1e6);
+        return (std::isnan(v) ? v : TCover::Up(v)) + 2;
+    }
     static bool Reaches(double from, double last, const QRect& rows) { return from <= rows.bottom() && last >= rows.top(); }
 
     // Laid without gathering them: on each band's layer lay(layer, rows) lays in order every quad
@@ -2298,7 +2403,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         tops.push_back(part.Bounds().top());
         bottoms.push_back(part.Bounds().bottom() + 1);
     }
-    std::vector<std::vector<std::vector<int>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<int>>(parts.size()));
+    std::vector<std::vector<std::vector<TPickedTask>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<TPickedTask>>(parts.size()));
     g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t tasks, const std::function<void(std::size_t, std::size_t)>& work) {
         StretchesOnHelpers(tasks, stretch, [&](std::size_t from, std::size_t to) {
             work(from, to);
@@ -2309,15 +2414,18 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
             }
             // The parts lie one under the other, top down: those a task reaches are a run of them,
             // from the first whose bottom it reaches up to, to the last whose top it reaches down to.
-            std::vector<std::vector<int>>& into = picked[from / stretch];
+            // Each is picked with the pixels it touches, which its walks then read in order rather
+            // than looking for its bounds (a cache miss each, tasks by the hundred thousand).
+            std::vector<std::vector<TPickedTask>>& into = picked[from / stretch];
             const QRectF* bound = bounds.data();
             for (std::size_t k = from; k < to; ++k) {
                 const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
                 std::size_t n = 0;
                 while (n < tops.size() && !(above <= bottoms[n]))
                     ++n;
+                const TPickedTask task{sl->First + static_cast<int>(k), TCover::Touch(bound[k].adjusted(-reach, -reach, reach, reach))};
                 for (; n < tops.size() && below >= tops[n]; ++n)
-                    into[n].push_back(sl->First + static_cast<int>(k));
+                    into[n].push_back(task);
             }
         });
     });
@@ -2332,14 +2440,14 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         return seenOpaque;
     };
     auto at = [&](int i) { return static_cast<std::size_t>(i - sl->First); };
-    auto walk = [&](TCover& over, const std::vector<int>& tasks, std::vector<char>& into, auto opaque) {
-        GanttTasksShown(P, FLayout.Is3D, over, sl->First, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; },
-                        [&](int i) { return bounds[at(i)]; }, opaque, into);
+    auto walk = [&](TCover& over, const std::vector<TPickedTask>& tasks, auto opaque, auto show) {
+        GanttTasksShown(P, FLayout.Is3D, over, tasks, z0, z1, reach, [&](int i) { return bars[at(i)]; }, opaque, show);
     };
     if (parts.empty()) {
-        std::vector<int> all(bars.size());
-        std::iota(all.begin(), all.end(), sl->First);
-        walk(cover, all, shown, opaqueColor);
+        std::vector<TPickedTask> all(bars.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] = {sl->First + static_cast<int>(k), TCover::Touch(bounds[k].adjusted(-reach, -reach, reach, reach))};
+        walk(cover, all, opaqueColor, [&](int i, char what) { shown[at(i)] = what; });
         return true;
     }
     // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
@@ -2348,22 +2456,19 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
     std::vector<char> opaque(oneColor ? 1 : bars.size());
     for (std::size_t k = 0; k < opaque.size(); ++k)
         opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
-    std::vector<std::vector<char>> partShown(parts.size(), std::vector<char>(shown.size(), 0));
+    // What each part found showing, task by task (a few in a thousand of a dense series' tasks).
+    std::vector<std::vector<std::pair<int, char>>> partShown(parts.size());
     EachOnHelpers(parts.size(), [&](std::size_t k) {
-        std::size_t reaching = 0;
-        for (const std::vector<std::vector<int>>& one : picked)
-            reaching += one[k].size();
-        std::vector<int> tasks;
-        tasks.reserve(reaching);
-        for (const std::vector<std::vector<int>>& one : picked)
-            tasks.insert(tasks.end(), one[k].begin(), one[k].end());
-        walk(parts[k], tasks, partShown[k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; });
+        // The last stretch's tasks first, as the walk goes.
+        for (std::size_t n = picked.size(); n-- > 0;)
+            walk(parts[k], picked[n][k], [&](int i) { return opaque[oneColor ? 0 : at(i)] != 0; },
+                 [&](int i, char what) { partShown[k].emplace_back(i, what); });
     });
     for (const TCover& part : parts)
         cover.TakeBack(part);
-    for (const std::vector<char>& one : partShown)
-        for (std::size_t k = 0; k < shown.size(); ++k)
-            shown[k] = static_cast<char>(shown[k] | one[k]);
+    for (const std::vector<std::pair<int, char>>& one : partShown)
+        for (const auto& [i, what] : one)
+            shown[at(i)] = static_cast<char>(shown[at(i)] | what);
     return true;
 }
 
@@ -4257,8 +4362,11 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     if (gantt->ConnectingPen->Visible) {
         p.setPen(Pen(*gantt->ConnectingPen));
         p.setBrush(Qt::NoBrush);
+        // Read as the list holds them (every task of a dense series is looked at, on this thread);
+        // one it does not hold is asked for, and refused, as ever.
+        const std::vector<double>& nexts = gantt->NextTask->Values();
         for (int i = sl->First; i <= sl->Last; ++i) {
-            const double next = (*gantt->NextTask)[i];
+            const double next = i >= 0 && static_cast<std::size_t>(i) < nexts.size() ? nexts[static_cast<std::size_t>(i)] : (*gantt->NextTask)[i];
             if (!(next >= 0 && next < n) || static_cast<int>(next) == i)
                 continue;
             const QRectF a = Tame(g.GanttBar(i)), b = Tame(g.GanttBar(static_cast<int>(next)));
@@ -4309,17 +4417,18 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     }
     // The tasks showing from to to (one past) in order, each task or face handed to lay with its
     // corners, fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat
-    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(task)
-    // takes. The last colour's shades, and its ramp down a flat task, are kept.
+    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(n) takes
+    // (n counting the tasks showing). The last colour's shades, and its ramp down a flat task, are
+    // kept.
     auto tasks = [&](std::size_t from, std::size_t to, auto lay, auto want) {
         QColor shaded;
         std::array<QColor, 6> shades;
         QLinearGradient ramp;
         for (std::size_t n = from; n < to; ++n) {
+            if (!want(n))
+                continue;
             const int i = showing[n];
             const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
-            if (!want(r))
-                continue;
             const QColor& c = colors[static_cast<std::size_t>(i - sl->First)];
             if (FLayout.Is3D) {
                 unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
@@ -4359,7 +4468,7 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             }
         }
     };
-    const auto all = [](const QRectF&) { return true; };
+    const auto all = [](std::size_t) { return true; };
     if (!layered) {
         p.setPen(pen);
         tasks(
@@ -4375,17 +4484,19 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
         return;
     }
     // Flat, each band's thread walks the tasks itself and lays those whose rows reach its band,
-    // each with its own ramp, as they come.
+    // each with its own ramp, as they come: the rows each task reaches are worked out here once.
     if (!FLayout.Is3D) {
         double tallest = 0;
-        for (int i : showing) {
-            const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
-            tallest = std::max(tallest, TBandedQuads::LastRow(r.bottom()) - TBandedQuads::FirstRow(r.top()));
+        std::vector<std::pair<double, double>> reaches(showing.size());
+        for (std::size_t n = 0; n < showing.size(); ++n) {
+            const QRectF r = Tame(bars[static_cast<std::size_t>(showing[n] - sl->First)]);
+            reaches[n] = {TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom())};
+            tallest = std::max(tallest, reaches[n].second - reaches[n].first);
         }
         TBandedQuads(0, PlotBounds(FLayout)).Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
             tasks(
                 0, showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
-                [&](const QRectF& r) { return TBandedQuads::Reaches(TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom()), rows); });
+                [&](std::size_t n) { return TBandedQuads::Reaches(reaches[n].first, reaches[n].second, rows); });
         });
         return;
     }

@@ -23,8 +23,9 @@ void Bare(TChart& chart, int w = 400, int h = 250)
     chart.MarginBottom = 0;
 }
 
-// A dense series' points are mapped onto the screen all at once: each lands exactly where the
-// projection maps it alone, in every view, turned with and without perspective, far out as well.
+// A dense series' points are mapped onto the screen all at once, and its boxes' corners box by box:
+// each lands exactly where the projection maps it alone, in every view, turned with and without
+// perspective, far out as well.
 TEST(Layout, PointsMappedAtOnceLandWhereEachIsMapped)
 {
     struct TCase {
@@ -53,6 +54,16 @@ TEST(Layout, PointsMappedAtOnceLandWhereEachIsMapped)
             for (std::size_t k = 0; k < plane.size(); ++k) {
                 const QPointF one = P.Map(plane[k], z);
                 EXPECT_TRUE(screen[k].x() == one.x() && screen[k].y() == one.y()) << k << " at depth " << z;
+            }
+        }
+        for (std::size_t k = 0; k + 1 < plane.size(); ++k) {
+            const QPointF a = plane[k], b = plane[k + 1];
+            const double z0 = k * 0.37, z1 = z0 + 3.5 + k % 4;
+            QPointF corners[8];
+            P.MapBox(a.x(), a.y(), b.x(), b.y(), z0, z1, corners);
+            for (std::size_t n = 0; n < 8; ++n) {
+                const QPointF one = P.Map(n & 1 ? b.x() : a.x(), n & 2 ? b.y() : a.y(), n & 4 ? z1 : z0);
+                EXPECT_TRUE(corners[n].x() == one.x() && corners[n].y() == one.y()) << "box " << k << ", corner " << n;
             }
         }
     }
