@@ -256,6 +256,11 @@ void StretchesOnHelpers(std::size_t count, std::size_t stretch, const std::funct
 // Gantt series of this many tasks or more have the pass's cover walked in parts by a few threads
 // (see GanttShown).
 constexpr std::size_t GanttPartTasks = 4096;
+// And arrow series of this many pieces that may show (see ArrowsShown).
+constexpr std::size_t ArrowPartPieces = 4096;
+// Arrow heads laid on a face layer in bands of rows on a few threads from this many on (see
+// PaintArrows).
+constexpr std::size_t BandedHeads = 1024;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -1979,6 +1984,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TShaftStairs stairs;          // of the series walked, once stairsDone is
     std::future<void> stairsDone;  // after what it works on: waited for before they go
     std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
+    std::vector<char> marks;                // what each piece draws (Shown's bits)
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -2023,30 +2029,20 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces))
                     next = Meanwhile(rest);
             }
-            const THeadLook look = HeadLook(s);
-            const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
+            ArrowsShown(s, pieces, cover, marks);
             columnShafts.clear();
             shafts.clear();
-            QPointF corners[3];
             for (std::size_t i = pieces.size(); i-- > 0;) {
                 const TArrowPiece& piece = pieces[i];
-                const bool column = piece.Column;
-                if (column) {
+                if (piece.Column) {
                     columnShafts.push_back(i);
                     shafts.emplace_back(piece.A, piece.Neck);
                 }
-                HeadCorners(piece, look.HalfWidth, corners);
-                const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
-                if (head && HeadOpaque(s, look, piece))
-                    cover.AddConvex(corners, 3, TightMargin);
-                // A shaft drawn on its own is drawn before its head and every head after it.
-                const bool shaft = !column && piece.A != piece.Neck &&
-                                   !cover.Hidden(QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach));
-                if (head || shaft) {
+                if (marks[i]) {
                     drawn.push_back(piece);
-                    shown.push_back(static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
+                    shown.push_back(marks[i]);
                 }
             }
             std::reverse(drawn.begin(), drawn.end());
@@ -2257,6 +2253,77 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             place(round ? balls.Sizes[balls.Of[i]] : shapes[i], round ? centres[i].Center : QPointF(), shown[i],
                   visible ? &(*visible)[i] : nullptr);
     }
+}
+
+template <class Cover>
+void TChartPainter::ArrowsShown(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, Cover& cover, std::vector<char>& marks) const
+{
+    const THeadLook look = HeadLook(s);
+    const double shaftReach = ShaftWidth(s) / 2 + 0.01;
+    marks.assign(pieces.size(), 0);
+    // Whether each head is opaque, looked up here for the parts' threads (a system colour is the
+    // application's): not at all where the heads share the series' colour.
+    std::vector<char> opaque(look.OwnColors ? pieces.size() : 0);
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+        opaque[i] = HeadOpaque(s, look, pieces[i]);
+    auto ownShaft = [](const TArrowPiece& piece) { return !piece.Column && piece.A != piece.Neck; };
+    auto shaftBox = [&](const TArrowPiece& piece) {
+        return QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach);
+    };
+    // The cover only grows as the pieces are walked: what is hidden under it now stays hidden, and a
+    // hidden head covers nothing that is not covered already. Those pieces are found first, a stretch
+    // at a time by a few threads; the walk passes over them.
+    std::vector<char> mayShow(pieces.size(), 0);
+    StretchesOnHelpers(pieces.size(), 4096, [&](std::size_t from, std::size_t to) {
+        QPointF corners[3];
+        for (std::size_t i = from; i < to; ++i) {
+            const TArrowPiece& piece = pieces[i];
+            HeadCorners(piece, look.HalfWidth, corners);
+            mayShow[i] = !cover.HiddenConvex(corners, 3, look.Reach) || (ownShaft(piece) && !cover.Hidden(shaftBox(piece)));
+        }
+    });
+    std::vector<std::size_t> left;  // from the last
+    for (std::size_t i = pieces.size(); i-- > 0;)
+        if (mayShow[i])
+            left.push_back(i);
+    // Over the rows top to bottom of the cover over (all of them for none).
+    auto walk = [&](Cover& over, double top, double bottom, std::vector<char>& into) {
+        // What a piece may touch reaches beyond its corners by its outline and a pixel.
+        const double beyond = std::max(look.Reach, shaftReach) + 1;
+        QPointF corners[3];
+        for (const std::size_t i : left) {
+            const TArrowPiece& piece = pieces[i];
+            HeadCorners(piece, look.HalfWidth, corners);
+            const bool alone = ownShaft(piece);
+            const double above = std::min({corners[0].y(), corners[1].y(), corners[2].y(), alone ? std::min(piece.A.y(), piece.Neck.y()) : 1e300});
+            const double below = std::max({corners[0].y(), corners[1].y(), corners[2].y(), alone ? std::max(piece.A.y(), piece.Neck.y()) : -1e300});
+            if (above - beyond > bottom || below + beyond < top)
+                continue;
+            const bool head = !over.HiddenConvex(corners, 3, look.Reach);
+            if (head && (look.OwnColors ? opaque[i] != 0 : look.AllOpaque))
+                over.AddConvex(corners, 3, TightMargin);
+            // A shaft drawn on its own is drawn before its head and every head after it.
+            const bool shaft = alone && !over.Hidden(shaftBox(piece));
+            into[i] = static_cast<char>(into[i] | (head ? 1 : 0) | (shaft ? 2 : 0));
+        }
+    };
+    // Many are walked over the cover's rows in parts, each by one of a few threads, a head or shaft
+    // shown when it can show in any part: the same as one walk over all the rows (see GanttShown: a
+    // head hidden in a part but shown in another covers in the first only pixels covered already).
+    std::vector<TCover> parts;
+    if (left.size() >= ArrowPartPieces)
+        parts = cover.Parts(static_cast<int>(Helpers) * 2);
+    if (parts.empty()) {
+        walk(cover, -1e300, 1e300, marks);
+        return;
+    }
+    std::vector<std::vector<char>> partMarks(parts.size(), std::vector<char>(pieces.size(), 0));
+    EachOnHelpers(parts.size(), [&](std::size_t k) { walk(parts[k], parts[k].Bounds().top(), parts[k].Bounds().bottom() + 1, partMarks[k]); });
+    for (const TCover& part : parts)
+        cover.TakeBack(part);
+    for (const std::vector<char>& one : partMarks)
+        for (const std::size_t i : left)
+            marks[i] = static_cast<char>(marks[i] | one[i]);
 }
 
 template <class Cover>
@@ -4747,8 +4814,12 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
     const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
                             TFaceLayer::Takes(QBrush(Qt::black, style), outline);
+    // Heads by the thousand alone on the layer are laid band by band on a few threads (TBandedQuads):
+    // the same picture, to the bit.
+    const bool bandedHeads = layerHeads && !layerStairs &&
+                             static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; })) >= BandedHeads;
     std::optional<TFaceLayer> layer;
-    if (layerStairs || layerHeads)
+    if (layerStairs || (layerHeads && !bandedHeads))
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
     if (stairs.Passed && !ownPixels) {
         // Laid by the pass, but the painter cannot take a layer: the shafts that can show one by one.
@@ -4796,6 +4867,41 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         p.setPen(outline);
     // Heads mostly share one colour: its brush is made again only where the colour changes.
     std::optional<std::pair<TColor, QBrush>> made;
+    if (bandedHeads) {
+        // The heads' corners and brushes are worked out here (colours are the application's), the
+        // bands' threads only lay them.
+        struct THead {
+            std::array<QPointF, 3> Corners;
+            std::uint32_t Brush;
+            double From, Last;  // the rows it may ink (TBandedQuads::FirstRow, LastRow)
+        };
+        std::vector<THead> heads;
+        std::vector<QBrush> brushes;
+        double tallest = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (!(shown[k] & 1))
+                continue;
+            const TArrowPiece& piece = pieces[k];
+            const TColor color = s->ValueColor(piece.Index);
+            if (!made || made->first != color) {
+                made.emplace(color, QBrush(Color(color), style));
+                brushes.push_back(made->second);
+            }
+            THead& head = heads.emplace_back();
+            HeadCorners(piece, headW, head.Corners.data());
+            head.Brush = static_cast<std::uint32_t>(brushes.size() - 1);
+            const auto [top, bottom] = std::minmax({head.Corners[0].y(), head.Corners[1].y(), head.Corners[2].y()});
+            head.From = TBandedQuads::FirstRow(top);
+            head.Last = TBandedQuads::LastRow(bottom);
+            tallest = std::max(tallest, head.Last - head.From);
+        }
+        TBandedQuads(0, TSpanLayer::Paintable(p, PlotBounds(FLayout))).Lay(p, tallest, [&](TFaceLayer& on, const QRect& rows) {
+            for (const THead& head : heads)
+                if (TBandedQuads::Reaches(head.From, head.Last, rows))
+                    on.Polygon(head.Corners.data(), 3, brushes[head.Brush], outline);
+        });
+        return;
+    }
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!(shown[k] & 1))
             continue;

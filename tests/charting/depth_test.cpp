@@ -1486,6 +1486,18 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
              a->Pointer->VertSize = 12;
              a->Pointer->Pen->Visible = false;
          }},
+        // Heads of the series in front large enough to hide whole heads of those behind, whose
+        // shafts still show.
+        {"small arrow heads behind large ones", 10,
+         [](TChartSeries* s, int k) {
+             auto* a = static_cast<TArrowSeries*>(s);
+             a->ColorEachPoint = true;
+             if (k == 4) {
+                 a->Pointer->HorizSize = 12;
+                 a->Pointer->VertSize = 10;
+                 a->Pointer->Pen->Visible = false;
+             }
+         }},
         {"hatched arrow heads", 10,
          [](TChartSeries* s, int) {
              s->ColorEachPoint = true;
@@ -1715,6 +1727,49 @@ TEST(Depth, DenseArrowsKeepTheirPixels)
                 ASSERT_GT(r.Covered, 20000);
                 EXPECT_LE(r.Differing, r.Covered / 100) << r.Differing << " pixels differ by more than 64 levels, of " << r.Covered;
                 EXPECT_EQ(r.BareInOne, 0) << "of " << r.Covered;
+            }
+}
+
+// Arrow series long enough for the pass to walk their pieces over the cover in parts, on a plot tall
+// enough for their heads to be laid on a face layer in bands of rows, in one colour and a colour per
+// arrow, in every view. On a plot wide enough that no series is denser than the pixels, every head
+// and shaft that shows is painted as it is, and the picture is the whole one to the pixel; on a
+// narrower one the heads are laid on the layer: the picture keeps the whole one's pixels as the
+// tolerance has it, and flat or orthogonal differs from it by no more than a level or two, across
+// the bands' edges too.
+TEST(Depth, DenseArrowsWalkedInPartsAndLaidInBandsLeaveThePictureAsItWas)
+{
+    for (int width : {1400, 700})
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
+            for (bool each : {false, true}) {
+                SCOPED_TRACE(testing::Message() << width << " wide, " << ViewName(view) << (each ? ", a colour per arrow" : ", one colour"));
+                TChart chart;
+                Bare(chart, width, 320);
+                SetView(chart, view);
+                std::mt19937 random(23);
+                std::uniform_real_distribution<double> at(0, 4500), value(-100, 100), step(-30, 30), aside(-2, 2);
+                for (int k = 0; k < 3; ++k) {
+                    auto* arrows = new TArrowSeries(&chart);
+                    chart.AddSeries(arrows);
+                    arrows->ColorEachPoint = each;
+                    for (int p = 0; p < 4500; ++p) {
+                        const double x = at(random), y = value(random);
+                        arrows->AddArrow(x, y, x + aside(random), y + step(random));
+                    }
+                }
+                // Shafts of one colour filled by column are not painted as they are stroked.
+                if (width > 1000 && each) {
+                    QPoint first(-1, -1);
+                    EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0)
+                        << "first at " << first.x() << ", " << first.y();
+                    continue;
+                }
+                const TReducedComparison c = CompareReduced(chart);
+                ASSERT_GT(c.Covered, 50000);
+                EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+                EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+                if (view != TView::Rotated)
+                    ExpectWithinLevels(chart, c);
             }
 }
 
