@@ -79,12 +79,13 @@ constexpr std::size_t RibbonPiece = 32;
 // Threads at most that work out a dense repaint's pure geometry before it is painted: the unions of
 // dense areas' layers in 3D, Gantt tasks and their boxes' bounds and faces, arrows' pieces (one
 // series' while the calling thread walks the series in front of it) and their shafts' stairs (while
-// it walks their series), balls, and the cover in parts of rows for dense Gantt tasks and balls.
-// They also lay faces on layers of their own and draw stamps' pictures on pictures of their own (a
-// ball series' while the calling thread lays those drawn). They read no series' values (reading a
-// list may work it out again: a list's values they need are taken out of it on the calling thread
-// first) and no colours (a system colour is the application's); only the calling thread paints onto
-// the chart.
+// it walks their series), balls, and the cover in parts of rows for dense Gantt tasks, arrows and
+// balls (and which of a series' arrows are hidden as the series begins, and which of its shafts laid
+// by pixel column can show). They also lay faces and arrow heads on layers of their own and draw
+// stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
+// drawn). They read no series' values (reading a list may work it out again: a list's values they
+// need are taken out of it on the calling thread first) and no colours (a system colour is the
+// application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
 // Threads kept waiting for work for the program's life: a dense repaint hands them work many times
@@ -1819,6 +1820,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
     std::vector<std::array<int, 4>> shaftPixels;  // of laid shafts, kept from series to series
+    std::vector<std::vector<int>> stretchLows, stretchHighs;       // and their pieces' reach
+    std::vector<std::vector<std::pair<int, int>>> partRuns;        // and open rows
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
@@ -1830,46 +1833,81 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         TShaftLayer::TOpen& open = filled.OpenColumns;
         open.Left = plot.left();
         // The pixels each shaft may touch: its columns and rows (worked out once: both walks below
-        // take them).
+        // take them), and the rows of each pixel column they reach; a stretch of shafts at a time
+        // on a few threads, each stretch's reach kept apart and joined after.
         shaftPixels.resize(shafts.size());
-        for (std::size_t k = 0; k < shafts.size(); ++k) {
-            const auto& [a, b] = shafts[k];
-            shaftPixels[k] = {std::max(plot.left(), TCover::Down(std::min(a.x(), b.x()) - 1.01 * w)),
-                              std::min(plot.right(), TCover::Down(std::max(a.x(), b.x()) + 1.01 * w)),
-                              TCover::Down(std::min(a.y(), b.y()) - w), TCover::Down(std::max(a.y(), b.y()) + w)};
-        }
-        std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
-        for (const auto& [x0, x1, y0, y1] : shaftPixels) {
-            for (int x = x0; x <= x1; ++x) {
-                const auto at = static_cast<std::size_t>(x - plot.left());
-                low[at] = std::min(low[at], y0);
-                high[at] = std::max(high[at], y1);
+        constexpr std::size_t stretch = 4096;
+        const std::size_t stretches = (shafts.size() + stretch - 1) / stretch;
+        stretchLows.resize(std::max(stretchLows.size(), stretches));
+        stretchHighs.resize(std::max(stretchHighs.size(), stretches));
+        EachOnHelpers(stretches, [&](std::size_t t) {
+            std::vector<int>& low = stretchLows[t];
+            std::vector<int>& high = stretchHighs[t];
+            low.assign(across, std::numeric_limits<int>::max());
+            high.assign(across, std::numeric_limits<int>::min());
+            for (std::size_t k = t * stretch; k < std::min(shafts.size(), (t + 1) * stretch); ++k) {
+                const auto& [a, b] = shafts[k];
+                shaftPixels[k] = {std::max(plot.left(), TCover::Down(std::min(a.x(), b.x()) - 1.01 * w)),
+                                  std::min(plot.right(), TCover::Down(std::max(a.x(), b.x()) + 1.01 * w)),
+                                  TCover::Down(std::min(a.y(), b.y()) - w), TCover::Down(std::max(a.y(), b.y()) + w)};
+                const auto [x0, x1, y0, y1] = shaftPixels[k];
+                for (int x = x0; x <= x1; ++x) {
+                    const auto at = static_cast<std::size_t>(x - plot.left());
+                    low[at] = std::min(low[at], y0);
+                    high[at] = std::max(high[at], y1);
+                }
             }
-        }
+        });
+        std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
+        for (std::size_t t = 0; t < stretches; ++t)
+            for (std::size_t at = 0; at < across; ++at) {
+                low[at] = std::min(low[at], stretchLows[t][at]);
+                high[at] = std::max(high[at], stretchHighs[t][at]);
+            }
+        // The open rows of each pixel column, a hundred or so columns at a time on a few threads,
+        // each part's runs joined after in the columns' order.
+        constexpr std::size_t columnsAtOnce = 128;
+        const std::size_t parts = (across + columnsAtOnce - 1) / columnsAtOnce;
+        partRuns.resize(std::max(partRuns.size(), parts));
         open.Begin.assign(across + 1, 0);
+        EachOnHelpers(parts, [&](std::size_t c) {
+            std::vector<std::pair<int, int>>& runs = partRuns[c];
+            runs.clear();
+            for (std::size_t at = c * columnsAtOnce; at < std::min(across, (c + 1) * columnsAtOnce); ++at) {
+                open.Begin[at] = runs.size();  // within the piece's runs for now
+                if (low[at] <= high[at])
+                    cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], runs);
+            }
+        });
         open.Rows.clear();
-        for (std::size_t at = 0; at < across; ++at) {
-            open.Begin[at] = open.Rows.size();
-            if (low[at] <= high[at])
-                cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], open.Rows);
+        for (std::size_t c = 0; c < parts; ++c) {
+            const std::size_t base = open.Rows.size();
+            for (std::size_t at = c * columnsAtOnce; at < std::min(across, (c + 1) * columnsAtOnce); ++at)
+                open.Begin[at] += base;
+            open.Rows.insert(open.Rows.end(), partRuns[c].begin(), partRuns[c].end());
         }
         open.Begin[across] = open.Rows.size();
+        // Whether each shaft can show, a stretch at a time on a few threads.
+        std::vector<char> shows(shafts.size(), 0);
+        EachOnHelpers(stretches, [&](std::size_t t) {
+            for (std::size_t k = t * stretch; k < std::min(shafts.size(), (t + 1) * stretch); ++k) {
+                const auto [x0, x1, y0, y1] = shaftPixels[k];
+                for (int x = x0; x <= x1 && !shows[k]; ++x) {
+                    const auto at = static_cast<std::size_t>(x - plot.left());
+                    const auto first = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at]);
+                    const auto last = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at + 1]);
+                    // The first run that ends below the shaft's top.
+                    const auto run = std::upper_bound(first, last, y0, [](int y, const std::pair<int, int>& r) { return y < r.second; });
+                    shows[k] = run != last && run->first <= y1;
+                }
+            }
+        });
         std::vector<std::array<int, 3>> solid;  // a pixel column and its rows [from, to)
         const bool opaque = Color(s->SeriesColor).alpha() == 255;
         for (std::size_t k = 0; k < shafts.size(); ++k) {
-            const auto& [a, b] = shafts[k];
-            const auto [x0, x1, y0, y1] = shaftPixels[k];
-            bool shows = false;
-            for (int x = x0; x <= x1 && !shows; ++x) {
-                const auto at = static_cast<std::size_t>(x - plot.left());
-                const auto first = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at]);
-                const auto last = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at + 1]);
-                // The first run that ends below the shaft's top.
-                const auto run = std::upper_bound(first, last, y0, [](int y, const std::pair<int, int>& r) { return y < r.second; });
-                shows = run != last && run->first <= y1;
-            }
-            if (!shows)
+            if (!shows[k])
                 continue;
+            const auto& [a, b] = shafts[k];
             filled.Laid.emplace_back(a, b);
             const int column = static_cast<int>(std::ceil(std::max(a.x(), b.x()) - w));
             if (opaque && std::min(a.x(), b.x()) + w >= column + 1) {
