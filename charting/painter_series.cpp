@@ -259,8 +259,8 @@ void StretchesOnHelpers(std::size_t count, std::size_t stretch, const std::funct
 constexpr std::size_t GanttPartTasks = 4096;
 // And arrow series of this many pieces that may show (see ArrowsShown).
 constexpr std::size_t ArrowPartPieces = 4096;
-// Arrow heads laid on a face layer in bands of rows on a few threads from this many on (see
-// PaintArrows).
+// Arrow heads laid on a face layer in bands of rows, and shafts laid by pixel column in stripes of
+// columns, on a few threads from this many on (see PaintArrows).
 constexpr std::size_t BandedHeads = 1024;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
@@ -4869,13 +4869,18 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         }
     } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
         TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
-        if (stairs.Passed) {
-            for (const auto& [a, b] : stairs.Laid)
-                shafts.Add(a, b);
-        } else {
+        std::vector<std::pair<QPointF, QPointF>> gathered;
+        if (!stairs.Passed)
             for (const TArrowPiece& piece : pieces)
                 if (ColumnShaft(piece))
-                    shafts.Add(piece.A, piece.Neck);
+                    gathered.emplace_back(piece.A, piece.Neck);
+        const std::vector<std::pair<QPointF, QPointF>>& laid = stairs.Passed ? stairs.Laid : gathered;
+        // Shafts by the thousand are laid a stripe of pixel columns at a time on a few threads.
+        if (laid.size() >= BandedHeads) {
+            shafts.AddAll(laid, [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); });
+        } else {
+            for (const auto& [a, b] : laid)
+                shafts.Add(a, b);
         }
         shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr);
     } else if (!stairs.Ends.empty()) {

@@ -140,12 +140,12 @@ double TShaftLayer::Factor(double coverage) const
     return FLogs[static_cast<std::size_t>(std::clamp(coverage, 0.0, 1.0) * Levels + 0.5)];
 }
 
-void TShaftLayer::Step(int x, int y0, int y1, double logShare)
+void TShaftLayer::Step(int x, int y0, int y1, double logShare, int left, int right)
 {
     const int column = x - FBounds.left();
     y0 = std::max(y0, FBounds.top()) - FBounds.top();
     y1 = std::min(y1, FBounds.bottom() + 1) - FBounds.top();
-    if (column < 0 || column >= FBounds.width() || y1 <= y0 || logShare == 0)
+    if (column < 0 || column >= FBounds.width() || x < left || x > right || y1 <= y0 || logShare == 0)
         return;
     double* steps = &FSteps[static_cast<std::size_t>(column) * static_cast<std::size_t>(FBounds.height() + 1)];
     steps[y0] += logShare;
@@ -155,6 +155,30 @@ void TShaftLayer::Step(int x, int y0, int y1, double logShare)
 }
 
 void TShaftLayer::Add(QPointF a, QPointF b)
+{
+    Add(a, b, FBounds.left(), FBounds.right(), FRow);
+}
+
+void TShaftLayer::AddAll(const std::vector<std::pair<QPointF, QPointF>>& lines, const TEach& each)
+{
+    // Stripes a few times as wide as the most a line's pixels reach across (its ends' rows a few
+    // pixels either side, a cap its width): few lines are laid in two.
+    constexpr int stripes = 8;
+    const int width = std::max(0, FBounds.width());
+    const int across = std::max((width + stripes - 1) / stripes, static_cast<int>(FRow.size()) * 4);
+    const int count = (width + across - 1) / across;
+    each(static_cast<std::size_t>(count), [&](std::size_t k) {
+        const int left = FBounds.left() + static_cast<int>(k) * across, right = std::min(FBounds.right(), left + across - 1);
+        // Beyond a line's ends the most its pixels reach.
+        const double reach = static_cast<double>(FRow.size()) + 2;
+        std::vector<double> row(FRow.size(), 0);
+        for (const auto& [a, b] : lines)
+            if (std::max(a.x(), b.x()) + reach >= left && std::min(a.x(), b.x()) - reach <= right + 1)
+                Add(a, b, left, right, row);
+    });
+}
+
+void TShaftLayer::Add(QPointF a, QPointF b, int firstColumn, int lastColumn, std::vector<double>& row)
 {
     if (a == b || !Takes(a, b) || !(FHalfWidth > 0 && FHalfWidth <= WidestHalf))
         return;
@@ -183,7 +207,7 @@ void TShaftLayer::Add(QPointF a, QPointF b)
                 continue;
             const double c = centre((r0 + r1) / 2.0);
             for (int x = static_cast<int>(std::floor(c - hw)); x <= static_cast<int>(std::floor(c + hw)); ++x)
-                Step(x, r0, r1, Factor(Share(x, c - hw, c + hw)));
+                Step(x, r0, r1, Factor(Share(x, c - hw, c + hw)), firstColumn, lastColumn);
         }
     }
     // The rows the ends lie in: the straight part's share of each (its ends taken level), and the
@@ -202,9 +226,9 @@ void TShaftLayer::Add(QPointF a, QPointF b)
     const TCapPicture& capA = Caps.Get(w, aqx, aqy, true);
     const TCapPicture& capB = Caps.Get(w, bqx, bqy, false);
     const int left = static_cast<int>(std::floor(std::min(a.x(), b.x()) - hw)) - 1;
-    const int columns = static_cast<int>(FRow.size());
+    const int columns = static_cast<int>(row.size());
     auto edgeRow = [&](int y) {
-        std::vector<double>& share = FRow;
+        std::vector<double>& share = row;
         std::fill(share.begin(), share.end(), 0.0);
         const double y0 = std::max<double>(y, a.y()), y1 = std::min<double>(y + 1, b.y());
         if (y1 > y0) {
@@ -222,7 +246,7 @@ void TShaftLayer::Add(QPointF a, QPointF b)
         }
         for (int k = 0; k < columns; ++k)
             if (share[static_cast<std::size_t>(k)] > 0)
-                Step(left + k, y, y + 1, Factor(share[static_cast<std::size_t>(k)]));
+                Step(left + k, y, y + 1, Factor(share[static_cast<std::size_t>(k)]), firstColumn, lastColumn);
     };
     for (int y = top; y <= bottom; ++y) {
         if (y == in0 && in1 > in0)
