@@ -4875,14 +4875,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 if (ColumnShaft(piece))
                     gathered.emplace_back(piece.A, piece.Neck);
         const std::vector<std::pair<QPointF, QPointF>>& laid = stairs.Passed ? stairs.Laid : gathered;
-        // Shafts by the thousand are laid a stripe of pixel columns at a time on a few threads.
-        if (laid.size() >= BandedHeads) {
-            shafts.AddAll(laid, [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); });
+        // Shafts by the thousand are laid, and their levels worked out, a stripe of pixel columns at
+        // a time on a few threads.
+        const bool striped = laid.size() >= BandedHeads;
+        const TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
+        if (striped) {
+            shafts.AddAll(laid, onHelpers);
         } else {
             for (const auto& [a, b] : laid)
                 shafts.Add(a, b);
         }
-        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr);
+        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, striped ? onHelpers : TShaftLayer::TEach());
     } else if (!stairs.Ends.empty()) {
         const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);

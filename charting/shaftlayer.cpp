@@ -255,19 +255,41 @@ void TShaftLayer::Add(QPointF a, QPointF b, int firstColumn, int lastColumn, std
     }
 }
 
-void TShaftLayer::Paint(QPainter& p, const TOpen* open)
+void TShaftLayer::Paint(QPainter& p, const TOpen* open, const TEach& each)
 {
     const int w = FBounds.width(), h = FBounds.height();
     if (w <= 0 || h <= 0)
         return;
-    constexpr int tile = 32;
+    const int tile = Tile;
     const int tilesAcross = (w + tile - 1) / tile;
     std::vector<char> touched(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
     // The level of cover per pixel, column by column (all zero between layers).
     std::vector<std::uint8_t>& levels = SpareLevels;
     levels.resize(std::max(levels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), 0);
+    // Columns are worked out on their own: with each, a stripe of whole tiles' columns at a time
+    // (a tile's touched mark is written by its stripe alone).
+    const int across = each ? std::max(1, (w + 8 * tile - 1) / (8 * tile)) * tile : w;
+    const int stripes = (w + across - 1) / across;
+    auto columns = [&](std::size_t stripe) { ColumnLevels(static_cast<int>(stripe) * across, std::min(w, static_cast<int>(stripe + 1) * across), open, levels, touched); };
+    if (each) {
+        each(static_cast<std::size_t>(stripes), columns);
+    } else {
+        columns(0);
+    }
+    TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
+        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+        std::copy(level + first, level + last + 1, out);
+        std::fill(level + first, level + last + 1, std::uint8_t(0));
+    });
+}
+
+void TShaftLayer::ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched)
+{
+    const int w = FBounds.width(), h = FBounds.height();
+    const int tile = Tile;
+    const int tilesAcross = (w + tile - 1) / tile;
     const std::pair<int, int> every(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    for (int x = 0; x < w; ++x) {
+    for (int x = from; x < to; ++x) {
         const std::size_t column = static_cast<std::size_t>(x);
         const int low = FLow[column], high = FHigh[column];
         if (low >= high)
@@ -317,9 +339,4 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
         FLow[column] = std::numeric_limits<int>::max();
         FHigh[column] = std::numeric_limits<int>::min();
     }
-    TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
-        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
-        std::copy(level + first, level + last + 1, out);
-        std::fill(level + first, level + last + 1, std::uint8_t(0));
-    });
 }

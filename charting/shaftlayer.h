@@ -7,6 +7,7 @@
 #include <QRect>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -56,8 +57,9 @@ public:
         std::vector<std::pair<int, int>> Rows;
     };
     // Blends every row of every column without open. The painter must draw onto its raster's pixels
-    // one to one.
-    void Paint(QPainter& p, const TOpen* open = nullptr);
+    // one to one. With each, the columns' levels are worked out a stripe at a time as AddAll lays
+    // lines (the same levels).
+    void Paint(QPainter& p, const TOpen* open = nullptr, const TEach& each = {});
 
 private:
     // A column's share of a pixel row of what lies below that still shows, as a factor of
@@ -68,6 +70,11 @@ private:
     // columns [left, right] laid.
     void Step(int x, int y0, int y1, double logShare, int left, int right);
     void Cap(QPointF end, bool upper);
+    // Levels are blended in tiles of Tile by Tile, those written in.
+    static constexpr int Tile = 32;
+    // The levels of columns [from, to) of the layer's (each column's own), their steps cleared, the
+    // tiles written in marked.
+    void ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched);
     // Add, into the columns [left, right] alone, row a scratch row (FRow's size) for a line's ends.
     void Add(QPointF a, QPointF b, int left, int right, std::vector<double>& row);
 

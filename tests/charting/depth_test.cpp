@@ -213,24 +213,27 @@ TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
             // The rasteriser flattens a wider pen's round caps into a few straight pieces, which
             // cut up to a tenth of a pixel off the disc the layer takes.
             EXPECT_LE(worst, width < 2 ? 6 : 32);
-            // Laid a stripe of columns at a time, each stripe on a thread of its own: the same
-            // pixels, to the bit, across the stripes' edges too.
+            // Laid and blended a stripe of columns at a time, each stripe on a thread of its own:
+            // the same pixels, to the bit, across the stripes' edges too.
             QImage striped = background;
             {
                 QPainter painter(&striped);
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 TShaftLayer layer(QRect(0, 0, 64, 140), width / 2, color);
-                std::size_t stripes = 0;
-                layer.AddAll(lines, [&](std::size_t count, const std::function<void(std::size_t)>& one) {
-                    stripes = count;
+                std::vector<std::size_t> stripes;
+                const TShaftLayer::TEach apart = [&](std::size_t count, const std::function<void(std::size_t)>& one) {
+                    stripes.push_back(count);
                     std::vector<std::thread> threads;
                     for (std::size_t k = 0; k < count; ++k)
                         threads.emplace_back(one, k);
                     for (std::thread& thread : threads)
                         thread.join();
-                });
-                layer.Paint(painter);
-                EXPECT_GT(stripes, 1u);
+                };
+                layer.AddAll(lines, apart);
+                layer.Paint(painter, nullptr, apart);
+                ASSERT_EQ(stripes.size(), 2u);
+                EXPECT_GT(stripes[0], 1u);
+                EXPECT_GT(stripes[1], 1u);
             }
             EXPECT_TRUE(striped == blended);
         }
