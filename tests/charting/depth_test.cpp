@@ -501,6 +501,18 @@ void ExpectWithinLevels(const TChart& chart, const TReducedComparison& c)
     EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
 }
 
+// The chart painted reduced keeps the whole one's pixels as the tolerance has it (the series covering
+// more than covered pixels), and flat or orthogonal is the whole one within a level or two.
+void ExpectReducedKeepsThePicture(TChart& chart, TView view, int covered)
+{
+    const TReducedComparison c = CompareReduced(chart);
+    ASSERT_GT(c.Covered, covered);
+    EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+    EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+    if (view != TView::Rotated)
+        ExpectWithinLevels(chart, c);
+}
+
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
 TChartSeries* AddNoise(TChart& chart, int code, int count, std::mt19937& random, bool upper = false)
 {
@@ -853,12 +865,7 @@ TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
                     gantt->AddGantt(start, start + length(random), value(random));
                 }
             }
-            const TReducedComparison c = CompareReduced(chart);
-            ASSERT_GT(c.Covered, 50000);
-            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-            if (view != TView::Rotated)
-                ExpectWithinLevels(chart, c);
+            ExpectReducedKeepsThePicture(chart, view, 50000);
         }
 }
 
@@ -1788,12 +1795,7 @@ TEST(Depth, DenseArrowsWalkedInPartsAndLaidInBandsLeaveThePictureAsItWas)
                         << "first at " << first.x() << ", " << first.y();
                     continue;
                 }
-                const TReducedComparison c = CompareReduced(chart);
-                ASSERT_GT(c.Covered, 50000);
-                EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-                EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-                if (view != TView::Rotated)
-                    ExpectWithinLevels(chart, c);
+                ExpectReducedKeepsThePicture(chart, view, 50000);
             }
 }
 
