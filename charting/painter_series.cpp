@@ -2023,6 +2023,11 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     std::future<void> stairsDone;  // after what it works on: waited for before they go
     std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<char> marks;                // what each piece draws (Shown's bits)
+    struct TPickedShafts {
+        std::vector<std::size_t> Pieces;
+        std::vector<std::pair<QPointF, QPointF>> Shafts;
+    };
+    std::vector<TPickedShafts> picked;  // of a stretch of pieces, as columnShafts and shafts
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -2070,21 +2075,32 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
             ArrowsShown(s, pieces, cover, marks);
+            // The shafts filled by column, from the last piece: picked out a stretch of pieces at a
+            // time by a few threads (a dense series' pieces take megabytes), then joined.
+            constexpr std::size_t stretch = 4096;
+            const std::size_t stretches = (pieces.size() + stretch - 1) / stretch;
+            picked.resize(std::max(picked.size(), stretches));
+            StretchesOnHelpers(pieces.size(), stretch, [&](std::size_t from, std::size_t to) {
+                TPickedShafts& into = picked[from / stretch];
+                into.Pieces.clear();
+                into.Shafts.clear();
+                for (std::size_t i = to; i-- > from;)
+                    if (pieces[i].Column) {
+                        into.Pieces.push_back(i);
+                        into.Shafts.emplace_back(pieces[i].A, pieces[i].Neck);
+                    }
+            });
             columnShafts.clear();
             shafts.clear();
-            for (std::size_t i = pieces.size(); i-- > 0;) {
-                const TArrowPiece& piece = pieces[i];
-                if (piece.Column) {
-                    columnShafts.push_back(i);
-                    shafts.emplace_back(piece.A, piece.Neck);
-                }
+            for (std::size_t t = stretches; t-- > 0;) {
+                columnShafts.insert(columnShafts.end(), picked[t].Pieces.begin(), picked[t].Pieces.end());
+                shafts.insert(shafts.end(), picked[t].Shafts.begin(), picked[t].Shafts.end());
+            }
+            for (std::size_t i = 0; i < pieces.size(); ++i)
                 if (marks[i]) {
-                    drawn.push_back(piece);
+                    drawn.push_back(pieces[i]);
                     shown.push_back(marks[i]);
                 }
-            }
-            std::reverse(drawn.begin(), drawn.end());
-            std::reverse(shown.begin(), shown.end());
             // Flat or orthogonal, shafts denser than the pixel columns they run along are laid by
             // pixel column at once without working out their stairs.
             if (!shafts.empty() && (!FLayout.Is3D || FLayout.Orthogonal)) {
