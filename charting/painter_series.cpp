@@ -1820,8 +1820,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
     std::vector<std::array<int, 4>> shaftPixels;  // of laid shafts, kept from series to series
-    std::vector<std::vector<int>> stretchLows, stretchHighs;       // and their pieces' reach
-    std::vector<std::vector<std::pair<int, int>>> partRuns;        // and open rows
+    std::vector<std::vector<int>> stretchLows, stretchHighs;       // the rows a stretch of them reaches per column
+    std::vector<std::vector<std::pair<int, int>>> partRuns;        // the open rows of a part of the columns
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
@@ -1874,7 +1874,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::vector<std::pair<int, int>>& runs = partRuns[c];
             runs.clear();
             for (std::size_t at = c * columnsAtOnce; at < std::min(across, (c + 1) * columnsAtOnce); ++at) {
-                open.Begin[at] = runs.size();  // within the piece's runs for now
+                open.Begin[at] = runs.size();  // within the part's runs for now
                 if (low[at] <= high[at])
                     cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], runs);
             }

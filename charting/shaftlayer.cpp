@@ -270,7 +270,9 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open, const TEach& each)
     // (a tile's touched mark is written by its stripe alone).
     const int across = each ? std::max(1, (w + 8 * tile - 1) / (8 * tile)) * tile : w;
     const int stripes = (w + across - 1) / across;
-    auto columns = [&](std::size_t stripe) { ColumnLevels(static_cast<int>(stripe) * across, std::min(w, static_cast<int>(stripe + 1) * across), open, levels, touched); };
+    auto columns = [&](std::size_t stripe) {
+        ColumnLevels(static_cast<int>(stripe) * across, std::min(w, static_cast<int>(stripe + 1) * across), open, levels, touched);
+    };
     if (each) {
         each(static_cast<std::size_t>(stripes), columns);
     } else {

@@ -75,7 +75,8 @@ private:
     // The levels of columns [from, to) of the layer's (each column's own), their steps cleared, the
     // tiles written in marked.
     void ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched);
-    // Add, into the columns [left, right] alone, row a scratch row (FRow's size) for a line's ends.
+    // Add, stepping columns [left, right] alone; row holds a line's end rows as it is laid (FRow's
+    // size: each thread laying lines has its own).
     void Add(QPointF a, QPointF b, int left, int right, std::vector<double>& row);
 
     QRect FBounds;
