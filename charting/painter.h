@@ -278,6 +278,11 @@ private:
     bool HeadOpaque(const TChartSeries* s, const THeadLook& look, const TArrowPiece& piece) const;
     // The head's tip and its two back corners.
     static void HeadCorners(const TArrowPiece& piece, double halfWidth, QPointF corners[3]);
+    // For an arrow series in the repaint's pass: what each of its pieces draws that can show over
+    // the pass's cover (Shown's bits: the head, the shaft unless it is filled by column), looked at
+    // from the last piece; the heads that show and are opaque cover what lies before them.
+    template <class Cover>
+    void ArrowsShown(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, Cover& cover, std::vector<char>& marks) const;
     // The shafts of one colour that run along a pixel column of the plot, filled column by column
     // (see PaintArrows): per column the reach of its shafts in the series' plane, in the order of the
     // columns, and the stairs, each a run of neighbouring columns filled as one figure.

@@ -79,12 +79,13 @@ constexpr std::size_t RibbonPiece = 32;
 // Threads at most that work out a dense repaint's pure geometry before it is painted: the unions of
 // dense areas' layers in 3D, Gantt tasks and their boxes' bounds and faces, arrows' pieces (one
 // series' while the calling thread walks the series in front of it) and their shafts' stairs (while
-// it walks their series), balls, and the cover in parts of rows for dense Gantt tasks and balls.
-// They also lay faces on layers of their own and draw stamps' pictures on pictures of their own (a
-// ball series' while the calling thread lays those drawn). They read no series' values (reading a
-// list may work it out again: a list's values they need are taken out of it on the calling thread
-// first) and no colours (a system colour is the application's); only the calling thread paints onto
-// the chart.
+// it walks their series), balls, and the cover in parts of rows for dense Gantt tasks, arrows and
+// balls (and which of a series' arrows are hidden as the series begins, and which of its shafts laid
+// by pixel column can show). They also lay faces and arrow heads on layers of their own and draw
+// stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
+// drawn). They read no series' values (reading a list may work it out again: a list's values they
+// need are taken out of it on the calling thread first) and no colours (a system colour is the
+// application's); only the calling thread paints onto the chart.
 constexpr std::size_t Helpers = 4;
 
 // Threads kept waiting for work for the program's life: a dense repaint hands them work many times
@@ -256,6 +257,11 @@ void StretchesOnHelpers(std::size_t count, std::size_t stretch, const std::funct
 // Gantt series of this many tasks or more have the pass's cover walked in parts by a few threads
 // (see GanttShown).
 constexpr std::size_t GanttPartTasks = 4096;
+// And arrow series of this many pieces that may show (see ArrowsShown).
+constexpr std::size_t ArrowPartPieces = 4096;
+// Arrow heads laid on a face layer in bands of rows, and shafts laid by pixel column in stripes of
+// columns, on a few threads from this many on (see PaintArrows).
+constexpr std::size_t BandedHeads = 1024;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -1919,6 +1925,8 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
     std::vector<std::array<int, 4>> shaftPixels;  // of laid shafts, kept from series to series
+    std::vector<std::vector<int>> stretchLows, stretchHighs;       // the rows a stretch of them reaches per column
+    std::vector<std::vector<std::pair<int, int>>> partRuns;        // the open rows of a part of the columns
     auto layShafts = [&](const TChartSeries* s, TShaftStairs& filled, const std::vector<std::pair<QPointF, QPointF>>& shafts) {
         // Shafts laid by pixel column (TShaftLayer) are blended only in the rows of each pixel column
         // not covered yet, and those with no such row are left out. An opaque one covers what lies
@@ -1930,46 +1938,81 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         TShaftLayer::TOpen& open = filled.OpenColumns;
         open.Left = plot.left();
         // The pixels each shaft may touch: its columns and rows (worked out once: both walks below
-        // take them).
+        // take them), and the rows of each pixel column they reach; a stretch of shafts at a time
+        // on a few threads, each stretch's reach kept apart and joined after.
         shaftPixels.resize(shafts.size());
-        for (std::size_t k = 0; k < shafts.size(); ++k) {
-            const auto& [a, b] = shafts[k];
-            shaftPixels[k] = {std::max(plot.left(), TCover::Down(std::min(a.x(), b.x()) - 1.01 * w)),
-                              std::min(plot.right(), TCover::Down(std::max(a.x(), b.x()) + 1.01 * w)),
-                              TCover::Down(std::min(a.y(), b.y()) - w), TCover::Down(std::max(a.y(), b.y()) + w)};
-        }
-        std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
-        for (const auto& [x0, x1, y0, y1] : shaftPixels) {
-            for (int x = x0; x <= x1; ++x) {
-                const auto at = static_cast<std::size_t>(x - plot.left());
-                low[at] = std::min(low[at], y0);
-                high[at] = std::max(high[at], y1);
+        constexpr std::size_t stretch = 4096;
+        const std::size_t stretches = (shafts.size() + stretch - 1) / stretch;
+        stretchLows.resize(std::max(stretchLows.size(), stretches));
+        stretchHighs.resize(std::max(stretchHighs.size(), stretches));
+        EachOnHelpers(stretches, [&](std::size_t t) {
+            std::vector<int>& low = stretchLows[t];
+            std::vector<int>& high = stretchHighs[t];
+            low.assign(across, std::numeric_limits<int>::max());
+            high.assign(across, std::numeric_limits<int>::min());
+            for (std::size_t k = t * stretch; k < std::min(shafts.size(), (t + 1) * stretch); ++k) {
+                const auto& [a, b] = shafts[k];
+                shaftPixels[k] = {std::max(plot.left(), TCover::Down(std::min(a.x(), b.x()) - 1.01 * w)),
+                                  std::min(plot.right(), TCover::Down(std::max(a.x(), b.x()) + 1.01 * w)),
+                                  TCover::Down(std::min(a.y(), b.y()) - w), TCover::Down(std::max(a.y(), b.y()) + w)};
+                const auto [x0, x1, y0, y1] = shaftPixels[k];
+                for (int x = x0; x <= x1; ++x) {
+                    const auto at = static_cast<std::size_t>(x - plot.left());
+                    low[at] = std::min(low[at], y0);
+                    high[at] = std::max(high[at], y1);
+                }
             }
-        }
+        });
+        std::vector<int> low(across, std::numeric_limits<int>::max()), high(across, std::numeric_limits<int>::min());
+        for (std::size_t t = 0; t < stretches; ++t)
+            for (std::size_t at = 0; at < across; ++at) {
+                low[at] = std::min(low[at], stretchLows[t][at]);
+                high[at] = std::max(high[at], stretchHighs[t][at]);
+            }
+        // The open rows of each pixel column, a hundred or so columns at a time on a few threads,
+        // each part's runs joined after in the columns' order.
+        constexpr std::size_t columnsAtOnce = 128;
+        const std::size_t parts = (across + columnsAtOnce - 1) / columnsAtOnce;
+        partRuns.resize(std::max(partRuns.size(), parts));
         open.Begin.assign(across + 1, 0);
+        EachOnHelpers(parts, [&](std::size_t c) {
+            std::vector<std::pair<int, int>>& runs = partRuns[c];
+            runs.clear();
+            for (std::size_t at = c * columnsAtOnce; at < std::min(across, (c + 1) * columnsAtOnce); ++at) {
+                open.Begin[at] = runs.size();  // within the part's runs for now
+                if (low[at] <= high[at])
+                    cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], runs);
+            }
+        });
         open.Rows.clear();
-        for (std::size_t at = 0; at < across; ++at) {
-            open.Begin[at] = open.Rows.size();
-            if (low[at] <= high[at])
-                cover.OpenRuns(plot.left() + static_cast<int>(at), low[at], high[at], open.Rows);
+        for (std::size_t c = 0; c < parts; ++c) {
+            const std::size_t base = open.Rows.size();
+            for (std::size_t at = c * columnsAtOnce; at < std::min(across, (c + 1) * columnsAtOnce); ++at)
+                open.Begin[at] += base;
+            open.Rows.insert(open.Rows.end(), partRuns[c].begin(), partRuns[c].end());
         }
         open.Begin[across] = open.Rows.size();
+        // Whether each shaft can show, a stretch at a time on a few threads.
+        std::vector<char> shows(shafts.size(), 0);
+        EachOnHelpers(stretches, [&](std::size_t t) {
+            for (std::size_t k = t * stretch; k < std::min(shafts.size(), (t + 1) * stretch); ++k) {
+                const auto [x0, x1, y0, y1] = shaftPixels[k];
+                for (int x = x0; x <= x1 && !shows[k]; ++x) {
+                    const auto at = static_cast<std::size_t>(x - plot.left());
+                    const auto first = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at]);
+                    const auto last = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at + 1]);
+                    // The first run that ends below the shaft's top.
+                    const auto run = std::upper_bound(first, last, y0, [](int y, const std::pair<int, int>& r) { return y < r.second; });
+                    shows[k] = run != last && run->first <= y1;
+                }
+            }
+        });
         std::vector<std::array<int, 3>> solid;  // a pixel column and its rows [from, to)
         const bool opaque = Color(s->SeriesColor).alpha() == 255;
         for (std::size_t k = 0; k < shafts.size(); ++k) {
-            const auto& [a, b] = shafts[k];
-            const auto [x0, x1, y0, y1] = shaftPixels[k];
-            bool shows = false;
-            for (int x = x0; x <= x1 && !shows; ++x) {
-                const auto at = static_cast<std::size_t>(x - plot.left());
-                const auto first = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at]);
-                const auto last = open.Rows.begin() + static_cast<std::ptrdiff_t>(open.Begin[at + 1]);
-                // The first run that ends below the shaft's top.
-                const auto run = std::upper_bound(first, last, y0, [](int y, const std::pair<int, int>& r) { return y < r.second; });
-                shows = run != last && run->first <= y1;
-            }
-            if (!shows)
+            if (!shows[k])
                 continue;
+            const auto& [a, b] = shafts[k];
             filled.Laid.emplace_back(a, b);
             const int column = static_cast<int>(std::ceil(std::max(a.x(), b.x()) - w));
             if (opaque && std::min(a.x(), b.x()) + w >= column + 1) {
@@ -2084,6 +2127,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     TShaftStairs stairs;          // of the series walked, once stairsDone is
     std::future<void> stairsDone;  // after what it works on: waited for before they go
     std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
+    std::vector<char> marks;                // what each piece draws (Shown's bits)
+    struct TPickedShafts {
+        std::vector<std::size_t> Pieces;
+        std::vector<std::pair<QPointF, QPointF>> Shafts;
+    };
+    std::vector<TPickedShafts> picked;  // of a stretch of pieces, as columnShafts and shafts
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -2128,34 +2177,35 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces))
                     next = Meanwhile(rest);
             }
-            const THeadLook look = HeadLook(s);
-            const double shaftReach = ShaftWidth(s) / 2 + 0.01;
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
+            ArrowsShown(s, pieces, cover, marks);
+            // The shafts filled by column, from the last piece: picked out a stretch of pieces at a
+            // time by a few threads (a dense series' pieces take megabytes), then joined.
+            constexpr std::size_t stretch = 4096;
+            const std::size_t stretches = (pieces.size() + stretch - 1) / stretch;
+            picked.resize(std::max(picked.size(), stretches));
+            StretchesOnHelpers(pieces.size(), stretch, [&](std::size_t from, std::size_t to) {
+                TPickedShafts& into = picked[from / stretch];
+                into.Pieces.clear();
+                into.Shafts.clear();
+                for (std::size_t i = to; i-- > from;)
+                    if (pieces[i].Column) {
+                        into.Pieces.push_back(i);
+                        into.Shafts.emplace_back(pieces[i].A, pieces[i].Neck);
+                    }
+            });
             columnShafts.clear();
             shafts.clear();
-            QPointF corners[3];
-            for (std::size_t i = pieces.size(); i-- > 0;) {
-                const TArrowPiece& piece = pieces[i];
-                const bool column = piece.Column;
-                if (column) {
-                    columnShafts.push_back(i);
-                    shafts.emplace_back(piece.A, piece.Neck);
-                }
-                HeadCorners(piece, look.HalfWidth, corners);
-                const bool head = !cover.HiddenConvex(corners, 3, look.Reach);
-                if (head && HeadOpaque(s, look, piece))
-                    cover.AddConvex(corners, 3, TightMargin);
-                // A shaft drawn on its own is drawn before its head and every head after it.
-                const bool shaft = !column && piece.A != piece.Neck &&
-                                   !cover.Hidden(QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach));
-                if (head || shaft) {
-                    drawn.push_back(piece);
-                    shown.push_back(static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
-                }
+            for (std::size_t t = stretches; t-- > 0;) {
+                columnShafts.insert(columnShafts.end(), picked[t].Pieces.begin(), picked[t].Pieces.end());
+                shafts.insert(shafts.end(), picked[t].Shafts.begin(), picked[t].Shafts.end());
             }
-            std::reverse(drawn.begin(), drawn.end());
-            std::reverse(shown.begin(), shown.end());
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                if (marks[i]) {
+                    drawn.push_back(pieces[i]);
+                    shown.push_back(marks[i]);
+                }
             // Flat or orthogonal, shafts denser than the pixel columns they run along are laid by
             // pixel column at once without working out their stairs.
             if (!shafts.empty() && (!FLayout.Is3D || FLayout.Orthogonal)) {
@@ -2362,6 +2412,77 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             place(round ? balls.Sizes[balls.Of[i]] : shapes[i], round ? centres[i].Center : QPointF(), shown[i],
                   visible ? &(*visible)[i] : nullptr);
     }
+}
+
+template <class Cover>
+void TChartPainter::ArrowsShown(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, Cover& cover, std::vector<char>& marks) const
+{
+    const THeadLook look = HeadLook(s);
+    const double shaftReach = ShaftWidth(s) / 2 + 0.01;
+    marks.assign(pieces.size(), 0);
+    // Whether each head is opaque, looked up here for the parts' threads (a system colour is the
+    // application's): not at all where the heads share the series' colour.
+    std::vector<char> opaque(look.OwnColors ? pieces.size() : 0);
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+        opaque[i] = HeadOpaque(s, look, pieces[i]);
+    auto ownShaft = [](const TArrowPiece& piece) { return !piece.Column && piece.A != piece.Neck; };
+    auto shaftBox = [&](const TArrowPiece& piece) {
+        return QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach);
+    };
+    // The cover only grows as the pieces are walked: what is hidden under it now stays hidden, and a
+    // hidden head covers nothing that is not covered already. Those pieces are found first, a stretch
+    // at a time by a few threads; the walk passes over them.
+    std::vector<char> mayShow(pieces.size(), 0);
+    StretchesOnHelpers(pieces.size(), 4096, [&](std::size_t from, std::size_t to) {
+        QPointF corners[3];
+        for (std::size_t i = from; i < to; ++i) {
+            const TArrowPiece& piece = pieces[i];
+            HeadCorners(piece, look.HalfWidth, corners);
+            mayShow[i] = !cover.HiddenConvex(corners, 3, look.Reach) || (ownShaft(piece) && !cover.Hidden(shaftBox(piece)));
+        }
+    });
+    std::vector<std::size_t> left;  // from the last
+    for (std::size_t i = pieces.size(); i-- > 0;)
+        if (mayShow[i])
+            left.push_back(i);
+    // Over the rows top to bottom of the cover over (all of them for none).
+    auto walk = [&](Cover& over, double top, double bottom, std::vector<char>& into) {
+        // What a piece may touch reaches beyond its corners by its outline and a pixel.
+        const double beyond = std::max(look.Reach, shaftReach) + 1;
+        QPointF corners[3];
+        for (const std::size_t i : left) {
+            const TArrowPiece& piece = pieces[i];
+            HeadCorners(piece, look.HalfWidth, corners);
+            const bool alone = ownShaft(piece);
+            const double above = std::min({corners[0].y(), corners[1].y(), corners[2].y(), alone ? std::min(piece.A.y(), piece.Neck.y()) : 1e300});
+            const double below = std::max({corners[0].y(), corners[1].y(), corners[2].y(), alone ? std::max(piece.A.y(), piece.Neck.y()) : -1e300});
+            if (above - beyond > bottom || below + beyond < top)
+                continue;
+            const bool head = !over.HiddenConvex(corners, 3, look.Reach);
+            if (head && (look.OwnColors ? opaque[i] != 0 : look.AllOpaque))
+                over.AddConvex(corners, 3, TightMargin);
+            // A shaft drawn on its own is drawn before its head and every head after it.
+            const bool shaft = alone && !over.Hidden(shaftBox(piece));
+            into[i] = static_cast<char>(into[i] | (head ? 1 : 0) | (shaft ? 2 : 0));
+        }
+    };
+    // Many are walked over the cover's rows in parts, each by one of a few threads, a head or shaft
+    // shown when it can show in any part: the same as one walk over all the rows (see GanttShown: a
+    // head hidden in a part but shown in another covers in the first only pixels covered already).
+    std::vector<TCover> parts;
+    if (left.size() >= ArrowPartPieces)
+        parts = cover.Parts(static_cast<int>(Helpers) * 2);
+    if (parts.empty()) {
+        walk(cover, -1e300, 1e300, marks);
+        return;
+    }
+    std::vector<std::vector<char>> partMarks(parts.size(), std::vector<char>(pieces.size(), 0));
+    EachOnHelpers(parts.size(), [&](std::size_t k) { walk(parts[k], parts[k].Bounds().top(), parts[k].Bounds().bottom() + 1, partMarks[k]); });
+    for (const TCover& part : parts)
+        cover.TakeBack(part);
+    for (const std::vector<char>& one : partMarks)
+        for (const std::size_t i : left)
+            marks[i] = static_cast<char>(marks[i] | one[i]);
 }
 
 template <class Cover>
@@ -4858,8 +4979,12 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
     const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
                             TFaceLayer::Takes(QBrush(Qt::black, style), outline);
+    // Heads by the thousand alone on the layer are laid band by band on a few threads (TBandedQuads):
+    // the same picture, to the bit.
+    const bool bandedHeads = layerHeads && !layerStairs &&
+                             static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; })) >= BandedHeads;
     std::optional<TFaceLayer> layer;
-    if (layerStairs || layerHeads)
+    if (layerStairs || (layerHeads && !bandedHeads))
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
     if (stairs.Passed && !ownPixels) {
         // Laid by the pass, but the painter cannot take a layer: the shafts that can show one by one.
@@ -4871,15 +4996,23 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         }
     } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
         TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
-        if (stairs.Passed) {
-            for (const auto& [a, b] : stairs.Laid)
-                shafts.Add(a, b);
-        } else {
+        std::vector<std::pair<QPointF, QPointF>> gathered;
+        if (!stairs.Passed)
             for (const TArrowPiece& piece : pieces)
                 if (ColumnShaft(piece))
-                    shafts.Add(piece.A, piece.Neck);
+                    gathered.emplace_back(piece.A, piece.Neck);
+        const std::vector<std::pair<QPointF, QPointF>>& laid = stairs.Passed ? stairs.Laid : gathered;
+        // Shafts by the thousand are laid, and their levels worked out, a stripe of pixel columns at
+        // a time on a few threads.
+        const bool striped = laid.size() >= BandedHeads;
+        const TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
+        if (striped) {
+            shafts.AddAll(laid, onHelpers);
+        } else {
+            for (const auto& [a, b] : laid)
+                shafts.Add(a, b);
         }
-        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr);
+        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, striped ? onHelpers : TShaftLayer::TEach());
     } else if (!stairs.Ends.empty()) {
         const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);
@@ -4907,6 +5040,41 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         p.setPen(outline);
     // Heads mostly share one colour: its brush is made again only where the colour changes.
     std::optional<std::pair<TColor, QBrush>> made;
+    if (bandedHeads) {
+        // The heads' corners and brushes are worked out here (colours are the application's), the
+        // bands' threads only lay them.
+        struct THead {
+            std::array<QPointF, 3> Corners;
+            std::uint32_t Brush;
+            double From, Last;  // the rows it may ink (TBandedQuads::FirstRow, LastRow)
+        };
+        std::vector<THead> heads;
+        std::vector<QBrush> brushes;
+        double tallest = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (!(shown[k] & 1))
+                continue;
+            const TArrowPiece& piece = pieces[k];
+            const TColor color = s->ValueColor(piece.Index);
+            if (!made || made->first != color) {
+                made.emplace(color, QBrush(Color(color), style));
+                brushes.push_back(made->second);
+            }
+            THead& head = heads.emplace_back();
+            HeadCorners(piece, headW, head.Corners.data());
+            head.Brush = static_cast<std::uint32_t>(brushes.size() - 1);
+            const auto [top, bottom] = std::minmax({head.Corners[0].y(), head.Corners[1].y(), head.Corners[2].y()});
+            head.From = TBandedQuads::FirstRow(top);
+            head.Last = TBandedQuads::LastRow(bottom);
+            tallest = std::max(tallest, head.Last - head.From);
+        }
+        TBandedQuads(0, TSpanLayer::Paintable(p, PlotBounds(FLayout))).Lay(p, tallest, [&](TFaceLayer& on, const QRect& rows) {
+            for (const THead& head : heads)
+                if (TBandedQuads::Reaches(head.From, head.Last, rows))
+                    on.Polygon(head.Corners.data(), 3, brushes[head.Brush], outline);
+        });
+        return;
+    }
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (!(shown[k] & 1))
             continue;

@@ -140,12 +140,12 @@ double TShaftLayer::Factor(double coverage) const
     return FLogs[static_cast<std::size_t>(std::clamp(coverage, 0.0, 1.0) * Levels + 0.5)];
 }
 
-void TShaftLayer::Step(int x, int y0, int y1, double logShare)
+void TShaftLayer::Step(int x, int y0, int y1, double logShare, int left, int right)
 {
     const int column = x - FBounds.left();
     y0 = std::max(y0, FBounds.top()) - FBounds.top();
     y1 = std::min(y1, FBounds.bottom() + 1) - FBounds.top();
-    if (column < 0 || column >= FBounds.width() || y1 <= y0 || logShare == 0)
+    if (column < 0 || column >= FBounds.width() || x < left || x > right || y1 <= y0 || logShare == 0)
         return;
     double* steps = &FSteps[static_cast<std::size_t>(column) * static_cast<std::size_t>(FBounds.height() + 1)];
     steps[y0] += logShare;
@@ -155,6 +155,30 @@ void TShaftLayer::Step(int x, int y0, int y1, double logShare)
 }
 
 void TShaftLayer::Add(QPointF a, QPointF b)
+{
+    Add(a, b, FBounds.left(), FBounds.right(), FRow);
+}
+
+void TShaftLayer::AddAll(const std::vector<std::pair<QPointF, QPointF>>& lines, const TEach& each)
+{
+    // Stripes a few times as wide as the most a line's pixels reach across (its ends' rows a few
+    // pixels either side, a cap its width): few lines are laid in two.
+    constexpr int stripes = 8;
+    const int width = std::max(0, FBounds.width());
+    const int across = std::max((width + stripes - 1) / stripes, static_cast<int>(FRow.size()) * 4);
+    const int count = (width + across - 1) / across;
+    each(static_cast<std::size_t>(count), [&](std::size_t k) {
+        const int left = FBounds.left() + static_cast<int>(k) * across, right = std::min(FBounds.right(), left + across - 1);
+        // Beyond a line's ends the most its pixels reach.
+        const double reach = static_cast<double>(FRow.size()) + 2;
+        std::vector<double> row(FRow.size(), 0);
+        for (const auto& [a, b] : lines)
+            if (std::max(a.x(), b.x()) + reach >= left && std::min(a.x(), b.x()) - reach <= right + 1)
+                Add(a, b, left, right, row);
+    });
+}
+
+void TShaftLayer::Add(QPointF a, QPointF b, int firstColumn, int lastColumn, std::vector<double>& row)
 {
     if (a == b || !Takes(a, b) || !(FHalfWidth > 0 && FHalfWidth <= WidestHalf))
         return;
@@ -183,7 +207,7 @@ void TShaftLayer::Add(QPointF a, QPointF b)
                 continue;
             const double c = centre((r0 + r1) / 2.0);
             for (int x = static_cast<int>(std::floor(c - hw)); x <= static_cast<int>(std::floor(c + hw)); ++x)
-                Step(x, r0, r1, Factor(Share(x, c - hw, c + hw)));
+                Step(x, r0, r1, Factor(Share(x, c - hw, c + hw)), firstColumn, lastColumn);
         }
     }
     // The rows the ends lie in: the straight part's share of each (its ends taken level), and the
@@ -202,9 +226,9 @@ void TShaftLayer::Add(QPointF a, QPointF b)
     const TCapPicture& capA = Caps.Get(w, aqx, aqy, true);
     const TCapPicture& capB = Caps.Get(w, bqx, bqy, false);
     const int left = static_cast<int>(std::floor(std::min(a.x(), b.x()) - hw)) - 1;
-    const int columns = static_cast<int>(FRow.size());
+    const int columns = static_cast<int>(row.size());
     auto edgeRow = [&](int y) {
-        std::vector<double>& share = FRow;
+        std::vector<double>& share = row;
         std::fill(share.begin(), share.end(), 0.0);
         const double y0 = std::max<double>(y, a.y()), y1 = std::min<double>(y + 1, b.y());
         if (y1 > y0) {
@@ -222,7 +246,7 @@ void TShaftLayer::Add(QPointF a, QPointF b)
         }
         for (int k = 0; k < columns; ++k)
             if (share[static_cast<std::size_t>(k)] > 0)
-                Step(left + k, y, y + 1, Factor(share[static_cast<std::size_t>(k)]));
+                Step(left + k, y, y + 1, Factor(share[static_cast<std::size_t>(k)]), firstColumn, lastColumn);
     };
     for (int y = top; y <= bottom; ++y) {
         if (y == in0 && in1 > in0)
@@ -231,19 +255,43 @@ void TShaftLayer::Add(QPointF a, QPointF b)
     }
 }
 
-void TShaftLayer::Paint(QPainter& p, const TOpen* open)
+void TShaftLayer::Paint(QPainter& p, const TOpen* open, const TEach& each)
 {
     const int w = FBounds.width(), h = FBounds.height();
     if (w <= 0 || h <= 0)
         return;
-    constexpr int tile = 32;
+    const int tile = Tile;
     const int tilesAcross = (w + tile - 1) / tile;
     std::vector<char> touched(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
     // The level of cover per pixel, column by column (all zero between layers).
     std::vector<std::uint8_t>& levels = SpareLevels;
     levels.resize(std::max(levels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), 0);
+    // Columns are worked out on their own: with each, a stripe of whole tiles' columns at a time
+    // (a tile's touched mark is written by its stripe alone).
+    const int across = each ? std::max(1, (w + 8 * tile - 1) / (8 * tile)) * tile : w;
+    const int stripes = (w + across - 1) / across;
+    auto columns = [&](std::size_t stripe) {
+        ColumnLevels(static_cast<int>(stripe) * across, std::min(w, static_cast<int>(stripe + 1) * across), open, levels, touched);
+    };
+    if (each) {
+        each(static_cast<std::size_t>(stripes), columns);
+    } else {
+        columns(0);
+    }
+    TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
+        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+        std::copy(level + first, level + last + 1, out);
+        std::fill(level + first, level + last + 1, std::uint8_t(0));
+    });
+}
+
+void TShaftLayer::ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched)
+{
+    const int w = FBounds.width(), h = FBounds.height();
+    const int tile = Tile;
+    const int tilesAcross = (w + tile - 1) / tile;
     const std::pair<int, int> every(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    for (int x = 0; x < w; ++x) {
+    for (int x = from; x < to; ++x) {
         const std::size_t column = static_cast<std::size_t>(x);
         const int low = FLow[column], high = FHigh[column];
         if (low >= high)
@@ -293,9 +341,4 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open)
         FLow[column] = std::numeric_limits<int>::max();
         FHigh[column] = std::numeric_limits<int>::min();
     }
-    TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
-        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
-        std::copy(level + first, level + last + 1, out);
-        std::fill(level + first, level + last + 1, std::uint8_t(0));
-    });
 }

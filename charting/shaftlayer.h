@@ -7,6 +7,8 @@
 #include <QRect>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,12 @@ public:
     // The widest lines it lays, in half widths (a cap's pictures grow with the square of it).
     static constexpr double WidestHalf = 8;
     void Add(QPointF a, QPointF b);
+    // Adds every line of lines in order, as Add one after the other does: the layer's pixel columns
+    // in stripes, each stripe's lines laid by one call of each(k) for k below the count it is given
+    // (calls that may run on threads of their own at once). A column gets the same lines in the
+    // same order either way: the same steps, to the bit.
+    using TEach = std::function<void(std::size_t, const std::function<void(std::size_t)>&)>;
+    void AddAll(const std::vector<std::pair<QPointF, QPointF>>& lines, const TEach& each);
 
     // The rows of each pixel column to blend; the others are left as they are (what is painted
     // later covers them): column Left + k's are Rows[Begin[k]] to Rows[Begin[k + 1]] (one past),
@@ -49,17 +57,27 @@ public:
         std::vector<std::pair<int, int>> Rows;
     };
     // Blends every row of every column without open. The painter must draw onto its raster's pixels
-    // one to one.
-    void Paint(QPainter& p, const TOpen* open = nullptr);
+    // one to one. With each, the columns' levels are worked out a stripe at a time as AddAll lays
+    // lines (the same levels).
+    void Paint(QPainter& p, const TOpen* open = nullptr, const TEach& each = {});
 
 private:
     // A column's share of a pixel row of what lies below that still shows, as a factor of
     // 1 - (opacity * coverage) in 1 / Levels steps of coverage.
     static constexpr int Levels = 1024;
     double Factor(double coverage) const;
-    // Adds the logarithm at pixel (x, y) to the rows [y0, y1) of column x.
-    void Step(int x, int y0, int y1, double logShare);
+    // Adds the logarithm at pixel (x, y) to the rows [y0, y1) of column x, where x is one of the
+    // columns [left, right] laid.
+    void Step(int x, int y0, int y1, double logShare, int left, int right);
     void Cap(QPointF end, bool upper);
+    // Levels are blended in tiles of Tile by Tile, those written in.
+    static constexpr int Tile = 32;
+    // The levels of columns [from, to) of the layer's (each column's own), their steps cleared, the
+    // tiles written in marked.
+    void ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched);
+    // Add, stepping columns [left, right] alone; row holds a line's end rows as it is laid (FRow's
+    // size: each thread laying lines has its own).
+    void Add(QPointF a, QPointF b, int left, int right, std::vector<double>& row);
 
     QRect FBounds;
     double FHalfWidth;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -212,6 +213,29 @@ TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
             // The rasteriser flattens a wider pen's round caps into a few straight pieces, which
             // cut up to a tenth of a pixel off the disc the layer takes.
             EXPECT_LE(worst, width < 2 ? 6 : 32);
+            // Laid and blended a stripe of columns at a time, each stripe on a thread of its own:
+            // the same pixels, to the bit, across the stripes' edges too.
+            QImage striped = background;
+            {
+                QPainter painter(&striped);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                TShaftLayer layer(QRect(0, 0, 64, 140), width / 2, color);
+                std::vector<std::size_t> stripes;
+                const TShaftLayer::TEach apart = [&](std::size_t count, const std::function<void(std::size_t)>& one) {
+                    stripes.push_back(count);
+                    std::vector<std::thread> threads;
+                    for (std::size_t k = 0; k < count; ++k)
+                        threads.emplace_back(one, k);
+                    for (std::thread& thread : threads)
+                        thread.join();
+                };
+                layer.AddAll(lines, apart);
+                layer.Paint(painter, nullptr, apart);
+                ASSERT_EQ(stripes.size(), 2u);
+                EXPECT_GT(stripes[0], 1u);
+                EXPECT_GT(stripes[1], 1u);
+            }
+            EXPECT_TRUE(striped == blended);
         }
 }
 
@@ -475,6 +499,18 @@ void ExpectWithinLevels(const TChart& chart, const TReducedComparison& c)
         for (int x = 0; x < whole.width(); ++x)
             off += MaxChannelDifference(whole.pixel(x, y), reduced.pixel(x, y)) > 4;
     EXPECT_LE(off, c.Covered / 1000) << off << " pixels differ by more than 4 levels, of " << c.Covered;
+}
+
+// The chart painted reduced keeps the whole one's pixels as the tolerance has it (the series covering
+// more than covered pixels), and flat or orthogonal is the whole one within a level or two.
+void ExpectReducedKeepsThePicture(TChart& chart, TView view, int covered)
+{
+    const TReducedComparison c = CompareReduced(chart);
+    ASSERT_GT(c.Covered, covered);
+    EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+    EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+    if (view != TView::Rotated)
+        ExpectWithinLevels(chart, c);
 }
 
 // A series of the kind code with count points of noise from -100 to 100 (above 0 only when upper).
@@ -829,12 +865,7 @@ TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
                     gantt->AddGantt(start, start + length(random), value(random));
                 }
             }
-            const TReducedComparison c = CompareReduced(chart);
-            ASSERT_GT(c.Covered, 50000);
-            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-            if (view != TView::Rotated)
-                ExpectWithinLevels(chart, c);
+            ExpectReducedKeepsThePicture(chart, view, 50000);
         }
 }
 
@@ -1486,6 +1517,18 @@ TEST(Depth, ShapesLeftOutUnderLaterOnesChangeNoPixel)
              a->Pointer->VertSize = 12;
              a->Pointer->Pen->Visible = false;
          }},
+        // Heads of the series in front large enough to hide whole heads of those behind, whose
+        // shafts still show.
+        {"small arrow heads behind large ones", 10,
+         [](TChartSeries* s, int k) {
+             auto* a = static_cast<TArrowSeries*>(s);
+             a->ColorEachPoint = true;
+             if (k == 4) {
+                 a->Pointer->HorizSize = 12;
+                 a->Pointer->VertSize = 10;
+                 a->Pointer->Pen->Visible = false;
+             }
+         }},
         {"hatched arrow heads", 10,
          [](TChartSeries* s, int) {
              s->ColorEachPoint = true;
@@ -1715,6 +1758,44 @@ TEST(Depth, DenseArrowsKeepTheirPixels)
                 ASSERT_GT(r.Covered, 20000);
                 EXPECT_LE(r.Differing, r.Covered / 100) << r.Differing << " pixels differ by more than 64 levels, of " << r.Covered;
                 EXPECT_EQ(r.BareInOne, 0) << "of " << r.Covered;
+            }
+}
+
+// Arrow series long enough for the pass to walk their pieces over the cover in parts, on a plot tall
+// enough for their heads to be laid on a face layer in bands of rows, in one colour and a colour per
+// arrow, in every view. On a plot wide enough that no series is denser than the pixels, every head
+// and shaft that shows is painted as it is, and the picture is the whole one to the pixel; on a
+// narrower one the heads are laid on the layer: the picture keeps the whole one's pixels as the
+// tolerance has it, and flat or orthogonal differs from it by no more than a level or two, across
+// the bands' edges too.
+TEST(Depth, DenseArrowsWalkedInPartsAndLaidInBandsLeaveThePictureAsItWas)
+{
+    for (int width : {1400, 700})
+        for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
+            for (bool each : {false, true}) {
+                SCOPED_TRACE(testing::Message() << width << " wide, " << ViewName(view) << (each ? ", a colour per arrow" : ", one colour"));
+                TChart chart;
+                Bare(chart, width, 320);
+                SetView(chart, view);
+                std::mt19937 random(23);
+                std::uniform_real_distribution<double> at(0, 4500), value(-100, 100), step(-30, 30), aside(-2, 2);
+                for (int k = 0; k < 3; ++k) {
+                    auto* arrows = new TArrowSeries(&chart);
+                    chart.AddSeries(arrows);
+                    arrows->ColorEachPoint = each;
+                    for (int p = 0; p < 4500; ++p) {
+                        const double x = at(random), y = value(random);
+                        arrows->AddArrow(x, y, x + aside(random), y + step(random));
+                    }
+                }
+                // Shafts of one colour filled by column are not painted as they are stroked.
+                if (width > 1000 && each) {
+                    QPoint first(-1, -1);
+                    EXPECT_EQ(DifferingPixels(PaintHiding(chart, true), PaintHiding(chart, false), first), 0)
+                        << "first at " << first.x() << ", " << first.y();
+                    continue;
+                }
+                ExpectReducedKeepsThePicture(chart, view, 50000);
             }
 }
 
