@@ -433,34 +433,47 @@ public:
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
         const TSpan across = Span(bounds.left(), bounds.right());
-        // The rows' half-widths are worked out a band at a time, each row's on its own, so that their
-        // divisions and square roots overlap rather than wait on the rows' cover checks one by one.
+        // A row's half-width: below zero when the row misses the ellipse. Monotone in dy (each step
+        // is rounded correctly), so the row of a band nearest the centre has the widest.
+        auto half = [&](double dy) { return dy >= b ? -1 : a * std::sqrt(1 - (dy / b) * (dy / b)); };
+        // The row's pixels as RowCovered looks at them.
+        auto span = [&](double h, int& x0, int& x1) {
+            x0 = std::max(Down(cx - h), FBounds.left());
+            x1 = std::min(Up(cx + h) - 1, FBounds.right());
+        };
         std::array<double, Band> halves;
-        int first = y0, next = y0;  // halves holds rows first to next - 1; a half below zero: the row is missed
-        for (int y = y0; y <= y1; ++y) {
-            // A row covered across the bounds is covered where the ellipse crosses it.
-            if (BandCovered(y, across)) {
-                y = BandEnd(y);
+        for (int top = y0; top <= y1; ++top) {
+            const int bottom = std::min(y1, BandEnd(top));
+            // A band covered across the bounds is covered where the ellipse crosses it; else a band
+            // covered across the ellipse's widest row in it: the other rows' pixels lie within
+            // those (most balls under a dense run of balls are found hidden so, a band at a time).
+            if (BandCovered(top, across)) {
+                top = bottom;
                 continue;
             }
-            if (Covered(y, across))
+            const double nearest = std::max({0.0, top - cy, cy - (bottom + 1)});
+            const double widest = half(nearest);
+            int x0 = 0, x1 = 0;
+            span(widest, x0, x1);
+            if (widest < 0 || x1 < x0 || BandCovered(top, Span(x0, x1))) {
+                top = bottom;
                 continue;
-            if (y >= next) {
-                first = y;
-                next = std::min(y1, BandEnd(y)) + 1;
-                for (int r = first; r < next; ++r) {
-                    const double dy = std::max({0.0, r - cy, cy - (r + 1)});
-                    halves[static_cast<std::size_t>(r - first)] = dy >= b ? -1 : a * std::sqrt(1 - (dy / b) * (dy / b));
+            }
+            // The rows' half-widths worked out each on its own, so that their divisions and square
+            // roots overlap rather than wait on the rows' cover checks one by one.
+            for (int r = top; r <= bottom; ++r)
+                halves[static_cast<std::size_t>(r - top)] = half(std::max({0.0, r - cy, cy - (r + 1)}));
+            for (int y = top; y <= bottom; ++y) {
+                const double h = halves[static_cast<std::size_t>(y - top)];
+                if (h < 0 || Covered(y, across))
+                    continue;
+                if (!RowCovered(y, Down(cx - h), Up(cx + h) - 1, uncovered)) {
+                    hidden = false;
+                    if (!uncovered)
+                        return false;
                 }
             }
-            const double half = halves[static_cast<std::size_t>(y - first)];
-            if (half < 0)
-                continue;
-            if (!RowCovered(y, Down(cx - half), Up(cx + half) - 1, uncovered)) {
-                hidden = false;
-                if (!uncovered)
-                    break;
-            }
+            top = bottom;
         }
         return hidden;
     }
@@ -583,6 +596,10 @@ public:
         // Rows covered already across the ellipse's widest part gain nothing (most, under dense balls).
         const TSpan across = Span(x0, x1);
         for (int y = y0; y <= y1; ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
             const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
             if (dy >= b || Covered(y, across))
                 continue;

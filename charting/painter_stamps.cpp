@@ -79,9 +79,10 @@ bool TStamps::Place(QSize size, QRect& cell)
         if (FPages.size() >= MaxPages)
             return false;
         FPages.push_back(std::make_unique<QImage>(PageSide, PageSide, QImage::Format_ARGB32_Premultiplied));
+        // Left as it comes: every cell is written whole before it is laid, and nothing else of a
+        // page is read (clearing it would cost the painting thread 4 MB of writes for nothing).
         if (FPages.back()->isNull())
             return false;
-        FPages.back()->fill(Qt::transparent);
         FRowX = FRowY = FRowHeight = 0;
     }
     cell = QRect(QPoint(FRowX, FRowY), size);
