@@ -2153,17 +2153,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 sizes.insert(sizes.end(), runs[r].Sizes.begin(), runs[r].Sizes.end());
             }
             // Ball i of series r is the (starts[r] + count - 1 - i)th looked at, walking forward.
-            struct TWalk {
-                const std::vector<std::size_t>& Starts;
-                const std::vector<TBallCovers>& Runs;
-                std::size_t R = 0;
-                std::size_t Ball(std::size_t at)
-                {
-                    while (R + 1 < Starts.size() && Starts[R + 1] <= at)
-                        ++R;
-                    return Runs[R].Balls.size() - 1 - (at - Starts[R]);
-                }
-            };
             // Each stripe's balls, front to back: their place in that order, size (in sizes) and
             // centre, one after the other (looked up in the series' balls, most would miss the cache).
             struct TStriped {
@@ -2232,20 +2221,27 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 }
                 cover.TakeBack(stripe);
             });
-            std::vector<char*> shown;
-            std::vector<QRect*> visible;
+            // Each series' flags and bounds are made and filled by one thread: its balls' places in
+            // that order are a run of their own in every stripe's list (which runs front to back).
+            std::vector<std::vector<char>*> shown;
+            std::vector<std::vector<QRect>*> visible;
             for (std::size_t r = 0; r < runs.size(); ++r) {
-                shown.push_back((FShown[order[k - r]].assign(runs[r].Balls.size(), 0), FShown[order[k - r]].data()));
-                visible.push_back((FVisible[order[k - r]].assign(runs[r].Balls.size(), QRect()), FVisible[order[k - r]].data()));
+                shown.push_back(&FShown[order[k - r]]);
+                visible.push_back(&FVisible[order[k - r]]);
             }
-            for (const auto& stripe : seen) {
-                TWalk walk{starts, runs};
-                for (const auto& [at, open] : stripe) {
-                    const std::size_t i = walk.Ball(at);
-                    shown[walk.R][i] = 1;
-                    visible[walk.R][i] |= open;
+            EachOnHelpers(runs.size(), [&](std::size_t r) {
+                const std::size_t count = runs[r].Balls.size(), from = starts[r];
+                shown[r]->assign(count, 0);
+                visible[r]->assign(count, QRect());
+                for (const auto& stripe : seen) {
+                    auto e = std::lower_bound(stripe.begin(), stripe.end(), from, [](const auto& ball, std::size_t at) { return ball.first < at; });
+                    for (; e != stripe.end() && e->first < from + count; ++e) {
+                        const std::size_t i = count - 1 - (e->first - from);
+                        (*shown[r])[i] = 1;
+                        (*visible[r])[i] |= e->second;
+                    }
                 }
-            }
+            });
             for (std::size_t r = 0; r < runs.size(); ++r)
                 FBalls[order[k - r]] = std::move(runs[r].Balls);
             k = first;
