@@ -1742,6 +1742,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
     FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
     FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     FindShownShapes(order, FHideShapes);
+    PrepareBubbles(p, order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -1768,6 +1769,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
         }
         p.restore();
     }
+    FBubbleLayings.clear();
     p.restore();
 }
 
@@ -4835,44 +4837,219 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         layer->Paint(p);
 }
 
-void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
+// What PaintBubbles works out of a series before its balls are laid, and the pictures it has begun
+// preparing for them: for the dense series of a repaint all made before the first is laid, so that
+// the helpers draw a later series' pictures while the painting thread lays the earlier ones.
+struct TChartPainter::TBubbleLaying {
+    explicit TBubbleLaying(QPainter& p) : Stamps(p) {}
+
+    const TSeriesPointer* Pointer = nullptr;
+    QPen Outline;
+    int First = 0;  // the series' first point
+    std::vector<TBall> Balls;
+    const std::vector<char>* Shown = nullptr;
+    const std::vector<QRect>* Visible = nullptr;  // none outside a repaint's pass
+    int Inset = 0;                                 // of what can show of a ball (see Open)
+    bool Stamped = false;
+    // Balls mostly share a few colours: the last one made is kept.
+    TColor Own = clTeeColor;
+    std::optional<std::pair<TColor, QColor>> Made;
+    // Of each size of ball about the origin, looked up for every ball that shows: by radius, the
+    // few sizes a chart's balls have in a list, any larger in a map.
+    std::vector<std::optional<QRectF>> ReachList;
+    std::unordered_map<int, QRectF> Reaches;
+    // A picture is painted in bands of rows, each costing about as much as painting the ball, and
+    // only where the balls that take it show: it is kept only where they would need more bands for
+    // what shows of each; the others have a picture of what shows of them, about their own centres
+    // (nearer the ball painted as it is).
+    struct TShare {
+        int Shown = 0;
+        QRect Needs;          // from the pixel of the centre
+        bool Wanted = false;  // prepared already for one of its balls
+        std::uint64_t Picture = 0;
+        // Once prepared: the balls that take it lay it without looking it up each.
+        const TStamps::TStamp* Stamp = nullptr;
+    };
+    std::unordered_map<std::uint64_t, TShare> Shares;
+    std::vector<TShare*> Of;
+    std::vector<char> Once;
+    std::vector<QPoint> Pixels;  // of the centres of the balls that take a share
+    // The balls the pictures prepared beforehand are of, their colours, and how they are painted.
+    std::vector<TBall> Looks;
+    std::vector<QColor> Colors;
+    std::function<void(QPainter&, QPointF, std::size_t)> Prepare;
+    // Set once no more of the pictures begun are drawn by helpers (the next series' wait for it),
+    // and whether that is settled (handed to the helpers or set).
+    std::shared_ptr<std::promise<void>> Done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> Drawn = Done->get_future().share();
+    bool Handed = false;
+    TStamps Stamps;  // last: its threads are joined before what they draw from goes
+
+    QColor ColorOf(const TChartSeries* s, int i)
+    {
+        const TColor c = Own != clTeeColor && !s->ColorEachPoint ? Own : s->ValueColor(i);
+        if (!Made || Made->first != c)
+            Made.emplace(c, Color(c));
+        return Made->second;
+    }
+    template <class Make>
+    const QRectF& ReachOf(int radius, const Make& make)
+    {
+        constexpr int listed = 1024;
+        if (radius >= 0 && radius < listed) {
+            if (static_cast<std::size_t>(radius) >= ReachList.size())
+                ReachList.resize(static_cast<std::size_t>(radius) + 1);
+            std::optional<QRectF>& reach = ReachList[static_cast<std::size_t>(radius)];
+            if (!reach)
+                reach = make(radius);
+            return *reach;
+        }
+        auto reach = Reaches.find(radius);
+        if (reach == Reaches.end())
+            reach = Reaches.emplace(radius, make(radius)).first;
+        return reach->second;
+    }
+    // What can show of ball k (see FindShownShapes): on whole device pixels no more than the pixels
+    // that can show.
+    QRect Open(std::size_t k) const { return (*Visible)[k].adjusted(Inset, Inset, -Inset, -Inset); }
+    static std::uint64_t KeyOf(int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); }
+};
+
+void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSeries*>& order) const
+{
+    FBubbleLayings.clear();
+    if (!FHideShapes || !TStamps::Fits(p))
+        return;
+    std::vector<std::pair<const TChartSeries*, std::shared_ptr<TBubbleLaying>>> run;
+    for (const TChartSeries* s : order)
+        if (qobject_cast<const TBubbleSeries*>(s))
+            if (std::shared_ptr<TBubbleLaying> laying = BubbleLaying(p, s))
+                run.emplace_back(s, std::move(laying));
+    // The series are looked at on a few threads; their pictures are drawn by helpers one series at
+    // a time, in the order the series are laid: each series' wait for the one before. Whatever
+    // goes wrong, each says it is done, so that none waits for ever.
+    try {
+        EachOnHelpers(run.size(), [&](std::size_t j) { PrepareBubbleLaying(run[j].first, *run[j].second, j ? run[j - 1].second->Drawn : std::shared_future<void>()); });
+    } catch (...) {
+        for (auto& [s, laying] : run)
+            if (!std::exchange(laying->Handed, true))
+                laying->Done->set_value();
+        throw;
+    }
+    for (auto& [s, laying] : run)
+        FBubbleLayings[s] = std::move(laying);
+}
+
+std::shared_ptr<TChartPainter::TBubbleLaying> TChartPainter::BubbleLaying(QPainter& p, const TChartSeries* s) const
 {
     auto* bubble = qobject_cast<const TBubbleSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!g.Valid() || !sl)
-        return;
+    if (!bubble || !g.Valid() || !sl)
+        return nullptr;
+    auto laying = std::make_shared<TBubbleLaying>(p);
+    TBubbleLaying& b = *laying;
     const TSeriesPointer& ptr = *bubble->Pointer;
-    const QPen pen = Pen(*ptr.Pen);
-    const TColor own = ptr.Brush->Color;
-    // Balls mostly share a few colours: the last one made is kept.
-    std::optional<std::pair<TColor, QColor>> made;
-    auto colorOf = [&](int i) {
-        const TColor c = own != clTeeColor && !s->ColorEachPoint ? own : s->ValueColor(i);
-        if (!made || made->first != c)
-            made.emplace(c, Color(c));
-        return made->second;
-    };
-    const std::vector<TBall> balls = Take(FBalls, s, [&] { return Balls(s); });
-    const std::vector<char>& shown = Shown(s);
-    const auto visible = FVisible.find(s);
-    const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
-    // What can show of a ball (see FindShownShapes): on whole device pixels no more than the pixels
-    // that can show.
-    auto open = [&, inset = TStamps::WholePixels(p) ? 1 : 0](std::size_t k) { return visible->second[k].adjusted(inset, inset, -inset, -inset); };
+    b.Pointer = &ptr;
+    b.Outline = Pen(*ptr.Pen);
+    b.First = sl->First;
+    b.Own = ptr.Brush->Color;
+    b.Balls = Take(FBalls, s, [&] { return Balls(s); });
+    b.Shown = &Shown(s);
+    if (const auto visible = FVisible.find(s); visible != FVisible.end())
+        b.Visible = &visible->second;
+    b.Inset = TStamps::WholePixels(p) ? 1 : 0;
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
-    const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
-    // The pictures prepared beforehand, as they are asked for: the balls that ask (one for each
-    // picture balls share), their sizes and colours. Drawn on other threads while the balls are laid,
-    // they outlive the stamps.
-    std::vector<TStamps::TWanted> wanted;
-    std::vector<TBall> looks;
-    std::vector<QColor> colors;
-    const std::function<void(QPainter&, QPointF, std::size_t)> prepare = [&](QPainter& q, QPointF at, std::size_t n) {
-        PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen);
+    b.Stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(b.Balls.size());
+    return laying;
+}
+
+void TChartPainter::PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b, const std::shared_future<void>& before) const
+{
+    const TSeriesPointer& ptr = *b.Pointer;
+    const std::vector<TBall>& balls = b.Balls;
+    const std::vector<char>& shown = *b.Shown;
+    auto reachOf = [&](int radius) -> const QRectF& {
+        return b.ReachOf(radius, [&](int r) { return PointerCover(QPointF(), r, r, ptr.Style, b.Outline, ptr.Draw3D && ptr.Style != psCircle, false).Touch; });
     };
-    TStamps stamps(p);
+    auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
+    b.Of.assign(balls.size(), nullptr);
+    b.Once.assign(balls.size(), 0);
+    if (b.Stamped && b.Visible) {
+        b.Pixels.resize(balls.size());
+        for (std::size_t k = 0; k < balls.size() && k < b.Visible->size(); ++k) {
+            if (!shown[k])
+                continue;
+            const int radius = balls[k].Radius;
+            const QRectF& reach = reachOf(radius);
+            const std::uint64_t picture = TStamps::Picture(balls[k].Center, b.KeyOf(radius, b.ColorOf(s, b.First + static_cast<int>(k))), b.Pixels[k]);
+            TBubbleLaying::TShare& share = b.Shares[picture];
+            share.Picture = picture;
+            const QRect seen = b.Open(k);
+            const QRect shows = seen & reach.translated(balls[k].Center).toAlignedRect();
+            share.Shown += bands(shows.height());
+            share.Needs |= seen.translated(-b.Pixels[k]);
+            b.Of[k] = &share;
+        }
+        for (std::size_t k = 0; k < balls.size(); ++k)
+            b.Once[k] = b.Of[k] && b.Of[k]->Shown <= bands(b.Of[k]->Needs.height());
+    }
+    if (b.Stamped && ptr.Style == psCircle && ptr.Draw3D) {
+        // The pictures the balls take, prepared on a few threads while the balls are laid: one ball
+        // asks for each picture balls share (the same size, colour and place in a pixel, the same
+        // picture). Drawn on other threads, what they are drawn from outlives the stamps.
+        std::vector<TStamps::TWanted> wanted;
+        for (std::size_t k = 0; k < balls.size(); ++k)
+            if (shown[k] && !b.Once[k] && !(b.Of[k] && std::exchange(b.Of[k]->Wanted, true))) {
+                const QColor color = b.ColorOf(s, b.First + static_cast<int>(k));
+                wanted.push_back({balls[k].Center, b.KeyOf(balls[k].Radius, color), reachOf(balls[k].Radius), b.Of[k] ? b.Of[k]->Needs : QRect(),
+                                  b.Colors.size()});
+                b.Looks.push_back(balls[k]);
+                b.Colors.push_back(color);
+            }
+        b.Prepare = [this, &b](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, b.Looks[n].Radius}, b.Colors[n], *b.Pointer, b.Outline); };
+        // The painting thread lays them: the helpers are one fewer.
+        b.Handed = b.Stamps.PrepareAll(wanted, b.Prepare, [before, done = b.Done](std::size_t parts, const std::function<void()>& work) {
+            if (before.valid())
+                before.wait();
+            try {
+                OnHelpers(std::min(parts, Helpers - 1), work);
+            } catch (...) {
+                done->set_value();
+                throw;
+            }
+            done->set_value();
+        });
+        for (auto& [picture, share] : b.Shares)
+            share.Stamp = b.Stamps.Prepared(picture);
+    }
+    if (!std::exchange(b.Handed, true))
+        b.Done->set_value();
+}
+
+void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
+{
+    std::shared_ptr<TBubbleLaying> laying;
+    if (const auto ahead = FBubbleLayings.find(s); ahead != FBubbleLayings.end()) {
+        laying = std::move(ahead->second);
+        FBubbleLayings.erase(ahead);
+    } else if ((laying = BubbleLaying(p, s))) {
+        PrepareBubbleLaying(s, *laying, {});
+    }
+    if (!laying)
+        return;
+    TBubbleLaying& b = *laying;
+    const TSeriesPointer& ptr = *b.Pointer;
+    const QPen& pen = b.Outline;
+    const std::vector<TBall>& balls = b.Balls;
+    const std::vector<char>& shown = *b.Shown;
+    const bool stamped = b.Stamped;
+    TStamps& stamps = b.Stamps;
+    const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
+    auto reachOf = [&](int radius) -> const QRectF& {
+        return b.ReachOf(radius, [&](int r) { return PointerCover(QPointF(), r, r, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch; });
+    };
     // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
     // painted through the painter in between).
     std::optional<TFaceLayer> layer;
@@ -4882,102 +5059,31 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     }
     // Balls a layer draws as the painter does.
     const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
-    // Of each size of ball about the origin, looked up for every ball that shows: by radius, the
-    // few sizes a chart's balls have in a list, any larger in a map.
-    constexpr int listed = 1024;
-    std::vector<std::optional<QRectF>> reachList;
-    std::unordered_map<int, QRectF> reaches;
-    auto reachOf = [&](int radius) -> const QRectF& {
-        auto make = [&] { return PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch; };
-        if (radius >= 0 && radius < listed) {
-            if (static_cast<std::size_t>(radius) >= reachList.size())
-                reachList.resize(static_cast<std::size_t>(radius) + 1);
-            std::optional<QRectF>& reach = reachList[static_cast<std::size_t>(radius)];
-            if (!reach)
-                reach = make();
-            return *reach;
-        }
-        auto reach = reaches.find(radius);
-        if (reach == reaches.end())
-            reach = reaches.emplace(radius, make()).first;
-        return reach->second;
-    };
-    auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
-    // A picture is painted in bands of rows, each costing about as much as painting the ball, and
-    // only where the balls that take it show: it is kept only where they would need more bands for
-    // what shows of each; the others have a picture of what shows of them, about their own centres
-    // (nearer the ball painted as it is).
-    auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
-    struct TShare {
-        int Shown = 0;
-        QRect Needs;          // from the pixel of the centre
-        bool Wanted = false;  // prepared already for one of its balls
-        std::uint64_t Picture = 0;
-        // Once prepared: the balls that take it lay it without looking it up each.
-        const TStamps::TStamp* Stamp = nullptr;
-    };
-    std::unordered_map<std::uint64_t, TShare> shares;
-    std::vector<TShare*> of(balls.size(), nullptr);
-    std::vector<char> once(balls.size(), 0);
-    std::vector<QPoint> pixels;  // of the centres of the balls that take a share
-    if (stamped && visible != FVisible.end()) {
-        pixels.resize(balls.size());
-        for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
-            if (!shown[k])
-                continue;
-            const int radius = balls[k].Radius;
-            const QRectF& reach = reachOf(radius);
-            const std::uint64_t picture = TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))), pixels[k]);
-            TShare& share = shares[picture];
-            share.Picture = picture;
-            const QRect seen = open(k);
-            const QRect shows = seen & reach.translated(balls[k].Center).toAlignedRect();
-            share.Shown += bands(shows.height());
-            share.Needs |= seen.translated(-pixels[k]);
-            of[k] = &share;
-        }
-        for (std::size_t k = 0; k < balls.size(); ++k)
-            once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
-    }
-    if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
-        // The pictures the balls take, prepared on a few threads while the balls are laid here: one
-        // ball asks for each picture balls share (the same size, colour and place in a pixel, the
-        // same picture).
-        for (std::size_t k = 0; k < balls.size(); ++k)
-            if (shown[k] && !once[k] && !(of[k] && std::exchange(of[k]->Wanted, true))) {
-                const QColor color = colorOf(sl->First + static_cast<int>(k));
-                wanted.push_back({balls[k].Center, keyOf(balls[k].Radius, color), reachOf(balls[k].Radius), of[k] ? of[k]->Needs : QRect(), colors.size()});
-                looks.push_back(balls[k]);
-                colors.push_back(color);
-            }
-        // This thread lays them: the helpers are one fewer.
-        stamps.PrepareAll(wanted, prepare, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(std::min(parts, Helpers - 1), work); });
-        for (auto& [picture, share] : shares)
-            share.Stamp = stamps.Prepared(picture);
-    }
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
     QColor color;
     const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
+    const std::vector<TBubbleLaying::TShare*>& of = b.Of;
+    const std::vector<char>& once = b.Once;
     for (std::size_t k = 0; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        const bool clipped = visible != FVisible.end() && k < visible->second.size();
+        const bool clipped = b.Visible && k < b.Visible->size();
         if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius)) &&
-            stamps.Lay(*of[k]->Stamp, pixels[k], open(k)))
+            stamps.Lay(*of[k]->Stamp, b.Pixels[k], b.Open(k)))
             continue;
-        color = colorOf(sl->First + static_cast<int>(k));
+        color = b.ColorOf(s, b.First + static_cast<int>(k));
         if (stamped) {
             radius = balls[k].Radius;
-            const QRect clip = clipped ? open(k) : QRect();
+            const QRect clip = clipped ? b.Open(k) : QRect();
             // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
             if (once[k] && layable) {
                 layer->Ellipse(balls[k].Center, radius, radius, BallShade(balls[k], color, ptr.Dark3D), pen, clip);
                 continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect())) {
+                        : stamps.Paint(balls[k].Center, TBubbleLaying::KeyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect())) {
                 if (of[k] && !once[k] && !of[k]->Stamp)
                     of[k]->Stamp = stamps.Prepared(of[k]->Picture);
                 continue;
@@ -4992,7 +5098,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
         // and handing a small ball to them costs more than filling it. Bands meet exactly only on
         // whole device pixels.
-        const QRect shows = open(k);
+        const QRect shows = b.Open(k);
         for (int top = shows.top(); top <= shows.bottom(); top += band) {
             p.save();
             p.setClipRect(QRect(shows.left(), top, shows.width(), std::min(band, shows.bottom() - top + 1)), Qt::IntersectClip);

@@ -139,7 +139,7 @@ QRect TStamps::Bounds(const QRectF& reach, QPointF within, const QRect& needed)
     return bounds;
 }
 
-void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run)
+bool TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run)
 {
     Finish();
     std::vector<TJob> jobs;
@@ -168,7 +168,7 @@ void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         jobs.push_back({w.Shape, within, w.Reach.translated(within).toAlignedRect(), bounds, cell});
     }
     if (jobs.empty())
-        return;
+        return false;
     // Each picture is painted by whichever thread takes it on a picture of its own, then copied onto
     // its cell, while this thread lays those drawn.
     FJobs = std::move(jobs);
@@ -198,7 +198,9 @@ void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         });
     } catch (const std::system_error&) {
         // No thread to be had: each picture is drawn where it is laid.
+        return false;
     }
+    return true;
 }
 
 void TStamps::DrawJob(TDrawing& drawing, std::size_t job)

@@ -67,8 +67,9 @@ public:
     // still being drawn. Paint (or Lay) of a picture not drawn yet draws it here when no thread has
     // taken it, else waits for it. paint may be called on several threads at once, each with a
     // painter of its own; what it refers to must outlive the stamps (or the next PrepareAll).
-    // Pictures past the pages' room are left to Paint.
-    void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
+    // Pictures past the pages' room are left to Paint. Whether run is called (once) to draw any:
+    // not when there is nothing to draw or no thread to be had.
+    bool PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
 
     // The pixel Paint takes the centre c to lie in.
     static QPoint Pixel(QPointF c);
