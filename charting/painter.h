@@ -266,6 +266,9 @@ private:
     // helpers once before is ready (when valid). The second runs on any thread.
     std::shared_ptr<TBubbleLaying> BubbleLaying(QPainter& p, const TChartSeries* s) const;
     void PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b, const std::shared_future<void>& before) const;
+    // Lays the balls of b from from on, and returns where it stopped: at a ball to be painted
+    // through p when there is none, else past the last.
+    std::size_t LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const;
 
     struct TArrowPiece {
         QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
@@ -499,6 +502,8 @@ private:
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
     mutable std::unordered_map<const TChartSeries*, std::vector<TBall>> FBalls;
     mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TBubbleLaying>> FBubbleLayings;
+    // Lays their balls ahead (see PrepareBubbles); after them: done before they go.
+    mutable std::future<void> FBubblesLaid;
     mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
     // And the arrows' pieces it worked out, taken the same way.
     mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;

@@ -1742,6 +1742,15 @@ void TChartPainter::PaintSeries(QPainter& p) const
     FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
     FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     FindShownShapes(order, FHideShapes);
+    // Balls laid ahead read what the pass keeps: they are done before it goes, however this ends.
+    struct TBallsLaid {
+        std::future<void>& Laid;
+        ~TBallsLaid()
+        {
+            if (Laid.valid())
+                Laid.wait();
+        }
+    } laid{FBubblesLaid};
     PrepareBubbles(p, order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
@@ -1769,6 +1778,8 @@ void TChartPainter::PaintSeries(QPainter& p) const
         }
         p.restore();
     }
+    if (FBubblesLaid.valid())
+        FBubblesLaid.get();
     FBubbleLayings.clear();
     p.restore();
 }
@@ -4850,7 +4861,16 @@ struct TChartPainter::TBubbleLaying {
     const std::vector<char>* Shown = nullptr;
     const std::vector<QRect>* Visible = nullptr;  // none outside a repaint's pass
     int Inset = 0;                                 // of what can show of a ball (see Open)
+    int Band = 0;                                  // rows of a ball painted through the painter at once
     bool Stamped = false;
+    // Whether the balls are laid on a layer of their own (made when they are first laid), blended
+    // onto the target when they are all laid.
+    bool Layered = false;
+    std::optional<TFaceLayer> Layer;
+    // How far the balls were laid ahead (on another thread, on the layer): those from there on
+    // are laid as they are painted.
+    std::promise<std::size_t> Laid;
+    std::future<std::size_t> LaidAhead;
     // Balls mostly share a few colours: the last one made is kept.
     TColor Own = clTeeColor;
     std::optional<std::pair<TColor, QColor>> Made;
@@ -4936,8 +4956,27 @@ void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSe
                 laying->Done->set_value();
         throw;
     }
-    for (auto& [s, laying] : run)
+    // Each series' balls are laid on its layer ahead, a few series at a time, while the series
+    // before are painted; each is blended in its turn (PaintBubbles), in the same order as ever.
+    std::vector<std::pair<const TChartSeries*, std::shared_ptr<TBubbleLaying>>> ahead;
+    for (auto& [s, laying] : run) {
+        if (laying->Layered) {
+            laying->LaidAhead = laying->Laid.get_future();
+            ahead.emplace_back(s, laying);
+        }
         FBubbleLayings[s] = std::move(laying);
+    }
+    if (!ahead.empty())
+        FBubblesLaid = Meanwhile([this, ahead = std::move(ahead)] {
+            EachOnHelpers(ahead.size(), Helpers - 1, [&](std::size_t j) {
+                TBubbleLaying& b = *ahead[j].second;
+                try {
+                    b.Laid.set_value(LayBalls(nullptr, ahead[j].first, b, 0));
+                } catch (...) {
+                    b.Laid.set_exception(std::current_exception());
+                }
+            });
+        });
 }
 
 std::shared_ptr<TChartPainter::TBubbleLaying> TChartPainter::BubbleLaying(QPainter& p, const TChartSeries* s) const
@@ -4959,9 +4998,11 @@ std::shared_ptr<TChartPainter::TBubbleLaying> TChartPainter::BubbleLaying(QPaint
     if (const auto visible = FVisible.find(s); visible != FVisible.end())
         b.Visible = &visible->second;
     b.Inset = TStamps::WholePixels(p) ? 1 : 0;
+    b.Band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
     // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
     // within a pixel.
     b.Stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(b.Balls.size());
+    b.Layered = b.Stamped && OnOwnPixels(p);
     return laying;
 }
 
@@ -5040,20 +5081,28 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     if (!laying)
         return;
     TBubbleLaying& b = *laying;
+    // Laid ahead on its layer as far as that goes, or laid here from the first ball on.
+    const std::size_t from = b.LaidAhead.valid() ? b.LaidAhead.get() : 0;
+    LayBalls(&p, s, b, from);
+    if (b.Layer)
+        b.Layer->Paint(p);
+}
+
+std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const
+{
     const TSeriesPointer& ptr = *b.Pointer;
     const QPen& pen = b.Outline;
     const std::vector<TBall>& balls = b.Balls;
     const std::vector<char>& shown = *b.Shown;
     const bool stamped = b.Stamped;
     TStamps& stamps = b.Stamps;
-    const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
     auto reachOf = [&](int radius) -> const QRectF& {
         return b.ReachOf(radius, [&](int r) { return PointerCover(QPointF(), r, r, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch; });
     };
+    std::optional<TFaceLayer>& layer = b.Layer;
     // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
     // painted through the painter in between).
-    std::optional<TFaceLayer> layer;
-    if (stamped && OnOwnPixels(p)) {
+    if (b.Layered && !layer) {
         layer.emplace(PlotBounds(FLayout));
         stamps.LayOn(&*layer);
     }
@@ -5065,7 +5114,7 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
     const std::vector<TBubbleLaying::TShare*>& of = b.Of;
     const std::vector<char>& once = b.Once;
-    for (std::size_t k = 0; k < balls.size(); ++k) {
+    for (std::size_t k = from; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
@@ -5089,25 +5138,27 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
                 continue;
             }
         }
+        // Painted through the painter from here: not where there is none.
+        if (!p)
+            return k;
         if (layer)
-            layer->Paint(p);
+            layer->Paint(*p);
         if (!clipped) {
-            PaintBall(p, balls[k], color, ptr, pen);
+            PaintBall(*p, balls[k], color, ptr, pen);
             continue;
         }
         // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
         // and handing a small ball to them costs more than filling it. Bands meet exactly only on
         // whole device pixels.
         const QRect shows = b.Open(k);
-        for (int top = shows.top(); top <= shows.bottom(); top += band) {
-            p.save();
-            p.setClipRect(QRect(shows.left(), top, shows.width(), std::min(band, shows.bottom() - top + 1)), Qt::IntersectClip);
-            PaintBall(p, balls[k], color, ptr, pen);
-            p.restore();
+        for (int top = shows.top(); top <= shows.bottom(); top += b.Band) {
+            p->save();
+            p->setClipRect(QRect(shows.left(), top, shows.width(), std::min(b.Band, shows.bottom() - top + 1)), Qt::IntersectClip);
+            PaintBall(*p, balls[k], color, ptr, pen);
+            p->restore();
         }
     }
-    if (layer)
-        layer->Paint(p);
+    return balls.size();
 }
 
 bool TChartPainter::DenseShapes(std::size_t count) const

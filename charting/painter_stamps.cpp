@@ -21,7 +21,7 @@ constexpr int StampBand = 16;
 
 }  // namespace
 
-TStamps::TStamps(QPainter& target) : FTarget(target) {}
+TStamps::TStamps(QPainter& target) : FTarget(target), FHints(target.renderHints()) {}
 
 TStamps::~TStamps() = default;
 
@@ -177,7 +177,7 @@ bool TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         FJobStates[j].store(Waiting);
     FNextJob = 0;
     FPaintJob = paint;
-    const QPainter::RenderHints hints = FTarget.renderHints();
+    const QPainter::RenderHints hints = FHints;
     const std::size_t parts = FJobs.size() / 16 + 1;
     try {
         FPreparing = std::jthread([this, hints, parts, run] {
@@ -220,7 +220,7 @@ void TStamps::DrawJob(TDrawing& drawing, std::size_t job)
 bool TStamps::Ready(std::size_t job)
 {
     if (!FDrawing)
-        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+        FDrawing = std::make_unique<TDrawing>(FHints);
     const bool draws = !FDrawing->Picture.isNull();
     std::atomic<char>& state = FJobStates[job];
     char waiting = Waiting;
@@ -308,7 +308,7 @@ bool TStamps::Prepare(const QRect& full, const QRect& bounds, QPointF within, co
     if (!Place(bounds.size(), stamp.Cell))
         return false;
     if (!FDrawing)
-        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+        FDrawing = std::make_unique<TDrawing>(FHints);
     if (FDrawing->Picture.isNull())
         return false;
     stamp.Page = static_cast<int>(FPages.size()) - 1;

@@ -147,6 +147,9 @@ private:
     void Finish();
 
     QPainter& FTarget;
+    // The target's, as the stamps were made: pictures drawn on other threads (or laid on a layer
+    // there) do not look at the target while it paints.
+    QPainter::RenderHints FHints;
     TFaceLayer* FLayer = nullptr;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;
