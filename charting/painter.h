@@ -262,8 +262,8 @@ private:
     // Works that out for every bubble series of order ahead of painting, their pictures begun on
     // helpers one series after another (FBubbleLayings).
     void PrepareBubbles(QPainter& p, const std::vector<const TChartSeries*>& order) const;
-    // That of s, begun (none when s has nothing to draw); then worked out, its pictures drawn by
-    // helpers once before is ready (when valid). The second runs on any thread.
+    // BubbleLaying begins that of s (none when s has nothing to draw); PrepareBubbleLaying works it
+    // out, on any thread, its pictures drawn by helpers once before is ready (when valid).
     std::shared_ptr<TBubbleLaying> BubbleLaying(QPainter& p, const TChartSeries* s) const;
     void PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b, const std::shared_future<void>& before) const;
     // Lays the balls of b from from on, and returns where it stopped: at a ball to be painted

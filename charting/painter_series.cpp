@@ -2156,9 +2156,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 circles.push_back(FOnRaster && ptr.Style == psCircle && ptr.Draw3D);
             }
             Balls(run, placed);
-            for (std::size_t r = 0; r < runs.size(); ++r) {
+            // Each series' sizes worked out by a thread of its own (a size and an opacity a ball).
+            EachOnHelpers(runs.size(), [&](std::size_t r) {
                 runs[r].Balls = std::move(placed[r]);
                 BallCovers(order[k - r], runs[r]);
+            });
+            for (std::size_t r = 0; r < runs.size(); ++r) {
                 starts.push_back(total);
                 total += runs[r].Balls.size();
                 for (std::uint32_t& size : runs[r].Of)
@@ -4876,6 +4879,7 @@ struct TChartPainter::TBubbleLaying {
     std::optional<std::pair<TColor, QColor>> Made;
     // Of each size of ball about the origin, looked up for every ball that shows: by radius, the
     // few sizes a chart's balls have in a list, any larger in a map.
+    std::function<QRectF(int)> Reach;
     std::vector<std::optional<QRectF>> ReachList;
     std::unordered_map<int, QRectF> Reaches;
     // A picture is painted in bands of rows, each costing about as much as painting the ball, and
@@ -4912,8 +4916,7 @@ struct TChartPainter::TBubbleLaying {
             Made.emplace(c, Color(c));
         return Made->second;
     }
-    template <class Make>
-    const QRectF& ReachOf(int radius, const Make& make)
+    const QRectF& ReachOf(int radius)
     {
         constexpr int listed = 1024;
         if (radius >= 0 && radius < listed) {
@@ -4921,12 +4924,12 @@ struct TChartPainter::TBubbleLaying {
                 ReachList.resize(static_cast<std::size_t>(radius) + 1);
             std::optional<QRectF>& reach = ReachList[static_cast<std::size_t>(radius)];
             if (!reach)
-                reach = make(radius);
+                reach = Reach(radius);
             return *reach;
         }
         auto reach = Reaches.find(radius);
         if (reach == Reaches.end())
-            reach = Reaches.emplace(radius, make(radius)).first;
+            reach = Reaches.emplace(radius, Reach(radius)).first;
         return reach->second;
     }
     // What can show of ball k (see FindShownShapes): on whole device pixels no more than the pixels
@@ -4993,6 +4996,7 @@ std::shared_ptr<TChartPainter::TBubbleLaying> TChartPainter::BubbleLaying(QPaint
     b.Outline = Pen(*ptr.Pen);
     b.First = sl->First;
     b.Own = ptr.Brush->Color;
+    b.Reach = [this, &b](int r) { return PointerCover(QPointF(), r, r, b.Pointer->Style, b.Outline, b.Pointer->Draw3D && b.Pointer->Style != psCircle, false).Touch; };
     b.Balls = Take(FBalls, s, [&] { return Balls(s); });
     b.Shown = &Shown(s);
     if (const auto visible = FVisible.find(s); visible != FVisible.end())
@@ -5011,9 +5015,7 @@ void TChartPainter::PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b,
     const TSeriesPointer& ptr = *b.Pointer;
     const std::vector<TBall>& balls = b.Balls;
     const std::vector<char>& shown = *b.Shown;
-    auto reachOf = [&](int radius) -> const QRectF& {
-        return b.ReachOf(radius, [&](int r) { return PointerCover(QPointF(), r, r, ptr.Style, b.Outline, ptr.Draw3D && ptr.Style != psCircle, false).Touch; });
-    };
+    auto reachOf = [&](int radius) -> const QRectF& { return b.ReachOf(radius); };
     auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
     b.Of.assign(balls.size(), nullptr);
     b.Once.assign(balls.size(), 0);
@@ -5096,9 +5098,7 @@ std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleL
     const std::vector<char>& shown = *b.Shown;
     const bool stamped = b.Stamped;
     TStamps& stamps = b.Stamps;
-    auto reachOf = [&](int radius) -> const QRectF& {
-        return b.ReachOf(radius, [&](int r) { return PointerCover(QPointF(), r, r, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch; });
-    };
+    auto reachOf = [&](int radius) -> const QRectF& { return b.ReachOf(radius); };
     std::optional<TFaceLayer>& layer = b.Layer;
     // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
     // painted through the painter in between).

@@ -79,7 +79,8 @@ public:
     bool PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip);
 
     // Lays the pictures on layer (over the target's pixels) instead of painting them on the target,
-    // until set back to none.
+    // until set back to none. Laid on a layer, they may be laid on another thread than the target's
+    // (one thread at a time).
     void LayOn(TFaceLayer* layer) { FLayer = layer; }
 
     // A picture prepared already, as Paint keeps it.
