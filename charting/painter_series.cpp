@@ -5052,7 +5052,7 @@ void TChartPainter::PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b,
                 b.Colors.push_back(color);
             }
         b.Prepare = [this, &b](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, b.Looks[n].Radius}, b.Colors[n], *b.Pointer, b.Outline); };
-        // The painting thread lays them: the helpers are one fewer.
+        // One thread lays them (the painting thread, or one laying ahead): the helpers are one fewer.
         b.Handed = b.Stamps.PrepareAll(wanted, b.Prepare, [before, done = b.Done](std::size_t parts, const std::function<void()>& work) {
             if (before.valid())
                 before.wait();
@@ -5138,7 +5138,8 @@ std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleL
                 continue;
             }
         }
-        // Painted through the painter from here: not where there is none.
+        // Painted through the painter from here: not where there is none (ball k is looked at again
+        // where there is one, and what failed here fails there).
         if (!p)
             return k;
         if (layer)
