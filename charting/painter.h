@@ -266,6 +266,8 @@ private:
     // out, on any thread, its pictures drawn by helpers once before is ready (when valid).
     std::shared_ptr<TBubbleLaying> BubbleLaying(QPainter& p, const TChartSeries* s) const;
     void PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b, const std::shared_future<void>& before) const;
+    // Lets the series laid ahead that are not blended go on (none will be), and waits for them.
+    void LetBubblesEnd() const;
     // Lays the balls of b from from on, and returns where it stopped: at a ball to be painted
     // through p when there is none, else past the last.
     std::size_t LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const;

@@ -1744,13 +1744,9 @@ void TChartPainter::PaintSeries(QPainter& p) const
     FindShownShapes(order, FHideShapes);
     // Balls laid ahead read what the pass keeps: they are done before it goes, however this ends.
     struct TBallsLaid {
-        std::future<void>& Laid;
-        ~TBallsLaid()
-        {
-            if (Laid.valid())
-                Laid.wait();
-        }
-    } laid{FBubblesLaid};
+        const TChartPainter& Painter;
+        ~TBallsLaid() { Painter.LetBubblesEnd(); }
+    } laid{*this};
     PrepareBubbles(p, order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
@@ -4874,6 +4870,16 @@ struct TChartPainter::TBubbleLaying {
     // are laid as they are painted.
     std::promise<std::size_t> Laid;
     std::future<std::size_t> LaidAhead;
+    // Set (on the painting thread) once the layer is blended, or will not be: a series is laid
+    // ahead only once the one a few before it is, so that few layers are held at once.
+    std::promise<void> Blended;
+    std::shared_future<void> BlendedOnce = Blended.get_future().share();
+    bool SaidBlended = false;
+    void SayBlended()
+    {
+        if (!std::exchange(SaidBlended, true))
+            Blended.set_value();
+    }
     // Balls mostly share a few colours: the last one made is kept.
     TColor Own = clTeeColor;
     std::optional<std::pair<TColor, QColor>> Made;
@@ -4973,6 +4979,11 @@ void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSe
         FBubblesLaid = Meanwhile([this, ahead = std::move(ahead)] {
             EachOnHelpers(ahead.size(), Helpers - 1, [&](std::size_t j) {
                 TBubbleLaying& b = *ahead[j].second;
+                // Fewer threads than Helpers take them in turn: the series Helpers before this one is
+                // laid by the time this one is taken, and the painting thread blends it when it gets
+                // there (however far behind it is, a few layers are held at once).
+                if (j >= Helpers)
+                    ahead[j - Helpers].second->BlendedOnce.wait();
                 try {
                     b.Laid.set_value(LayBalls(nullptr, ahead[j].first, b, 0));
                 } catch (...) {
@@ -5071,6 +5082,14 @@ void TChartPainter::PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b,
         b.Done->set_value();
 }
 
+void TChartPainter::LetBubblesEnd() const
+{
+    for (auto& [s, laying] : FBubbleLayings)
+        laying->SayBlended();
+    if (FBubblesLaid.valid())
+        FBubblesLaid.wait();
+}
+
 void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
 {
     std::shared_ptr<TBubbleLaying> laying;
@@ -5083,6 +5102,10 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     if (!laying)
         return;
     TBubbleLaying& b = *laying;
+    struct TSayBlended {
+        TBubbleLaying& Laying;
+        ~TSayBlended() { Laying.SayBlended(); }
+    } blended{b};
     // Laid ahead on its layer as far as that goes, or laid here from the first ball on.
     const std::size_t from = b.LaidAhead.valid() ? b.LaidAhead.get() : 0;
     LayBalls(&p, s, b, from);
