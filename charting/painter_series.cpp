@@ -4976,13 +4976,15 @@ void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSe
         FBubbleLayings[s] = std::move(laying);
     }
     if (!ahead.empty())
-        FBubblesLaid = Meanwhile([this, ahead = std::move(ahead)] {
+        FBubblesLaid = Meanwhile([this, ahead = std::move(ahead), painting = std::this_thread::get_id()] {
+            // Where no thread could be had for it, the painting thread lays them all here first.
+            const bool apart = std::this_thread::get_id() != painting;
             EachOnHelpers(ahead.size(), Helpers - 1, [&](std::size_t j) {
                 TBubbleLaying& b = *ahead[j].second;
                 // Fewer threads than Helpers take them in turn: the series Helpers before this one is
                 // laid by the time this one is taken, and the painting thread blends it when it gets
                 // there (however far behind it is, a few layers are held at once).
-                if (j >= Helpers)
+                if (apart && j >= Helpers)
                     ahead[j - Helpers].second->BlendedOnce.wait();
                 try {
                     b.Laid.set_value(LayBalls(nullptr, ahead[j].first, b, 0));
