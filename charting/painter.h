@@ -18,7 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -255,6 +257,20 @@ private:
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
+    // What PaintBubbles works out of a series before laying its balls (painter_series.cpp).
+    struct TBubbleLaying;
+    // Works that out for every bubble series of order ahead of painting, their pictures begun on
+    // helpers one series after another (FBubbleLayings).
+    void PrepareBubbles(QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    // BubbleLaying begins that of s (none when s has nothing to draw); PrepareBubbleLaying works it
+    // out, on any thread, its pictures drawn by helpers once before is ready (when valid).
+    std::shared_ptr<TBubbleLaying> BubbleLaying(QPainter& p, const TChartSeries* s) const;
+    void PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b, const std::shared_future<void>& before) const;
+    // Lets the series laid ahead that are not blended go on (none will be), and waits for them.
+    void LetBubblesEnd() const;
+    // Lays the balls of b from from on, and returns where it stopped: at a ball to be painted
+    // through p when there is none, else past the last.
+    std::size_t LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const;
 
     struct TArrowPiece {
         QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction
@@ -492,6 +508,9 @@ private:
     // the arrow series' shafts, the balls, the marker centres.
     mutable std::unordered_map<const TChartSeries*, TShaftStairs> FStairs;
     mutable std::unordered_map<const TChartSeries*, std::vector<TBall>> FBalls;
+    mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TBubbleLaying>> FBubbleLayings;
+    // Lays their balls ahead (see PrepareBubbles); after them: done before they go.
+    mutable std::future<void> FBubblesLaid;
     mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
     // And the arrows' pieces it worked out, taken the same way.
     mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;

@@ -454,34 +454,47 @@ public:
             return true;
         const int y0 = bounds.top(), y1 = bounds.bottom();
         const TSpan across = Span(bounds.left(), bounds.right());
-        // The rows' half-widths are worked out a band at a time, each row's on its own, so that their
-        // divisions and square roots overlap rather than wait on the rows' cover checks one by one.
+        // A row's half-width: below zero when the row misses the ellipse. Monotone in dy (each step
+        // is rounded correctly), so the row of a band nearest the centre has the widest.
+        auto half = [&](double dy) { return dy >= b ? -1 : a * std::sqrt(1 - (dy / b) * (dy / b)); };
+        // The row's pixels as RowCovered looks at them.
+        auto span = [&](double h, int& x0, int& x1) {
+            x0 = std::max(Down(cx - h), FBounds.left());
+            x1 = std::min(Up(cx + h) - 1, FBounds.right());
+        };
         std::array<double, Band> halves;
-        int first = y0, next = y0;  // halves holds rows first to next - 1; a half below zero: the row is missed
-        for (int y = y0; y <= y1; ++y) {
-            // A row covered across the bounds is covered where the ellipse crosses it.
-            if (BandCovered(y, across)) {
-                y = BandEnd(y);
+        for (int top = y0; top <= y1; ++top) {
+            const int bottom = std::min(y1, BandEnd(top));
+            // A band covered across the bounds is covered where the ellipse crosses it; else a band
+            // covered across the ellipse's widest row in it: the other rows' pixels lie within
+            // those (most balls under a dense run of balls are found hidden so, a band at a time).
+            if (BandCovered(top, across)) {
+                top = bottom;
                 continue;
             }
-            if (Covered(y, across))
+            const double nearest = std::max({0.0, top - cy, cy - (bottom + 1)});
+            const double widest = half(nearest);
+            int x0 = 0, x1 = 0;
+            span(widest, x0, x1);
+            if (widest < 0 || x1 < x0 || BandCovered(top, Span(x0, x1))) {
+                top = bottom;
                 continue;
-            if (y >= next) {
-                first = y;
-                next = std::min(y1, BandEnd(y)) + 1;
-                for (int r = first; r < next; ++r) {
-                    const double dy = std::max({0.0, r - cy, cy - (r + 1)});
-                    halves[static_cast<std::size_t>(r - first)] = dy >= b ? -1 : a * std::sqrt(1 - (dy / b) * (dy / b));
+            }
+            // The rows' half-widths worked out each on its own, so that their divisions and square
+            // roots overlap rather than wait on the rows' cover checks one by one.
+            for (int r = top; r <= bottom; ++r)
+                halves[static_cast<std::size_t>(r - top)] = half(std::max({0.0, r - cy, cy - (r + 1)}));
+            for (int y = top; y <= bottom; ++y) {
+                const double h = halves[static_cast<std::size_t>(y - top)];
+                if (h < 0 || Covered(y, across))
+                    continue;
+                if (!RowCovered(y, Down(cx - h), Up(cx + h) - 1, uncovered)) {
+                    hidden = false;
+                    if (!uncovered)
+                        return false;
                 }
             }
-            const double half = halves[static_cast<std::size_t>(y - first)];
-            if (half < 0)
-                continue;
-            if (!RowCovered(y, Down(cx - half), Up(cx + half) - 1, uncovered)) {
-                hidden = false;
-                if (!uncovered)
-                    break;
-            }
+            top = bottom;
         }
         return hidden;
     }
@@ -666,6 +679,10 @@ public:
         // Rows covered already across the ellipse's widest part gain nothing (most, under dense balls).
         const TSpan across = Span(x0, x1);
         for (int y = y0; y <= y1; ++y) {
+            if (BandCovered(y, across)) {
+                y = BandEnd(y);
+                continue;
+            }
             const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
             if (dy >= b || Covered(y, across))
                 continue;
@@ -1836,6 +1853,12 @@ void TChartPainter::PaintSeries(QPainter& p) const
     FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
     FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     FindShownShapes(order, FHideShapes);
+    // Balls laid ahead read what the pass keeps: they are done before it goes, however this ends.
+    struct TBallsLaid {
+        const TChartPainter& Painter;
+        ~TBallsLaid() { Painter.LetBubblesEnd(); }
+    } laid{*this};
+    PrepareBubbles(p, order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -1862,6 +1885,9 @@ void TChartPainter::PaintSeries(QPainter& p) const
         }
         p.restore();
     }
+    if (FBubblesLaid.valid())
+        FBubblesLaid.get();
+    FBubbleLayings.clear();
     p.restore();
 }
 
@@ -2281,9 +2307,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 circles.push_back(FOnRaster && ptr.Style == psCircle && ptr.Draw3D);
             }
             Balls(run, placed);
-            for (std::size_t r = 0; r < runs.size(); ++r) {
+            // Each series' sizes worked out by a thread of its own (a size and an opacity a ball).
+            EachOnHelpers(runs.size(), [&](std::size_t r) {
                 runs[r].Balls = std::move(placed[r]);
                 BallCovers(order[k - r], runs[r]);
+            });
+            for (std::size_t r = 0; r < runs.size(); ++r) {
                 starts.push_back(total);
                 total += runs[r].Balls.size();
                 for (std::uint32_t& size : runs[r].Of)
@@ -2291,17 +2320,6 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 sizes.insert(sizes.end(), runs[r].Sizes.begin(), runs[r].Sizes.end());
             }
             // Ball i of series r is the (starts[r] + count - 1 - i)th looked at, walking forward.
-            struct TWalk {
-                const std::vector<std::size_t>& Starts;
-                const std::vector<TBallCovers>& Runs;
-                std::size_t R = 0;
-                std::size_t Ball(std::size_t at)
-                {
-                    while (R + 1 < Starts.size() && Starts[R + 1] <= at)
-                        ++R;
-                    return Runs[R].Balls.size() - 1 - (at - Starts[R]);
-                }
-            };
             // Each stripe's balls, front to back: their place in that order, size (in sizes) and
             // centre, one after the other (looked up in the series' balls, most would miss the cache).
             struct TStriped {
@@ -2370,20 +2388,27 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 }
                 cover.TakeBack(stripe);
             });
-            std::vector<char*> shown;
-            std::vector<QRect*> visible;
+            // Each series' flags and bounds are made and filled by one thread: its balls' places in
+            // that order are a run of their own in every stripe's list (which runs front to back).
+            std::vector<std::vector<char>*> shown;
+            std::vector<std::vector<QRect>*> visible;
             for (std::size_t r = 0; r < runs.size(); ++r) {
-                shown.push_back((FShown[order[k - r]].assign(runs[r].Balls.size(), 0), FShown[order[k - r]].data()));
-                visible.push_back((FVisible[order[k - r]].assign(runs[r].Balls.size(), QRect()), FVisible[order[k - r]].data()));
+                shown.push_back(&FShown[order[k - r]]);
+                visible.push_back(&FVisible[order[k - r]]);
             }
-            for (const auto& stripe : seen) {
-                TWalk walk{starts, runs};
-                for (const auto& [at, open] : stripe) {
-                    const std::size_t i = walk.Ball(at);
-                    shown[walk.R][i] = 1;
-                    visible[walk.R][i] |= open;
+            EachOnHelpers(runs.size(), [&](std::size_t r) {
+                const std::size_t count = runs[r].Balls.size(), from = starts[r];
+                shown[r]->assign(count, 0);
+                visible[r]->assign(count, QRect());
+                for (const auto& stripe : seen) {
+                    auto e = std::lower_bound(stripe.begin(), stripe.end(), from, [](const auto& ball, std::size_t at) { return ball.first < at; });
+                    for (; e != stripe.end() && e->first < from + count; ++e) {
+                        const std::size_t i = count - 1 - (e->first - from);
+                        (*shown[r])[i] = 1;
+                        (*visible[r])[i] |= e->second;
+                    }
                 }
-            }
+            });
             for (std::size_t r = 0; r < runs.size(); ++r)
                 FBalls[order[k - r]] = std::move(runs[r].Balls);
             k = first;
@@ -5101,79 +5126,51 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         layer->Paint(p);
 }
 
-void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
-{
-    auto* bubble = qobject_cast<const TBubbleSeries*>(s);
-    const TSeriesGeometry g(FLayout, s);
-    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
-    if (!g.Valid() || !sl)
-        return;
-    const TSeriesPointer& ptr = *bubble->Pointer;
-    const QPen pen = Pen(*ptr.Pen);
-    const TColor own = ptr.Brush->Color;
-    // Balls mostly share a few colours: the last one made is kept.
-    std::optional<std::pair<TColor, QColor>> made;
-    auto colorOf = [&](int i) {
-        const TColor c = own != clTeeColor && !s->ColorEachPoint ? own : s->ValueColor(i);
-        if (!made || made->first != c)
-            made.emplace(c, Color(c));
-        return made->second;
-    };
-    const std::vector<TBall> balls = Take(FBalls, s, [&] { return Balls(s); });
-    const std::vector<char>& shown = Shown(s);
-    const auto visible = FVisible.find(s);
-    const int band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
-    // What can show of a ball (see FindShownShapes): on whole device pixels no more than the pixels
-    // that can show.
-    auto open = [&, inset = TStamps::WholePixels(p) ? 1 : 0](std::size_t k) { return visible->second[k].adjusted(inset, inset, -inset, -inset); };
-    // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
-    // within a pixel.
-    const bool stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(balls.size());
-    // The pictures prepared beforehand, as they are asked for: the balls that ask (one for each
-    // picture balls share), their sizes and colours. Drawn on other threads while the balls are laid,
-    // they outlive the stamps.
-    std::vector<TStamps::TWanted> wanted;
-    std::vector<TBall> looks;
-    std::vector<QColor> colors;
-    const std::function<void(QPainter&, QPointF, std::size_t)> prepare = [&](QPainter& q, QPointF at, std::size_t n) {
-        PaintBall(q, {at, looks[n].Radius}, colors[n], ptr, pen);
-    };
-    TStamps stamps(p);
-    // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
-    // painted through the painter in between).
-    std::optional<TFaceLayer> layer;
-    if (stamped && OnOwnPixels(p)) {
-        layer.emplace(PlotBounds(FLayout));
-        stamps.LayOn(&*layer);
+// What PaintBubbles works out of a series before its balls are laid, and the pictures it has begun
+// preparing for them: for the dense series of a repaint all made before the first is laid, so that
+// the helpers draw a later series' pictures while the painting thread lays the earlier ones.
+struct TChartPainter::TBubbleLaying {
+    explicit TBubbleLaying(QPainter& p) : Stamps(p) {}
+
+    const TSeriesPointer* Pointer = nullptr;
+    QPen Outline;
+    int First = 0;  // the series' first point
+    std::vector<TBall> Balls;
+    const std::vector<char>* Shown = nullptr;
+    const std::vector<QRect>* Visible = nullptr;  // none outside a repaint's pass
+    int Inset = 0;                                 // of what can show of a ball (see Open)
+    int Band = 0;                                  // rows of a ball painted through the painter at once
+    bool Stamped = false;
+    // Whether the balls are laid on a layer of their own (made when they are first laid), blended
+    // onto the target when they are all laid.
+    bool Layered = false;
+    std::optional<TFaceLayer> Layer;
+    // How far the balls were laid ahead (on another thread, on the layer): those from there on
+    // are laid as they are painted.
+    std::promise<std::size_t> Laid;
+    std::future<std::size_t> LaidAhead;
+    // Set (on the painting thread) once the layer is blended, or will not be: a series is laid
+    // ahead only once the one a few before it is, so that few layers are held at once.
+    std::promise<void> Blended;
+    std::shared_future<void> BlendedOnce = Blended.get_future().share();
+    bool SaidBlended = false;
+    void SayBlended()
+    {
+        if (!std::exchange(SaidBlended, true))
+            Blended.set_value();
     }
-    // Balls a layer draws as the painter does.
-    const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
+    // Balls mostly share a few colours: the last one made is kept.
+    TColor Own = clTeeColor;
+    std::optional<std::pair<TColor, QColor>> Made;
     // Of each size of ball about the origin, looked up for every ball that shows: by radius, the
     // few sizes a chart's balls have in a list, any larger in a map.
-    constexpr int listed = 1024;
-    std::vector<std::optional<QRectF>> reachList;
-    std::unordered_map<int, QRectF> reaches;
-    auto reachOf = [&](int radius) -> const QRectF& {
-        auto make = [&] { return PointerCover(QPointF(), radius, radius, ptr.Style, pen, ptr.Draw3D && ptr.Style != psCircle, false).Touch; };
-        if (radius >= 0 && radius < listed) {
-            if (static_cast<std::size_t>(radius) >= reachList.size())
-                reachList.resize(static_cast<std::size_t>(radius) + 1);
-            std::optional<QRectF>& reach = reachList[static_cast<std::size_t>(radius)];
-            if (!reach)
-                reach = make();
-            return *reach;
-        }
-        auto reach = reaches.find(radius);
-        if (reach == reaches.end())
-            reach = reaches.emplace(radius, make()).first;
-        return reach->second;
-    };
-    auto keyOf = [](int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); };
+    std::function<QRectF(int)> Reach;
+    std::vector<std::optional<QRectF>> ReachList;
+    std::unordered_map<int, QRectF> Reaches;
     // A picture is painted in bands of rows, each costing about as much as painting the ball, and
     // only where the balls that take it show: it is kept only where they would need more bands for
     // what shows of each; the others have a picture of what shows of them, about their own centres
     // (nearer the ball painted as it is).
-    auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
     struct TShare {
         int Shown = 0;
         QRect Needs;          // from the pixel of the centre
@@ -5182,92 +5179,291 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
         // Once prepared: the balls that take it lay it without looking it up each.
         const TStamps::TStamp* Stamp = nullptr;
     };
-    std::unordered_map<std::uint64_t, TShare> shares;
-    std::vector<TShare*> of(balls.size(), nullptr);
-    std::vector<char> once(balls.size(), 0);
-    std::vector<QPoint> pixels;  // of the centres of the balls that take a share
-    if (stamped && visible != FVisible.end()) {
-        pixels.resize(balls.size());
-        for (std::size_t k = 0; k < balls.size() && k < visible->second.size(); ++k) {
+    std::unordered_map<std::uint64_t, TShare> Shares;
+    std::vector<TShare*> Of;
+    std::vector<char> Once;
+    std::vector<QPoint> Pixels;  // of the centres of the balls that take a share
+    // The balls the pictures prepared beforehand are of, their colours, and how they are painted.
+    std::vector<TBall> Looks;
+    std::vector<QColor> Colors;
+    std::function<void(QPainter&, QPointF, std::size_t)> Prepare;
+    // Set once no more of the pictures begun are drawn by helpers (the next series' wait for it),
+    // and whether that is settled (handed to the helpers or set).
+    std::shared_ptr<std::promise<void>> Done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> Drawn = Done->get_future().share();
+    bool Handed = false;
+    TStamps Stamps;  // last: its threads are joined before what they draw from goes
+
+    QColor ColorOf(const TChartSeries* s, int i)
+    {
+        const TColor c = Own != clTeeColor && !s->ColorEachPoint ? Own : s->ValueColor(i);
+        if (!Made || Made->first != c)
+            Made.emplace(c, Color(c));
+        return Made->second;
+    }
+    const QRectF& ReachOf(int radius)
+    {
+        constexpr int listed = 1024;
+        if (radius >= 0 && radius < listed) {
+            if (static_cast<std::size_t>(radius) >= ReachList.size())
+                ReachList.resize(static_cast<std::size_t>(radius) + 1);
+            std::optional<QRectF>& reach = ReachList[static_cast<std::size_t>(radius)];
+            if (!reach)
+                reach = Reach(radius);
+            return *reach;
+        }
+        auto reach = Reaches.find(radius);
+        if (reach == Reaches.end())
+            reach = Reaches.emplace(radius, Reach(radius)).first;
+        return reach->second;
+    }
+    // What can show of ball k (see FindShownShapes): on whole device pixels no more than the pixels
+    // that can show.
+    QRect Open(std::size_t k) const { return (*Visible)[k].adjusted(Inset, Inset, -Inset, -Inset); }
+    static std::uint64_t KeyOf(int radius, const QColor& color) { return static_cast<std::uint64_t>(radius) << 32 | color.rgba(); }
+};
+
+void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSeries*>& order) const
+{
+    FBubbleLayings.clear();
+    if (!FHideShapes || !TStamps::Fits(p))
+        return;
+    std::vector<std::pair<const TChartSeries*, std::shared_ptr<TBubbleLaying>>> run;
+    for (const TChartSeries* s : order)
+        if (qobject_cast<const TBubbleSeries*>(s))
+            if (std::shared_ptr<TBubbleLaying> laying = BubbleLaying(p, s))
+                run.emplace_back(s, std::move(laying));
+    // The series are looked at on a few threads; their pictures are drawn by helpers one series at
+    // a time, in the order the series are laid: each series' wait for the one before. Whatever
+    // goes wrong, each says it is done, so that none waits for ever.
+    try {
+        EachOnHelpers(run.size(), [&](std::size_t j) { PrepareBubbleLaying(run[j].first, *run[j].second, j ? run[j - 1].second->Drawn : std::shared_future<void>()); });
+    } catch (...) {
+        for (auto& [s, laying] : run)
+            if (!std::exchange(laying->Handed, true))
+                laying->Done->set_value();
+        throw;
+    }
+    // Each series' balls are laid on its layer ahead, a few series at a time, while the series
+    // before are painted; each is blended in its turn (PaintBubbles), in the same order as ever.
+    std::vector<std::pair<const TChartSeries*, std::shared_ptr<TBubbleLaying>>> ahead;
+    for (auto& [s, laying] : run) {
+        if (laying->Layered) {
+            laying->LaidAhead = laying->Laid.get_future();
+            ahead.emplace_back(s, laying);
+        }
+        FBubbleLayings[s] = std::move(laying);
+    }
+    if (!ahead.empty())
+        FBubblesLaid = Meanwhile([this, ahead = std::move(ahead), painting = std::this_thread::get_id()] {
+            // Where no thread could be had for it, the painting thread lays them all here first.
+            const bool apart = std::this_thread::get_id() != painting;
+            EachOnHelpers(ahead.size(), Helpers - 1, [&](std::size_t j) {
+                TBubbleLaying& b = *ahead[j].second;
+                // Fewer threads than Helpers take them in turn: the series Helpers before this one is
+                // laid by the time this one is taken, and the painting thread blends it when it gets
+                // there (however far behind it is, a few layers are held at once).
+                if (apart && j >= Helpers)
+                    ahead[j - Helpers].second->BlendedOnce.wait();
+                try {
+                    b.Laid.set_value(LayBalls(nullptr, ahead[j].first, b, 0));
+                } catch (...) {
+                    b.Laid.set_exception(std::current_exception());
+                }
+            });
+        });
+}
+
+std::shared_ptr<TChartPainter::TBubbleLaying> TChartPainter::BubbleLaying(QPainter& p, const TChartSeries* s) const
+{
+    auto* bubble = qobject_cast<const TBubbleSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!bubble || !g.Valid() || !sl)
+        return nullptr;
+    auto laying = std::make_shared<TBubbleLaying>(p);
+    TBubbleLaying& b = *laying;
+    const TSeriesPointer& ptr = *bubble->Pointer;
+    b.Pointer = &ptr;
+    b.Outline = Pen(*ptr.Pen);
+    b.First = sl->First;
+    b.Own = ptr.Brush->Color;
+    b.Reach = [this, &b](int r) { return PointerCover(QPointF(), r, r, b.Pointer->Style, b.Outline, b.Pointer->Draw3D && b.Pointer->Style != psCircle, false).Touch; };
+    b.Balls = Take(FBalls, s, [&] { return Balls(s); });
+    b.Shown = &Shown(s);
+    if (const auto visible = FVisible.find(s); visible != FVisible.end())
+        b.Visible = &visible->second;
+    b.Inset = TStamps::WholePixels(p) ? 1 : 0;
+    b.Band = TStamps::WholePixels(p) ? BallBand : std::numeric_limits<int>::max() / 2;
+    // A dense series' balls are stamped (see Reduce): one picture per size, colour and position
+    // within a pixel.
+    b.Stamped = FHideShapes && TStamps::Fits(p) && DenseShapes(b.Balls.size());
+    b.Layered = b.Stamped && OnOwnPixels(p);
+    return laying;
+}
+
+void TChartPainter::PrepareBubbleLaying(const TChartSeries* s, TBubbleLaying& b, const std::shared_future<void>& before) const
+{
+    const TSeriesPointer& ptr = *b.Pointer;
+    const std::vector<TBall>& balls = b.Balls;
+    const std::vector<char>& shown = *b.Shown;
+    auto reachOf = [&](int radius) -> const QRectF& { return b.ReachOf(radius); };
+    auto bands = [](int rows) { return (rows + BallBand - 1) / BallBand; };
+    b.Of.assign(balls.size(), nullptr);
+    b.Once.assign(balls.size(), 0);
+    if (b.Stamped && b.Visible) {
+        b.Pixels.resize(balls.size());
+        for (std::size_t k = 0; k < balls.size() && k < b.Visible->size(); ++k) {
             if (!shown[k])
                 continue;
             const int radius = balls[k].Radius;
             const QRectF& reach = reachOf(radius);
-            const std::uint64_t picture = TStamps::Picture(balls[k].Center, keyOf(radius, colorOf(sl->First + static_cast<int>(k))), pixels[k]);
-            TShare& share = shares[picture];
+            const std::uint64_t picture = TStamps::Picture(balls[k].Center, b.KeyOf(radius, b.ColorOf(s, b.First + static_cast<int>(k))), b.Pixels[k]);
+            TBubbleLaying::TShare& share = b.Shares[picture];
             share.Picture = picture;
-            const QRect seen = open(k);
+            const QRect seen = b.Open(k);
             const QRect shows = seen & reach.translated(balls[k].Center).toAlignedRect();
             share.Shown += bands(shows.height());
-            share.Needs |= seen.translated(-pixels[k]);
-            of[k] = &share;
+            share.Needs |= seen.translated(-b.Pixels[k]);
+            b.Of[k] = &share;
         }
         for (std::size_t k = 0; k < balls.size(); ++k)
-            once[k] = of[k] && of[k]->Shown <= bands(of[k]->Needs.height());
+            b.Once[k] = b.Of[k] && b.Of[k]->Shown <= bands(b.Of[k]->Needs.height());
     }
-    if (stamped && ptr.Style == psCircle && ptr.Draw3D) {
-        // The pictures the balls take, prepared on a few threads while the balls are laid here: one
-        // ball asks for each picture balls share (the same size, colour and place in a pixel, the
-        // same picture).
+    if (b.Stamped && ptr.Style == psCircle && ptr.Draw3D) {
+        // The pictures the balls take, prepared on a few threads while the balls are laid: one ball
+        // asks for each picture balls share (the same size, colour and place in a pixel, the same
+        // picture). Drawn on other threads, what they are drawn from outlives the stamps.
+        std::vector<TStamps::TWanted> wanted;
         for (std::size_t k = 0; k < balls.size(); ++k)
-            if (shown[k] && !once[k] && !(of[k] && std::exchange(of[k]->Wanted, true))) {
-                const QColor color = colorOf(sl->First + static_cast<int>(k));
-                wanted.push_back({balls[k].Center, keyOf(balls[k].Radius, color), reachOf(balls[k].Radius), of[k] ? of[k]->Needs : QRect(), colors.size()});
-                looks.push_back(balls[k]);
-                colors.push_back(color);
+            if (shown[k] && !b.Once[k] && !(b.Of[k] && std::exchange(b.Of[k]->Wanted, true))) {
+                const QColor color = b.ColorOf(s, b.First + static_cast<int>(k));
+                wanted.push_back({balls[k].Center, b.KeyOf(balls[k].Radius, color), reachOf(balls[k].Radius), b.Of[k] ? b.Of[k]->Needs : QRect(),
+                                  b.Colors.size()});
+                b.Looks.push_back(balls[k]);
+                b.Colors.push_back(color);
             }
-        // This thread lays them: the helpers are one fewer.
-        stamps.PrepareAll(wanted, prepare, [](std::size_t parts, const std::function<void()>& work) { OnHelpers(std::min(parts, Helpers - 1), work); });
-        for (auto& [picture, share] : shares)
-            share.Stamp = stamps.Prepared(picture);
+        b.Prepare = [this, &b](QPainter& q, QPointF at, std::size_t n) { PaintBall(q, {at, b.Looks[n].Radius}, b.Colors[n], *b.Pointer, b.Outline); };
+        // One thread lays them (the painting thread, or one laying ahead): the helpers are one fewer.
+        b.Handed = b.Stamps.PrepareAll(wanted, b.Prepare, [before, done = b.Done](std::size_t parts, const std::function<void()>& work) {
+            if (before.valid())
+                before.wait();
+            try {
+                OnHelpers(std::min(parts, Helpers - 1), work);
+            } catch (...) {
+                done->set_value();
+                throw;
+            }
+            done->set_value();
+        });
+        for (auto& [picture, share] : b.Shares)
+            share.Stamp = b.Stamps.Prepared(picture);
     }
+    if (!std::exchange(b.Handed, true))
+        b.Done->set_value();
+}
+
+void TChartPainter::LetBubblesEnd() const
+{
+    for (auto& [s, laying] : FBubbleLayings)
+        laying->SayBlended();
+    if (FBubblesLaid.valid())
+        FBubblesLaid.wait();
+}
+
+void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
+{
+    std::shared_ptr<TBubbleLaying> laying;
+    if (const auto ahead = FBubbleLayings.find(s); ahead != FBubbleLayings.end()) {
+        laying = std::move(ahead->second);
+        FBubbleLayings.erase(ahead);
+    } else if ((laying = BubbleLaying(p, s))) {
+        PrepareBubbleLaying(s, *laying, {});
+    }
+    if (!laying)
+        return;
+    TBubbleLaying& b = *laying;
+    struct TSayBlended {
+        TBubbleLaying& Laying;
+        ~TSayBlended() { Laying.SayBlended(); }
+    } blended{b};
+    // Laid ahead on its layer as far as that goes, or laid here from the first ball on.
+    const std::size_t from = b.LaidAhead.valid() ? b.LaidAhead.get() : 0;
+    LayBalls(&p, s, b, from);
+    if (b.Layer)
+        b.Layer->Paint(p);
+}
+
+std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const
+{
+    const TSeriesPointer& ptr = *b.Pointer;
+    const QPen& pen = b.Outline;
+    const std::vector<TBall>& balls = b.Balls;
+    const std::vector<char>& shown = *b.Shown;
+    const bool stamped = b.Stamped;
+    TStamps& stamps = b.Stamps;
+    auto reachOf = [&](int radius) -> const QRectF& { return b.ReachOf(radius); };
+    std::optional<TFaceLayer>& layer = b.Layer;
+    // On the raster's own pixels the pictures are laid on a layer blended at once (before anything is
+    // painted through the painter in between).
+    if (b.Layered && !layer) {
+        layer.emplace(PlotBounds(FLayout));
+        stamps.LayOn(&*layer);
+    }
+    // Balls a layer draws as the painter does.
+    const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
     QColor color;
     const std::function<void(QPainter&, QPointF)> paint = [&](QPainter& q, QPointF at) { PaintBall(q, {at, radius}, color, ptr, pen); };
-    for (std::size_t k = 0; k < balls.size(); ++k) {
+    const std::vector<TBubbleLaying::TShare*>& of = b.Of;
+    const std::vector<char>& once = b.Once;
+    for (std::size_t k = from; k < balls.size(); ++k) {
         if (!shown[k])
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
-        const bool clipped = visible != FVisible.end() && k < visible->second.size();
+        const bool clipped = b.Visible && k < b.Visible->size();
         if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius)) &&
-            stamps.Lay(*of[k]->Stamp, pixels[k], open(k)))
+            stamps.Lay(*of[k]->Stamp, b.Pixels[k], b.Open(k)))
             continue;
-        color = colorOf(sl->First + static_cast<int>(k));
+        color = b.ColorOf(s, b.First + static_cast<int>(k));
         if (stamped) {
             radius = balls[k].Radius;
-            const QRect clip = clipped ? open(k) : QRect();
+            const QRect clip = clipped ? b.Open(k) : QRect();
             // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
             if (once[k] && layable) {
                 layer->Ellipse(balls[k].Center, radius, radius, BallShade(balls[k], color, ptr.Dark3D), pen, clip);
                 continue;
             }
             if (once[k] ? stamps.PaintOnce(balls[k].Center, reachOf(radius), paint, clip)
-                        : stamps.Paint(balls[k].Center, keyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect())) {
+                        : stamps.Paint(balls[k].Center, TBubbleLaying::KeyOf(radius, color), reachOf(radius), paint, clip, of[k] ? of[k]->Needs : QRect())) {
                 if (of[k] && !once[k] && !of[k]->Stamp)
                     of[k]->Stamp = stamps.Prepared(of[k]->Picture);
                 continue;
             }
         }
+        // Painted through the painter from here: not where there is none (ball k is looked at again
+        // where there is one, and what failed here fails there).
+        if (!p)
+            return k;
         if (layer)
-            layer->Paint(p);
+            layer->Paint(*p);
         if (!clipped) {
-            PaintBall(p, balls[k], color, ptr, pen);
+            PaintBall(*p, balls[k], color, ptr, pen);
             continue;
         }
         // In bands of a few rows: QPainter fills a figure of many pieces of rows on several threads,
         // and handing a small ball to them costs more than filling it. Bands meet exactly only on
         // whole device pixels.
-        const QRect shows = open(k);
-        for (int top = shows.top(); top <= shows.bottom(); top += band) {
-            p.save();
-            p.setClipRect(QRect(shows.left(), top, shows.width(), std::min(band, shows.bottom() - top + 1)), Qt::IntersectClip);
-            PaintBall(p, balls[k], color, ptr, pen);
-            p.restore();
+        const QRect shows = b.Open(k);
+        for (int top = shows.top(); top <= shows.bottom(); top += b.Band) {
+            p->save();
+            p->setClipRect(QRect(shows.left(), top, shows.width(), std::min(b.Band, shows.bottom() - top + 1)), Qt::IntersectClip);
+            PaintBall(*p, balls[k], color, ptr, pen);
+            p->restore();
         }
     }
-    if (layer)
-        layer->Paint(p);
+    return balls.size();
 }
 
 bool TChartPainter::DenseShapes(std::size_t count) const

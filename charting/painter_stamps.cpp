@@ -21,7 +21,7 @@ constexpr int StampBand = 16;
 
 }  // namespace
 
-TStamps::TStamps(QPainter& target) : FTarget(target) {}
+TStamps::TStamps(QPainter& target) : FTarget(target), FHints(target.renderHints()) {}
 
 TStamps::~TStamps() = default;
 
@@ -79,9 +79,10 @@ bool TStamps::Place(QSize size, QRect& cell)
         if (FPages.size() >= MaxPages)
             return false;
         FPages.push_back(std::make_unique<QImage>(PageSide, PageSide, QImage::Format_ARGB32_Premultiplied));
+        // Left as it comes: every cell is written whole before it is laid, and nothing else of a
+        // page is read (clearing it would cost the painting thread 4 MB of writes for nothing).
         if (FPages.back()->isNull())
             return false;
-        FPages.back()->fill(Qt::transparent);
         FRowX = FRowY = FRowHeight = 0;
     }
     cell = QRect(QPoint(FRowX, FRowY), size);
@@ -138,7 +139,7 @@ QRect TStamps::Bounds(const QRectF& reach, QPointF within, const QRect& needed)
     return bounds;
 }
 
-void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run)
+bool TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run)
 {
     Finish();
     std::vector<TJob> jobs;
@@ -167,7 +168,7 @@ void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         jobs.push_back({w.Shape, within, w.Reach.translated(within).toAlignedRect(), bounds, cell});
     }
     if (jobs.empty())
-        return;
+        return false;
     // Each picture is painted by whichever thread takes it on a picture of its own, then copied onto
     // its cell, while this thread lays those drawn.
     FJobs = std::move(jobs);
@@ -176,7 +177,7 @@ void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         FJobStates[j].store(Waiting);
     FNextJob = 0;
     FPaintJob = paint;
-    const QPainter::RenderHints hints = FTarget.renderHints();
+    const QPainter::RenderHints hints = FHints;
     const std::size_t parts = FJobs.size() / 16 + 1;
     try {
         FPreparing = std::jthread([this, hints, parts, run] {
@@ -197,7 +198,9 @@ void TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         });
     } catch (const std::system_error&) {
         // No thread to be had: each picture is drawn where it is laid.
+        return false;
     }
+    return true;
 }
 
 void TStamps::DrawJob(TDrawing& drawing, std::size_t job)
@@ -217,7 +220,7 @@ void TStamps::DrawJob(TDrawing& drawing, std::size_t job)
 bool TStamps::Ready(std::size_t job)
 {
     if (!FDrawing)
-        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+        FDrawing = std::make_unique<TDrawing>(FHints);
     const bool draws = !FDrawing->Picture.isNull();
     std::atomic<char>& state = FJobStates[job];
     char waiting = Waiting;
@@ -305,7 +308,7 @@ bool TStamps::Prepare(const QRect& full, const QRect& bounds, QPointF within, co
     if (!Place(bounds.size(), stamp.Cell))
         return false;
     if (!FDrawing)
-        FDrawing = std::make_unique<TDrawing>(FTarget.renderHints());
+        FDrawing = std::make_unique<TDrawing>(FHints);
     if (FDrawing->Picture.isNull())
         return false;
     stamp.Page = static_cast<int>(FPages.size()) - 1;

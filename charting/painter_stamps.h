@@ -67,8 +67,9 @@ public:
     // still being drawn. Paint (or Lay) of a picture not drawn yet draws it here when no thread has
     // taken it, else waits for it. paint may be called on several threads at once, each with a
     // painter of its own; what it refers to must outlive the stamps (or the next PrepareAll).
-    // Pictures past the pages' room are left to Paint.
-    void PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
+    // Pictures past the pages' room are left to Paint. Whether run is called (once) to draw any:
+    // not when there is nothing to draw or no thread to be had.
+    bool PrepareAll(const std::vector<TWanted>& wanted, const std::function<void(QPainter&, QPointF, std::size_t)>& paint, const TRun& run);
 
     // The pixel Paint takes the centre c to lie in.
     static QPoint Pixel(QPointF c);
@@ -78,7 +79,8 @@ public:
     bool PaintOnce(QPointF c, const QRectF& reach, const std::function<void(QPainter&, QPointF)>& paint, const QRect& clip);
 
     // Lays the pictures on layer (over the target's pixels) instead of painting them on the target,
-    // until set back to none.
+    // until set back to none. Laid on a layer, they may be laid on another thread than the target's
+    // (one thread at a time).
     void LayOn(TFaceLayer* layer) { FLayer = layer; }
 
     // A picture prepared already, as Paint keeps it.
@@ -146,6 +148,9 @@ private:
     void Finish();
 
     QPainter& FTarget;
+    // The target's, as the stamps were made: pictures drawn on other threads (or laid on a layer
+    // there) do not look at the target while it paints.
+    QPainter::RenderHints FHints;
     TFaceLayer* FLayer = nullptr;
     std::unordered_map<std::uint64_t, TStamp> FStamps;  // by key and step within the pixel
     std::vector<std::unique_ptr<QImage>> FPages;

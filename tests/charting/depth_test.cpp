@@ -1893,6 +1893,26 @@ TEST(Depth, DenseShapesStampedKeepTheirPixels)
         }
 }
 
+// Many dense ball series, with markers between them, are laid each on a layer of its own a few
+// series ahead of the painting and blended in turn: as the balls stamped one series after another,
+// within the bounds of stamping, in every view.
+TEST(Depth, DenseBallSeriesLaidAheadKeepTheirPixels)
+{
+    for (TView view : {TView::Flat, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 360, 260);
+        SetView(chart, view);
+        std::mt19937 random(37);
+        for (int code : {11, 11, 5, 11, 11, 11, 11, 5, 11, 11})
+            AddShapes(chart, code, 3000, random);
+        const TReducedComparison r = CompareReduced(chart);
+        ASSERT_GT(r.Covered, 10000);
+        EXPECT_LE(r.Differing, r.Covered / 100) << r.Differing << " pixels differ by more than 64 levels, of " << r.Covered;
+        EXPECT_EQ(r.BareInOne, 0) << "of " << r.Covered;
+    }
+}
+
 // Stamps are pictures of pixels: a vector picture (the SVG a dense chart is exported to) keeps its
 // markers and balls as shapes, with no picture of pixels in it.
 TEST(Depth, DenseShapesStayShapesInVectorPictures)
