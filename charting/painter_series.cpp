@@ -86,7 +86,9 @@ constexpr std::size_t RibbonPiece = 32;
 // drawn). They read no series' values (reading a list may work it out again: a list's values they
 // need are taken out of it on the calling thread first) and no colours (a system colour is the
 // application's); only the calling thread paints onto the chart.
-constexpr std::size_t Helpers = 4;
+// As many as a desktop machine has cores, up to eight (fewer where it has fewer): a dense repaint's
+// work is mostly theirs, and past eight the calling thread's own part and the memory bound the rest.
+constexpr std::size_t Helpers = 8;
 
 // Threads kept waiting for work for the program's life: a dense repaint hands them work many times
 // (several times a series), and starting threads for each would cost more than the work on a busy
