@@ -945,12 +945,13 @@ void TFaceLayer::StrokeStraight(QPointF a, QPointF b, QRgb color, const QRgb* in
     }
 }
 
-void TFaceLayer::Paint(QPainter& p)
+void TFaceLayer::Paint(QPainter& p, const QRect& within)
 {
     if (FBounds.isEmpty())
         return;
-    DrawTouchedRuns(p, FBounds.topLeft(), FTouched, FTilesAcross, Tile, FBounds.size(), [&](const QRect& run) {
-        p.drawImage(FBounds.topLeft() + run.topLeft(), std::as_const(FPixels), run);
-    });
+    DrawTouchedRuns(
+        p, FBounds.topLeft(), FTouched, FTilesAcross, Tile, FBounds.size(),
+        [&](const QRect& run) { p.drawImage(FBounds.topLeft() + run.topLeft(), std::as_const(FPixels), run); },
+        within.translated(-FBounds.topLeft()));
     std::fill(FTouched.begin(), FTouched.end(), 0);
 }

@@ -57,7 +57,9 @@ public:
 
     // Blends what was laid onto p and empties the layer: call it before painting through p anything
     // that must lie over the layer's shapes, and at the end. p must be the painter the layer is for.
-    void Paint(QPainter& p);
+    // Only its pixels inside within when within is not null, as under QPainter::setClipRect(within,
+    // Qt::IntersectClip) (within in the painter's pixels).
+    void Paint(QPainter& p, const QRect& within = QRect());
 
 private:
     // Pixels are cleared when first touched and blended in tiles of Tile by Tile, only those touched:

@@ -1328,12 +1328,8 @@ public:
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
         EachOnHelpers(static_cast<std::size_t>(FCount),
                       [&](std::size_t b) { lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]); });
-        for (std::size_t b = 0; b < FBands.size(); ++b) {
-            p.save();
-            p.setClipRect(FBands[b], Qt::IntersectClip);
-            layers[b]->Paint(p);
-            p.restore();
-        }
+        for (std::size_t b = 0; b < FBands.size(); ++b)
+            layers[b]->Paint(p, FBands[b]);
     }
 
     void Lay(QPainter& p, const QPen& pen) const

@@ -13,14 +13,18 @@
 #include <vector>
 
 // Each run of touched tiles side by side, row of tiles by row, as the rectangle of pixels it covers
-// (from the layer's top left, cut to size): touched holds one flag per tile of tile by tile pixels,
-// tilesAcross to a row.
+// (from the layer's top left, cut to size, and to within unless it is null): touched holds one flag
+// per tile of tile by tile pixels, tilesAcross to a row.
 template <typename Run>
-void ForTouchedRuns(const std::vector<char>& touched, int tilesAcross, int tile, QSize size, const Run& run)
+void ForTouchedRuns(const std::vector<char>& touched, int tilesAcross, int tile, QSize size, const Run& run, const QRect& within = QRect())
 {
     const std::size_t across = static_cast<std::size_t>(std::max(0, tilesAcross));
-    for (int row = 0; row * tile < size.height() && across > 0; ++row) {
-        const int y0 = row * tile, y1 = std::min(size.height(), y0 + tile);
+    const QRect all(QPoint(0, 0), size);
+    const QRect kept = within.isNull() ? all : within & all;
+    if (kept.isEmpty() || across == 0 || tile <= 0)
+        return;
+    for (int row = kept.top() / tile; row * tile <= kept.bottom(); ++row) {
+        const int y0 = std::max(kept.top(), row * tile), y1 = std::min(kept.bottom() + 1, row * tile + tile);
         const char* flags = &touched[static_cast<std::size_t>(row) * across];
         for (std::size_t t = 0; t < across;) {
             if (!flags[t]) {
@@ -30,8 +34,10 @@ void ForTouchedRuns(const std::vector<char>& touched, int tilesAcross, int tile,
             std::size_t end = t + 1;
             while (end < across && flags[end])
                 ++end;
-            const int x0 = static_cast<int>(t) * tile, x1 = std::min(size.width(), static_cast<int>(end) * tile);
-            run(QRect(x0, y0, x1 - x0, y1 - y0));
+            const int x0 = std::max(kept.left(), static_cast<int>(t) * tile);
+            const int x1 = std::min(kept.right() + 1, static_cast<int>(end) * tile);
+            if (x0 < x1)
+                run(QRect(x0, y0, x1 - x0, y1 - y0));
             t = end;
         }
     }
@@ -47,11 +53,25 @@ void ForTouchedRuns(const std::vector<char>& touched, int tilesAcross, int tile,
 // drawn one tile at a time, under the clip. A clip made of several (a rectangle within the box) the
 // painter gives back only as pixels whose centres are inside, which tells the same for a clip with
 // no notch narrower than a pixel, as the chart's are.
+// Unless within is null, only what lies within it (from the layer's top left) is drawn, as if the
+// painter's clip were cut by that rectangle too: where the painter's pixels are the layer's, by
+// drawing less, the clip kept as it is (a box's outline cut by a band is an outline of more steps,
+// dearer to ask and to draw under).
 template <typename Draw>
-void DrawTouchedRuns(QPainter& p, QPoint at, const std::vector<char>& touched, int tilesAcross, int tile, QSize size, const Draw& draw)
+void DrawTouchedRuns(QPainter& p, QPoint at, const std::vector<char>& touched, int tilesAcross, int tile, QSize size, const Draw& draw,
+                     const QRect& within = QRect())
 {
-    if (!p.hasClipping() || p.deviceTransform().type() > QTransform::TxTranslate) {
+    if (p.deviceTransform().type() > QTransform::TxTranslate) {
+        // Part of the picture, scaled, is not the picture cut: the painter cuts it.
+        p.save();
+        if (!within.isNull())
+            p.setClipRect(within.translated(at), Qt::IntersectClip);
         ForTouchedRuns(touched, tilesAcross, tile, size, draw);
+        p.restore();
+        return;
+    }
+    if (!p.hasClipping()) {
+        ForTouchedRuns(touched, tilesAcross, tile, size, draw, within);
         return;
     }
     // An outline of more steps than this is the pixels' one: a tile is tested against the pixels of
@@ -112,7 +132,7 @@ void DrawTouchedRuns(QPainter& p, QPoint at, const std::vector<char>& touched, i
         }
         if (from <= run.right())
             draw(QRect(from, run.top(), run.right() + 1 - from, run.height()));
-    });
+    }, within);
     // Pieces side by side over the same rows are drawn at once: a call costs the painter more than
     // a piece's pixels. Under a clip only when it is a rectangle: under any other, a long piece
     // with the clip's edge in it is the dear case above.

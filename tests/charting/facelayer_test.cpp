@@ -553,6 +553,66 @@ TEST(FaceLayer, BlendingUnderAClipKeepsTheClipsPixels)
     }
 }
 
+// Blending only a rectangle of the layer (a band of a banded layer) gives the pixels of its whole
+// picture blended at once under the painter's clip cut by that rectangle, whatever the clip: random
+// slanted boxes (outlines crossing the tiles anyhow), moved and scaled, bands of rows and rectangles
+// cut off the tiles, reaching out of the layer or lying wholly outside it. What is painted after it
+// is clipped as before.
+TEST(FaceLayer, BlendingWithinARectangleIsBlendingUnderAClipToIt)
+{
+    const int w = 320, h = 240;
+    const QRectF bounds(-5.5, 3.25, w + 10, h - 10);
+    const std::vector<TShape> shapes = DenseShapes(w, h, 9);
+    const QImage background = EveryLevel(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto between = [&](double a, double b) { return a + (b - a) * unit(random); };
+    const QRect withins[] = {QRect(0, 45, w, 71),        QRect(-20, 0, w + 40, 33),     QRect(17, 101, 150, 29),
+                             QRect(-9, 200, w + 20, 60), QRect(40, h + 20, 100, 30),    QRect(3, 64, 1, 1),
+                             QRect(0, 0, w, h)};
+    for (int trial = 0; trial < 24; ++trial) {
+        // A box slanted as a rotated chart's is, its corners anywhere near the picture's.
+        QPolygonF box;
+        for (const QPointF corner : {QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)})
+            box << corner + QPointF(between(-40, 60) * (corner.x() ? -1 : 1), between(-30, 50) * (corner.y() ? -1 : 1));
+        QPainterPath outline;
+        outline.addPolygon(box);
+        const QPoint shift(int(between(-9, 9)), int(between(-9, 9)));
+        const bool clipped = trial % 6 != 5, scaled = trial % 8 == 3;
+        const QRect within = withins[trial % std::size(withins)].translated(int(between(-3, 3)), int(between(-3, 3)));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " within " << within.x() << "," << within.y() << " "
+                                        << within.width() << "x" << within.height());
+        auto paint = [&](QImage& onto, const std::function<void(QPainter&, TFaceLayer&)>& blend) {
+            QPainter p(&onto);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(shift);
+            if (scaled)
+                p.scale(1.5, 1.25);
+            if (clipped)
+                p.setClipPath(outline);
+            TFaceLayer layer(bounds);
+            Lay(layer, shapes);
+            blend(p, layer);
+            p.fillRect(QRect(0, 0, w, h), QColor(200, 30, 90, 70));
+        };
+        QImage whole = background, cut = background;
+        paint(whole, [&](QPainter& p, TFaceLayer& layer) {
+            QImage picture(bounds.toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter q(&picture);
+            q.translate(-bounds.toAlignedRect().topLeft());
+            layer.Paint(q);
+            q.end();
+            p.save();
+            p.setClipRect(within, Qt::IntersectClip);
+            p.drawImage(bounds.toAlignedRect().topLeft(), picture);
+            p.restore();
+        });
+        paint(cut, [&](QPainter& p, TFaceLayer& layer) { layer.Paint(p, within); });
+        ExpectSameChange(background, whole, cut, w, h, w * h / 20);
+    }
+}
+
 // An outline inks the pixels of its shape's extent exactly alike whether the rest of its ink is cut
 // off or not: its sides walked pixel by pixel, each pixel asked whether it lies within, or laid
 // without asking where all of a side's lie within. Slanted sides of every steepness and length
