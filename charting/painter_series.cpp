@@ -1323,17 +1323,36 @@ public:
             layer.Paint(p);
             return;
         }
-        // Each band's layer reaches as far beyond it as the tallest quad.
+        // Each band's layer reaches as far beyond it as the tallest quad. The bands' rows do not
+        // overlap, so the order they are blended in leaves the same pixels: this thread blends those
+        // laid already each time it has laid one of its own, while the helpers lay the rest.
         const int reach = static_cast<int>(std::ceil(tallest));
-        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
-        EachOnHelpers(static_cast<std::size_t>(FCount),
-                      [&](std::size_t b) { lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]); });
-        for (std::size_t b = 0; b < FBands.size(); ++b) {
+        const auto count = static_cast<std::size_t>(FCount);
+        std::vector<std::optional<TFaceLayer>> layers(count);
+        const std::unique_ptr<std::atomic<bool>[]> laid(new std::atomic<bool>[count]);
+        for (std::size_t b = 0; b < count; ++b)
+            laid[b].store(false, std::memory_order_relaxed);
+        std::vector<char> blended(count, 0);
+        auto blend = [&](std::size_t b) {
+            blended[b] = 1;
             p.save();
             p.setClipRect(FBands[b], Qt::IntersectClip);
             layers[b]->Paint(p);
             p.restore();
-        }
+        };
+        const std::thread::id painting = std::this_thread::get_id();
+        EachOnHelpers(count, [&](std::size_t b) {
+            lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]);
+            laid[b].store(true, std::memory_order_release);
+            if (std::this_thread::get_id() != painting)
+                return;
+            for (std::size_t k = 0; k < count; ++k)
+                if (!blended[k] && laid[k].load(std::memory_order_acquire))
+                    blend(k);
+        });
+        for (std::size_t b = 0; b < count; ++b)
+            if (!blended[b])
+                blend(b);
     }
 
     void Lay(QPainter& p, const QPen& pen) const
