@@ -401,10 +401,16 @@ private:
     bool ShapeCovers(const TChartSeries* s, std::vector<TShapeCover>& out, bool keep = false) const;
     // Across the series of a repaint, front to back: which shapes of each can show (all unless hide).
     void FindShownShapes(const std::vector<const TChartSeries*>& order, bool hide) const;
+    // A Gantt series' tasks on the plot plane (as Tame has them) and, in 3D, the bounds of their
+    // boxes on the screen: what the pass reads of a series, worked out ahead of it.
+    struct TGanttTasks {
+        std::vector<QRectF> Bars, Boxes;
+    };
+    void GanttTasks(const TChartSeries* s, TGanttTasks& into) const;
     // For a Gantt series in that pass: which of its tasks can show, over the pass's cover (false for
-    // any other kind).
+    // any other kind); its tasks taken from ahead where they were worked out there.
     template <class Cover>
-    bool GanttShown(const TChartSeries* s, Cover& cover) const;
+    bool GanttShown(const TChartSeries* s, Cover& cover, TGanttTasks* ahead = nullptr) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
     const std::vector<char>& Shown(const TChartSeries* s) const;
     // A marker as PaintPointer paints it (opaque: its colour has no transparency).

@@ -1323,13 +1323,33 @@ public:
             layer.Paint(p);
             return;
         }
-        // Each band's layer reaches as far beyond it as the tallest quad.
+        // Each band's layer reaches as far beyond it as the tallest quad. The bands' rows do not
+        // overlap, so the order they are blended in leaves the same pixels: this thread blends those
+        // laid already each time it has laid one of its own, while the helpers lay the rest.
         const int reach = static_cast<int>(std::ceil(tallest));
-        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
-        EachOnHelpers(static_cast<std::size_t>(FCount),
-                      [&](std::size_t b) { lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]); });
-        for (std::size_t b = 0; b < FBands.size(); ++b)
+        const auto count = static_cast<std::size_t>(FCount);
+        std::vector<std::optional<TFaceLayer>> layers(count);
+        const std::unique_ptr<std::atomic<bool>[]> laid(new std::atomic<bool>[count]);
+        for (std::size_t b = 0; b < count; ++b)
+            laid[b].store(false, std::memory_order_relaxed);
+        std::vector<char> blended(count, 0);
+        auto blend = [&](std::size_t b) {
+            blended[b] = 1;
             layers[b]->Paint(p, FBands[b]);
+        };
+        const std::thread::id painting = std::this_thread::get_id();
+        EachOnHelpers(count, [&](std::size_t b) {
+            lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]);
+            laid[b].store(true, std::memory_order_release);
+            if (std::this_thread::get_id() != painting)
+                return;
+            for (std::size_t k = 0; k < count; ++k)
+                if (!blended[k] && laid[k].load(std::memory_order_acquire))
+                    blend(k);
+        });
+        for (std::size_t b = 0; b < count; ++b)
+            if (!blended[b])
+                blend(b);
     }
 
     void Lay(QPainter& p, const QPen& pen) const
@@ -2160,10 +2180,27 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
+    // The tasks of the Gantt series walked next are worked out on a thread of their own while one
+    // is walked (they read only the series; the walk reads only the cover and its own tasks).
+    TGanttTasks tasksAhead, tasksTaken;
+    const TChartSeries* aheadOf = nullptr;
+    std::future<void> tasksNext;  // after what it works on: waited for before they go
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
-        if (hide && GanttShown(order[k], cover))
-            continue;
+        if (hide && qobject_cast<const TGanttSeries*>(order[k])) {
+            if (tasksNext.valid())
+                tasksNext.get();
+            const bool taken = aheadOf == order[k];
+            if (taken)
+                std::swap(tasksTaken, tasksAhead);
+            aheadOf = nullptr;
+            if (k > 0 && qobject_cast<const TGanttSeries*>(order[k - 1])) {
+                aheadOf = order[k - 1];
+                tasksNext = Meanwhile([this, of = aheadOf, &tasksAhead] { GanttTasks(of, tasksAhead); });
+            }
+            if (GanttShown(order[k], cover, taken ? &tasksTaken : nullptr))
+                continue;
+        }
         if (hide && qobject_cast<const TArrowSeries*>(order[k])) {
             // Arrow heads are looked at straight from the arrows' pieces: a dense series has
             // hundreds of thousands, each a triangle (as ShapeCovers has them). Its painting is
@@ -2508,8 +2545,25 @@ void TChartPainter::ArrowsShown(const TChartSeries* s, const std::vector<TArrowP
             marks[i] = static_cast<char>(marks[i] | one[i]);
 }
 
+void TChartPainter::GanttTasks(const TChartSeries* s, TGanttTasks& into) const
+{
+    into.Bars.clear();
+    into.Boxes.clear();
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!g.Valid() || !sl)
+        return;
+    g.GanttBars(sl->First, sl->Last, into.Bars);
+    into.Boxes.resize(FLayout.Is3D ? into.Bars.size() : 0);
+    for (std::size_t k = 0; k < into.Bars.size(); ++k) {
+        into.Bars[k] = Tame(into.Bars[k]);
+        if (FLayout.Is3D)
+            into.Boxes[k] = ProjectedBox(FLayout.Projection, into.Bars[k], sl->Z0, sl->Z1);
+    }
+}
+
 template <class Cover>
-bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
+bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover, TGanttTasks* ahead) const
 {
     auto* gantt = qobject_cast<const TGanttSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
@@ -2548,31 +2602,40 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover) const
         bottoms.push_back(part.Bounds().bottom() + 1);
     }
     std::vector<std::vector<std::vector<TPickedTask>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<TPickedTask>>(parts.size()));
-    g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t tasks, const std::function<void(std::size_t, std::size_t)>& work) {
-        StretchesOnHelpers(tasks, stretch, [&](std::size_t from, std::size_t to) {
-            work(from, to);
-            for (std::size_t k = from; k < to; ++k) {
-                bars[k] = Tame(bars[k]);
-                if (!boxes.empty())
-                    boxes[k] = ProjectedBox(P, bars[k], z0, z1);
-            }
-            // The parts lie one under the other, top down: those a task reaches are a run of them,
-            // from the first whose bottom it reaches up to, to the last whose top it reaches down to.
-            // Each is picked with the pixels it touches, which its walks then read in order rather
-            // than looking for its bounds (a cache miss each, tasks by the hundred thousand).
-            std::vector<std::vector<TPickedTask>>& into = picked[from / stretch];
-            const QRectF* bound = bounds.data();
-            for (std::size_t k = from; k < to; ++k) {
-                const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
-                std::size_t n = 0;
-                while (n < tops.size() && !(above <= bottoms[n]))
-                    ++n;
-                const TPickedTask task{sl->First + static_cast<int>(k), TCover::Touch(bound[k].adjusted(-reach, -reach, reach, reach))};
-                for (; n < tops.size() && below >= tops[n]; ++n)
-                    into[n].push_back(task);
-            }
+    auto pick = [&](std::size_t from, std::size_t to) {
+        // The parts lie one under the other, top down: those a task reaches are a run of them,
+        // from the first whose bottom it reaches up to, to the last whose top it reaches down to.
+        // Each is picked with the pixels it touches, which its walks then read in order rather
+        // than looking for its bounds (a cache miss each, tasks by the hundred thousand).
+        std::vector<std::vector<TPickedTask>>& into = picked[from / stretch];
+        const QRectF* bound = bounds.data();
+        for (std::size_t k = from; k < to; ++k) {
+            const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
+            std::size_t n = 0;
+            while (n < tops.size() && !(above <= bottoms[n]))
+                ++n;
+            const TPickedTask task{sl->First + static_cast<int>(k), TCover::Touch(bound[k].adjusted(-reach, -reach, reach, reach))};
+            for (; n < tops.size() && below >= tops[n]; ++n)
+                into[n].push_back(task);
+        }
+    };
+    if (ahead && ahead->Bars.size() == count && ahead->Boxes.size() == boxes.size()) {
+        bars = std::move(ahead->Bars);
+        boxes = std::move(ahead->Boxes);
+        StretchesOnHelpers(count, stretch, pick);
+    } else {
+        g.GanttBars(sl->First, sl->Last, bars, [&](std::size_t tasks, const std::function<void(std::size_t, std::size_t)>& work) {
+            StretchesOnHelpers(tasks, stretch, [&](std::size_t from, std::size_t to) {
+                work(from, to);
+                for (std::size_t k = from; k < to; ++k) {
+                    bars[k] = Tame(bars[k]);
+                    if (!boxes.empty())
+                        boxes[k] = ProjectedBox(P, bars[k], z0, z1);
+                }
+                pick(from, to);
+            });
         });
-    });
+    }
     // Whether a task's colour is opaque: tasks mostly share a few colours, so the last one's is kept.
     TColor seen = clNone;
     bool seenOpaque = false;
