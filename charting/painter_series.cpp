@@ -1342,12 +1342,34 @@ public:
     // on every band's layer (with clips of their own) under the quads: each figure's pixels are
     // worked out from the same pixels of the layer as on one layer over the bounds, the picture
     // one layer's to the bit.
-    void LayOverAll(QPainter& p, const std::function<void(TFaceLayer&, const QRect&)>& lay) const
+    // What meanwhile paints through p (on this thread, while the layers are laid on others) lies
+    // under them.
+    void LayOverAll(QPainter& p, const std::function<void(TFaceLayer&, const QRect&)>& lay, const std::function<void()>& meanwhile) const
     {
-        if (FAll.isEmpty())
+        if (FAll.isEmpty()) {
+            if (meanwhile)
+                meanwhile();
             return;
+        }
         std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
-        EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) { lay(layers[b].emplace(FAll), FCount == 1 ? FAll : FBands[b]); });
+        auto layAll = [&] {
+            EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) { lay(layers[b].emplace(FAll), FCount == 1 ? FAll : FBands[b]); });
+        };
+        if (meanwhile) {
+            std::future<void> laid = Meanwhile(layAll);
+            // Whatever goes wrong here, the layers' threads are done with them before they go.
+            try {
+                meanwhile();
+            } catch (...) {
+                if (laid.valid())
+                    laid.wait();
+                throw;
+            }
+            if (laid.valid())
+                laid.get();
+        } else {
+            layAll();
+        }
         for (std::size_t b = 0; b < FBands.size(); ++b) {
             if (FCount == 1) {
                 layers[b]->Paint(p);
@@ -5010,15 +5032,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
     // are drawn before the heads.
     const std::vector<char>& shown = Shown(s);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const TArrowPiece& piece = pieces[k];
-        if (piece.Column || !(shown[k] & 2))
-            continue;
-        QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
-        shaft.setCapStyle(Qt::RoundCap);
-        p.setPen(shaft);
-        p.drawLine(piece.A, piece.Neck);
-    }
+    auto drawShafts = [&] {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const TArrowPiece& piece = pieces[k];
+            if (piece.Column || !(shown[k] & 2))
+                continue;
+            QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
+            shaft.setCapStyle(Qt::RoundCap);
+            p.setPen(shaft);
+            p.drawLine(piece.A, piece.Neck);
+        }
+    };
     TShaftStairs stairs;
     if (auto known = FStairs.find(s); known != FStairs.end()) {
         stairs = std::move(known->second);
@@ -5034,9 +5058,14 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
                             TFaceLayer::Takes(QBrush(Qt::black, style), outline);
     // Heads by the thousand are laid band by band on a few threads (TBandedQuads), over the stairs
-    // laid whole on each band's layer when they are laid too: the same picture, to the bit.
+    // laid whole on each band's layer when they are laid too: the same picture, to the bit. Then
+    // nothing else is painted before the layers are blended: the shafts not filled by column are
+    // painted while the layers are laid.
     const bool bandedHeads = layerHeads && static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; })) >=
                                                (layerStairs ? BandedHeadsOverStairs : BandedHeads);
+    const bool shaftsMeanwhile = bandedHeads && layerStairs && !stairs.Passed;
+    if (!shaftsMeanwhile)
+        drawShafts();
     std::optional<TFaceLayer> layer;
     if ((layerStairs || layerHeads) && !bandedHeads)
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
@@ -5138,13 +5167,18 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         };
         const TBandedQuads bands(0, TSpanLayer::Paintable(p, PlotBounds(FLayout)));
         if (layered.empty()) {
+            if (shaftsMeanwhile)
+                drawShafts();
             bands.Lay(p, tallest, layHeads);
             return;
         }
-        bands.LayOverAll(p, [&](TFaceLayer& on, const QRect& rows) {
-            layStairs(on);
-            layHeads(on, rows);
-        });
+        bands.LayOverAll(
+            p,
+            [&](TFaceLayer& on, const QRect& rows) {
+                layStairs(on);
+                layHeads(on, rows);
+            },
+            shaftsMeanwhile ? std::function<void()>(drawShafts) : std::function<void()>());
         return;
     }
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -1801,7 +1801,8 @@ TEST(Depth, DenseArrowsWalkedInPartsAndLaidInBandsLeaveThePictureAsItWas)
 
 // In a turned view, a dense arrow series in front whose long upright shafts make stairs and whose
 // small heads show by the ten thousand (scattered over the plot, pointing up or down from ragged heights):
-// the heads are laid in bands of rows over the stairs laid whole on each band's layer. On a plot tall
+// the heads are laid in bands of rows over the stairs laid whole on each band's layer, while the
+// slanted shafts are painted under them. On a plot tall
 // enough for several bands, one colour or a colour per arrow, the picture keeps the one painted arrow
 // by arrow as the tolerance has it.
 TEST(Depth, DenseArrowsOverTheirStairsLaidInBandsKeepTheirPixels)
@@ -1823,7 +1824,8 @@ TEST(Depth, DenseArrowsOverTheirStairsLaidInBandsKeepTheirPixels)
             arrows->Pointer->VertSize = 2;
             for (int p = 0; p < 30000; ++p) {
                 const double x = at(random), y = value(random);
-                arrows->AddArrow(x, y, x + 0.05, y + (p % 2 ? length(random) : -length(random)));
+                // Every fifth slanted: its shaft is painted as it is stroked.
+                arrows->AddArrow(x, y, x + (p % 5 ? 0.05 : 40), y + (p % 2 ? length(random) : -length(random)));
             }
         }
         ExpectReducedKeepsThePicture(chart, TView::Rotated, 50000);
