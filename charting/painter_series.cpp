@@ -264,6 +264,9 @@ constexpr std::size_t ArrowPartPieces = 4096;
 // Arrow heads laid on a face layer in bands of rows, and shafts laid by pixel column in stripes of
 // columns, on a few threads from this many on (see PaintArrows).
 constexpr std::size_t BandedHeads = 1024;
+// And over stairs laid on the same layer from this many heads on: each band's layer lays every
+// stair whole again.
+constexpr std::size_t BandedHeadsOverStairs = 8192;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -1350,6 +1353,52 @@ public:
         for (std::size_t b = 0; b < count; ++b)
             if (!blended[b])
                 blend(b);
+    }
+    // The same with each band's layer over the whole bounds, for figures of any height laid whole
+    // on every band's layer (with clips of their own) under the quads: each figure's pixels are
+    // worked out from the same pixels of the layer as on one layer over the bounds, the picture
+    // one layer's to the bit.
+    // What meanwhile paints through p (on this thread, while the layers are laid on others) lies
+    // under them.
+    void LayOverAll(QPainter& p, const std::function<void(TFaceLayer&, const QRect&)>& lay, const std::function<void()>& meanwhile) const
+    {
+        if (FAll.isEmpty()) {
+            if (meanwhile)
+                meanwhile();
+            return;
+        }
+        std::vector<std::optional<TFaceLayer>> layers(static_cast<std::size_t>(FCount));
+        auto layAll = [&] {
+            EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) { lay(layers[b].emplace(FAll), FCount == 1 ? FAll : FBands[b]); });
+        };
+        if (meanwhile) {
+            std::future<void> laid = Meanwhile(layAll);
+            // Whatever goes wrong here, the layers' threads are done with them before they go.
+            try {
+                meanwhile();
+            } catch (...) {
+                if (laid.valid())
+                    laid.wait();
+                throw;
+            }
+            if (laid.valid())
+                laid.get();
+        } else {
+            layAll();
+        }
+        for (std::size_t b = 0; b < FBands.size(); ++b) {
+            if (FCount == 1) {
+                layers[b]->Paint(p);
+                break;
+            }
+            p.save();
+            p.setClipRect(FBands[b], Qt::IntersectClip);
+            layers[b]->Paint(p);
+            p.restore();
+        }
+        // Let go on the threads that lay them, which keep their pixels for the next (whole
+        // layers made afresh every repaint cost more in the kernel than laying on them).
+        EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) { layers[b].reset(); });
     }
 
     void Lay(QPainter& p, const QPen& pen) const
@@ -5042,15 +5091,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
     // are drawn before the heads.
     const std::vector<char>& shown = Shown(s);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const TArrowPiece& piece = pieces[k];
-        if (piece.Column || !(shown[k] & 2))
-            continue;
-        QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
-        shaft.setCapStyle(Qt::RoundCap);
-        p.setPen(shaft);
-        p.drawLine(piece.A, piece.Neck);
-    }
+    auto drawShafts = [&] {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const TArrowPiece& piece = pieces[k];
+            if (piece.Column || !(shown[k] & 2))
+                continue;
+            QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
+            shaft.setCapStyle(Qt::RoundCap);
+            p.setPen(shaft);
+            p.drawLine(piece.A, piece.Neck);
+        }
+    };
     TShaftStairs stairs;
     if (auto known = FStairs.find(s); known != FStairs.end()) {
         stairs = std::move(known->second);
@@ -5065,13 +5116,20 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
     const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
                             TFaceLayer::Takes(QBrush(Qt::black, style), outline);
-    // Heads by the thousand alone on the layer are laid band by band on a few threads (TBandedQuads):
-    // the same picture, to the bit.
-    const bool bandedHeads = layerHeads && !layerStairs &&
-                             static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; })) >= BandedHeads;
+    // Heads by the thousand are laid band by band on a few threads (TBandedQuads), over the stairs
+    // laid whole on each band's layer when they are laid too: the same picture, to the bit. Then
+    // nothing else is painted before the layers are blended: the shafts not filled by column are
+    // painted while the layers are laid.
+    const bool bandedHeads = layerHeads && static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; })) >=
+                                               (layerStairs ? BandedHeadsOverStairs : BandedHeads);
+    const bool shaftsMeanwhile = bandedHeads && layerStairs && !stairs.Passed;
+    if (!shaftsMeanwhile)
+        drawShafts();
     std::optional<TFaceLayer> layer;
-    if (layerStairs || (layerHeads && !bandedHeads))
+    if ((layerStairs || layerHeads) && !bandedHeads)
         layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
+    // The stairs for the layer, each with the rows it is laid in (all when the clip is empty).
+    std::vector<std::pair<QPolygonF, QRect>> layered;
     if (stairs.Passed && !ownPixels) {
         // Laid by the pass, but the painter cannot take a layer: the shafts that can show one by one.
         for (const auto& [a, b] : stairs.Laid) {
@@ -5109,7 +5167,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 p.drawPolygon(staircase);
                 continue;
             }
-            auto lay = [&](const QRect& clip) { layer->Polygon(staircase.constData(), static_cast<int>(staircase.size()), fill, Qt::NoPen, clip); };
+            auto lay = [&](const QRect& clip) { layered.emplace_back(staircase, clip); };
             if (k >= stairs.OpenStairs.size()) {
                 lay(QRect());
                 continue;
@@ -5122,6 +5180,13 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                     lay(QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
         }
     }
+    const QBrush stairFill(Color(s->SeriesColor));
+    auto layStairs = [&](TFaceLayer& on) {
+        for (const auto& [staircase, clip] : layered)
+            on.Polygon(staircase.constData(), static_cast<int>(staircase.size()), stairFill, Qt::NoPen, clip);
+    };
+    if (layer)
+        layStairs(*layer);
     if (!layerHeads)
         p.setPen(outline);
     // Heads mostly share one colour: its brush is made again only where the colour changes.
@@ -5154,11 +5219,25 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
             head.Last = TBandedQuads::LastRow(bottom);
             tallest = std::max(tallest, head.Last - head.From);
         }
-        TBandedQuads(0, TSpanLayer::Paintable(p, PlotBounds(FLayout))).Lay(p, tallest, [&](TFaceLayer& on, const QRect& rows) {
+        auto layHeads = [&](TFaceLayer& on, const QRect& rows) {
             for (const THead& head : heads)
                 if (TBandedQuads::Reaches(head.From, head.Last, rows))
                     on.Polygon(head.Corners.data(), 3, brushes[head.Brush], outline);
-        });
+        };
+        const TBandedQuads bands(0, TSpanLayer::Paintable(p, PlotBounds(FLayout)));
+        if (layered.empty()) {
+            if (shaftsMeanwhile)
+                drawShafts();
+            bands.Lay(p, tallest, layHeads);
+            return;
+        }
+        bands.LayOverAll(
+            p,
+            [&](TFaceLayer& on, const QRect& rows) {
+                layStairs(on);
+                layHeads(on, rows);
+            },
+            shaftsMeanwhile ? std::function<void()>(drawShafts) : std::function<void()>());
         return;
     }
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -1799,6 +1799,39 @@ TEST(Depth, DenseArrowsWalkedInPartsAndLaidInBandsLeaveThePictureAsItWas)
             }
 }
 
+// In a turned view, a dense arrow series in front whose long upright shafts make stairs and whose
+// small heads show by the ten thousand (scattered over the plot, pointing up or down from ragged heights):
+// the heads are laid in bands of rows over the stairs laid whole on each band's layer, while the
+// slanted shafts are painted under them. On a plot tall
+// enough for several bands, one colour or a colour per arrow, the picture keeps the one painted arrow
+// by arrow as the tolerance has it.
+TEST(Depth, DenseArrowsOverTheirStairsLaidInBandsKeepTheirPixels)
+{
+    for (bool each : {false, true}) {
+        SCOPED_TRACE(each ? "a colour per arrow" : "one colour");
+        TChart chart;
+        Bare(chart, 700, 560);
+        SetView(chart, TView::Rotated);
+        std::mt19937 random(29);
+        std::uniform_int_distribution<int> at(0, 2400);
+        std::uniform_real_distribution<double> value(-60, 60), length(40, 90);
+        for (int k = 0; k < 2; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            arrows->ColorEachPoint = each && k == 1;
+            // Small heads, for the stairs between them to show.
+            arrows->Pointer->HorizSize = 2;
+            arrows->Pointer->VertSize = 2;
+            for (int p = 0; p < 30000; ++p) {
+                const double x = at(random), y = value(random);
+                // Every fifth slanted: its shaft is painted as it is stroked.
+                arrows->AddArrow(x, y, x + (p % 5 ? 0.05 : 40), y + (p % 2 ? length(random) : -length(random)));
+            }
+        }
+        ExpectReducedKeepsThePicture(chart, TView::Rotated, 50000);
+    }
+}
+
 // Arrow series far denser than the pixel columns, each arrow from a value to its opposite at the next
 // point (every seventh a millionth as large), several over each other: flat or orthogonal each
 // series' shafts are laid by pixel column, only the rows of each column that the series in front
