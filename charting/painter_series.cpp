@@ -1391,10 +1391,7 @@ public:
                 layers[b]->Paint(p);
                 break;
             }
-            p.save();
-            p.setClipRect(FBands[b], Qt::IntersectClip);
-            layers[b]->Paint(p);
-            p.restore();
+            layers[b]->Paint(p, FBands[b]);
         }
         // Let go on the threads that lay them, which keep their pixels for the next (whole
         // layers made afresh every repaint cost more in the kernel than laying on them).
