@@ -8,12 +8,15 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <span>
 #include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -333,42 +336,44 @@ void TChartProjection::MapAll(QPointF* points, std::size_t count, double z) cons
 void TChartProjection::MapBox(double left, double top, double right, double bottom, double z0, double z1, QPointF* corners) const
 {
     const double xs[2] = {left, right}, ys[2] = {top, bottom}, zs[2] = {z0, z1};
-    if (!Is3D || Orthogonal) {
-        for (std::size_t k = 0; k < 8; ++k)
-            corners[k] = Map(xs[k & 1], ys[k >> 1 & 1], zs[k >> 2]);
+#if defined(__SSE2__)
+    if (Is3D && !Orthogonal) {
+        // MapAll's sums in its order, each term a corner shares with others (two values each of x, y
+        // and depth) worked out once, and the top and bottom corners side by side in the two halves of
+        // a register (each half's sums rounded as alone): dense Gantt series have their boxes' corners
+        // worked out by the hundred thousand.
+        double xCosA[2], xSinA[2];
+        for (std::size_t k = 0; k < 2; ++k) {
+            const double X = xs[k] - FCx;
+            xCosA[k] = X * FCosA;
+            xSinA[k] = X * FSinA;
+        }
+        const double Yt = top - FCy, Yb = bottom - FCy;
+        const __m128d yCosE = _mm_set_pd(Yb * FCosE, Yt * FCosE), ySinE = _mm_set_pd(-Yb * FSinE, -Yt * FSinE);
+        const __m128d eye = _mm_set1_pd(FEye), nearest = _mm_set1_pd(FEye * 0.05), scale = _mm_set1_pd(FScale);
+        for (std::size_t d = 0; d < 2; ++d) {
+            const double Z = zs[d] - FCz, zSinA = Z * FSinA, zCosA = Z * FCosA;
+            for (std::size_t i = 0; i < 2; ++i) {
+                const double x1 = xCosA[i] - zSinA;
+                const double z1 = xSinA[i] + zCosA;
+                const __m128d y2 = _mm_add_pd(yCosE, _mm_set1_pd(z1 * FSinE));
+                const __m128d z2 = _mm_add_pd(ySinE, _mm_set1_pd(z1 * FCosE));
+                // std::max(a, b) is b only where a < b: MAXPD(b, a) is b where b > a, else a.
+                const __m128d k = FEye > 0 ? _mm_div_pd(eye, _mm_max_pd(nearest, _mm_add_pd(eye, z2))) : _mm_set1_pd(1);
+                const __m128d sx = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(FCx), _mm_mul_pd(_mm_set1_pd(x1), k)), scale), _mm_set1_pd(FShift.x()));
+                const __m128d sy = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(FCy), _mm_mul_pd(y2, k)), scale), _mm_set1_pd(FShift.y()));
+                double x[2], y[2];
+                _mm_storeu_pd(x, sx);
+                _mm_storeu_pd(y, sy);
+                corners[d * 4 + i] = QPointF(x[0], y[0]);
+                corners[d * 4 + 2 + i] = QPointF(x[1], y[1]);
+            }
+        }
         return;
     }
-    // MapAll's sums in its order, each term a corner shares with others (two values each of x, y
-    // and depth) worked out once, and the top and bottom corners side by side in the two halves of
-    // a register (each half's sums rounded as alone): dense Gantt series have their boxes' corners
-    // worked out by the hundred thousand.
-    double xCosA[2], xSinA[2];
-    for (std::size_t k = 0; k < 2; ++k) {
-        const double X = xs[k] - FCx;
-        xCosA[k] = X * FCosA;
-        xSinA[k] = X * FSinA;
-    }
-    const double Yt = top - FCy, Yb = bottom - FCy;
-    const __m128d yCosE = _mm_set_pd(Yb * FCosE, Yt * FCosE), ySinE = _mm_set_pd(-Yb * FSinE, -Yt * FSinE);
-    const __m128d eye = _mm_set1_pd(FEye), nearest = _mm_set1_pd(FEye * 0.05), scale = _mm_set1_pd(FScale);
-    for (std::size_t d = 0; d < 2; ++d) {
-        const double Z = zs[d] - FCz, zSinA = Z * FSinA, zCosA = Z * FCosA;
-        for (std::size_t i = 0; i < 2; ++i) {
-            const double x1 = xCosA[i] - zSinA;
-            const double z1 = xSinA[i] + zCosA;
-            const __m128d y2 = _mm_add_pd(yCosE, _mm_set1_pd(z1 * FSinE));
-            const __m128d z2 = _mm_add_pd(ySinE, _mm_set1_pd(z1 * FCosE));
-            // std::max(a, b) is b only where a < b: MAXPD(b, a) is b where b > a, else a.
-            const __m128d k = FEye > 0 ? _mm_div_pd(eye, _mm_max_pd(nearest, _mm_add_pd(eye, z2))) : _mm_set1_pd(1);
-            const __m128d sx = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(FCx), _mm_mul_pd(_mm_set1_pd(x1), k)), scale), _mm_set1_pd(FShift.x()));
-            const __m128d sy = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(FCy), _mm_mul_pd(y2, k)), scale), _mm_set1_pd(FShift.y()));
-            double x[2], y[2];
-            _mm_storeu_pd(x, sx);
-            _mm_storeu_pd(y, sy);
-            corners[d * 4 + i] = QPointF(x[0], y[0]);
-            corners[d * 4 + 2 + i] = QPointF(x[1], y[1]);
-        }
-    }
+#endif
+    for (std::size_t k = 0; k < 8; ++k)
+        corners[k] = Map(xs[k & 1], ys[k >> 1 & 1], zs[k >> 2]);
 }
 
 double TChartProjection::Distance(double x, double y, double z) const
