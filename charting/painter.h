@@ -255,6 +255,14 @@ private:
     void PaintPie(QPainter& p, const TPieLayout& pie) const;
     void PaintShape(QPainter& p, const TChartSeries* s) const;
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
+    // What PaintGantt works out of a series before its tasks are painted or laid, and what it lays
+    // them on (painter_series.cpp).
+    struct TGanttLaying;
+    std::shared_ptr<TGanttLaying> GanttLaying(QPainter& p, const TChartSeries* s) const;
+    // The dense Gantt series of a repaint laid on helpers series after series ahead of painting,
+    // each blended in its turn (PaintGantt); until what is returned goes (FGanttRun).
+    struct TGanttRun;
+    [[nodiscard]] std::shared_ptr<TGanttRun> PrepareGantts(QPainter& p, const std::vector<const TChartSeries*>& order) const;
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
     // What PaintBubbles works out of a series before laying its balls (painter_series.cpp).
@@ -522,6 +530,7 @@ private:
     mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;
     // And a Gantt series' tasks on the plot plane (pulled within reach, as Tame has them).
     mutable std::unordered_map<const TChartSeries*, std::vector<QRectF>> FTasks;
+    mutable std::weak_ptr<TGanttRun> FGanttRun;
 };
 
 // A colour a little darker (factor below 1) or lighter (above 1), for shaded 3D faces.

@@ -1320,16 +1320,15 @@ public:
     {
         if (FAll.isEmpty())
             return;
-        if (FCount == 1 || tallest > Margin) {
+        if (Whole(tallest)) {
             TFaceLayer layer(FAll);
             lay(layer, FAll);
             layer.Paint(p);
             return;
         }
-        // Each band's layer reaches as far beyond it as the tallest quad. The bands' rows do not
-        // overlap, so the order they are blended in leaves the same pixels: this thread blends those
-        // laid already each time it has laid one of its own, while the helpers lay the rest.
-        const int reach = static_cast<int>(std::ceil(tallest));
+        // The bands' rows do not overlap, so the order they are blended in leaves the same pixels:
+        // this thread blends those laid already each time it has laid one of its own, while the
+        // helpers lay the rest.
         const auto count = static_cast<std::size_t>(FCount);
         std::vector<std::optional<TFaceLayer>> layers(count);
         const std::unique_ptr<std::atomic<bool>[]> laid(new std::atomic<bool>[count]);
@@ -1342,7 +1341,7 @@ public:
         };
         const std::thread::id painting = std::this_thread::get_id();
         EachOnHelpers(count, [&](std::size_t b) {
-            lay(layers[b].emplace(FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll)), FBands[b]);
+            lay(layers[b].emplace(LayerOf(b, tallest)), FBands[b]);
             laid[b].store(true, std::memory_order_release);
             if (std::this_thread::get_id() != painting)
                 return;
@@ -1400,9 +1399,34 @@ public:
 
     void Lay(QPainter& p, const QPen& pen) const
     {
+        Lay(p, Tallest(), [&](TFaceLayer& layer, const QRect& rows) { LayQuads(layer, rows, pen); });
+    }
+
+    // For laying the bands one at a time elsewhere, as Lay does: whether quads reaching over
+    // tallest rows (FirstRow to LastRow) are all laid on one layer over the bounds, laid and blended
+    // whole; the bounds; the bands' rows; and the bounds of a band's layer, reaching as far beyond it
+    // as the tallest quad.
+    bool Whole(double tallest) const { return FCount == 1 || tallest > Margin; }
+    const QRect& All() const { return FAll; }
+    std::size_t BandCount() const { return FBands.size(); }
+    const QRect& Band(std::size_t b) const { return FBands[b]; }
+    QRect LayerOf(std::size_t b, double tallest) const
+    {
+        const int reach = static_cast<int>(std::ceil(tallest));
+        return FBands[b].adjusted(0, -reach, 0, reach).intersected(FAll);
+    }
+    // Of the quads gathered.
+    double Tallest() const
+    {
         double tallest = 0;
         for (const TPiece& piece : FPieces)
             tallest = std::max(tallest, piece.Tallest);
+        return tallest;
+    }
+    // Lays in order the quads gathered that reach into rows (a band's, or all of them when rows
+    // are the bounds).
+    void LayQuads(TFaceLayer& layer, const QRect& rows, const QPen& pen) const
+    {
         // A quad laid with its brush, or its ramp's colours down it on a ramp of the layer's own.
         struct TLaying {
             TFaceLayer& Layer;
@@ -1426,20 +1450,20 @@ public:
                 Layer.Polygon(quad.Corners.data(), 4, Ramp, Pen);
             }
         };
-        Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
-            TLaying lay{layer, pen, {}};
-            if (rows == FAll) {
-                for (const TPiece& piece : FPieces)
-                    for (const TQuad& quad : piece.Quads)
-                        lay(piece, quad);
-                return;
-            }
-            const auto b = static_cast<std::size_t>(std::find(FBands.begin(), FBands.end(), rows) - FBands.begin());
+        TLaying lay{layer, pen, {}};
+        if (rows == FAll) {
             for (const TPiece& piece : FPieces)
-                for (std::uint32_t k : piece.InBand[b])
-                    lay(piece, piece.Quads[k]);
-        });
+                for (const TQuad& quad : piece.Quads)
+                    lay(piece, quad);
+            return;
+        }
+        const auto b = static_cast<std::size_t>(std::find(FBands.begin(), FBands.end(), rows) - FBands.begin());
+        for (const TPiece& piece : FPieces)
+            for (std::uint32_t k : piece.InBand[b])
+                lay(piece, piece.Quads[k]);
     }
+    // Lets go of the quads gathered (what Tallest says goes with them).
+    void Forget() { std::vector<TPiece>().swap(FPieces); }
 
 private:
     struct TQuad {
@@ -1923,6 +1947,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
         ~TBallsLaid() { Painter.LetBubblesEnd(); }
     } laid{*this};
     PrepareBubbles(p, order);
+    const std::shared_ptr<TGanttRun> gantts = PrepareGantts(p, order);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -4603,6 +4628,405 @@ void TChartPainter::PaintShape(QPainter& p, const TChartSeries* s) const
     }
 }
 
+// What PaintGantt works out of a series before its tasks are painted or laid, on the painting
+// thread (a series' values and colours are read there); laid ahead (TGanttRun), also what the
+// helpers work out of it and how far they are.
+struct TChartPainter::TGanttLaying {
+    const TChartLayout* Layout = nullptr;
+    const TGanttSeries* Gantt = nullptr;
+    int First = 0;  // the series' first task
+    double Z0 = 0, Z1 = 0;
+    bool HideShapes = false;
+    QPen Pen;
+    const std::vector<char>* Shown = nullptr;
+    bool DenseTasks = false;
+    bool Layered = false;  // laid on layers of faces (see PaintGantt)
+    std::vector<QRectF> Bars;
+    std::vector<int> Showing;  // the tasks that can show, in order
+    // Each task's colour, by its place in Bars; none where every task takes the series' Color (a
+    // system colour is the application's).
+    std::vector<QColor> Colors;
+    QColor Color;
+
+    // The tasks showing from to to (one past) in order, each task or face handed to lay with its
+    // corners, fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat
+    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(n) takes
+    // (n counting the tasks showing). The last colour's shades, and its ramp down a flat task, are
+    // kept.
+    template <class Lay, class Want>
+    void Tasks(std::size_t from, std::size_t to, Lay lay, Want want) const
+    {
+        const std::vector<char>& shown = *Shown;
+        QColor shaded;
+        std::array<QColor, 6> shades;
+        QLinearGradient ramp;
+        for (std::size_t n = from; n < to; ++n) {
+            if (!want(n))
+                continue;
+            const auto k = static_cast<std::size_t>(Showing[n] - First);
+            const QRectF r = Tame(Bars[k]);
+            const QColor& c = Colors.empty() ? Color : Colors[k];
+            if (Layout->Is3D) {
+                unsigned faces = static_cast<unsigned char>(shown[k]) >> 1, outlined = 0;
+                const std::array<TBoxFace, 6> all = BoxFaces(Layout->Projection, r, Z0, Z1);
+                if (DenseTasks && c.alpha() == 255) {
+                    const unsigned turned = FacesTurnedToViewer(all);
+                    if (r.width() < 1 || r.height() < 1) {
+                        faces &= turned;
+                        outlined = FacesWithinOutline(all, faces, Pen);
+                    } else {
+                        faces &= ~FacesNoWiderThan(all, faces & ~turned, DenseFaceWidth);
+                    }
+                }
+                // Tasks of a series mostly share a colour: its shades are worked out once.
+                if (c != shaded) {
+                    shaded = c;
+                    for (std::size_t f = 0; f < shades.size(); ++f)
+                        shades[f] = Gantt->Pointer->Dark3D ? Shade(c, BoxShade[f]) : c;
+                }
+                PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, HideShapes,
+                              [&](const TBoxFace& f, const TFaceFill& fill) { lay(f.Screen, fill, r); });
+            } else {
+                // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
+                const QLinearGradient* fill = nullptr;
+                if (!HideShapes || (r.width() != 0 && r.height() != 0)) {
+                    if (c != shaded) {
+                        shaded = c;
+                        shades[0] = Shade(c, 1.25);
+                        ramp.setStops({{0.0, shades[0]}, {1.0, c}});
+                    }
+                    ramp.setStart(r.topLeft());
+                    ramp.setFinalStop(r.bottomLeft());
+                    fill = &ramp;
+                }
+                const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+                lay(corners, fill, r);
+            }
+        }
+    }
+
+    // Laid ahead: the quads of the tasks (in 3D, their faces) gathered in pieces, or flat the rows
+    // each task reaches and the tallest of each piece's; the pieces gathered, and the bands laid
+    // and how many (under the run's guard); whether one layer holds them all.
+    std::optional<TBandedQuads> Bands;
+    std::vector<std::pair<double, double>> Reaches;
+    std::vector<double> Tallest;
+    std::size_t Pieces = 0, Gathered = 0, LaidCount = 0;
+    std::vector<char> Laid;
+    bool Whole = false;
+};
+
+// The dense Gantt series of a repaint gathered and laid on helpers, series after series, while the
+// painting thread blends the series before (in the order they are painted, as ever): a series' slow
+// band keeps one thread, not all of them, waiting. The work is handed out in one go in an order in
+// which each piece waits only for work handed out before it or for the painting thread: a series'
+// pieces are gathered before its bands are laid (and before the bands of the series behind it), and
+// a band is laid once its series' pieces are gathered and the series Ahead before it is blended,
+// on the layer that series' band was laid on (its pixels kept on the thread that lays it, see
+// TFaceLayer): Ahead series' layers are held at once.
+struct TChartPainter::TGanttRun {
+    static constexpr std::size_t Ahead = 4;
+    static constexpr std::size_t Stretch = 1024;  // tasks gathered at a time
+
+    std::vector<std::shared_ptr<TGanttLaying>> Series;  // in the order they are painted
+    std::unordered_map<const TChartSeries*, std::size_t> Place;
+    std::array<std::vector<std::optional<TFaceLayer>>, Ahead> Layers;  // by place modulo Ahead, by band
+    std::mutex Guard;
+    std::condition_variable Changed;
+    std::size_t Blended = 0;  // series the painting thread is done with
+    bool Stop = false;        // a helper failed, or the repaint ends
+    std::future<void> Laying;
+
+    TGanttRun() = default;
+    TGanttRun(const TGanttRun&) = delete;
+    TGanttRun& operator=(const TGanttRun&) = delete;
+    // However the repaint ends, the helpers are done with the layers before they go.
+    ~TGanttRun()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            Stop = true;
+        }
+        Changed.notify_all();
+        if (Laying.valid())
+            Laying.wait();
+    }
+
+    void Fail()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            Stop = true;
+        }
+        Changed.notify_all();
+    }
+
+    void Gather(std::size_t j, std::size_t piece)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            if (Stop)
+                return;
+        }
+        TGanttLaying& t = *Series[j];
+        const std::size_t from = piece * Stretch, to = std::min(t.Showing.size(), from + Stretch);
+        if (t.Layout->Is3D) {
+            t.Tasks(
+                from, to, [&](const QPointF* corners, const auto& fill, const QRectF&) { t.Bands->Add(piece, corners, fill); },
+                [](std::size_t) { return true; });
+        } else {
+            double tallest = 0;
+            for (std::size_t n = from; n < to; ++n) {
+                const QRectF r = Tame(t.Bars[static_cast<std::size_t>(t.Showing[n] - t.First)]);
+                t.Reaches[n] = {TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom())};
+                tallest = std::max(tallest, t.Reaches[n].second - t.Reaches[n].first);
+            }
+            t.Tallest[piece] = tallest;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            ++t.Gathered;
+        }
+        Changed.notify_all();
+    }
+
+    void Lay(std::size_t j, std::size_t b)
+    {
+        TGanttLaying& t = *Series[j];
+        {
+            std::unique_lock<std::mutex> lock(Guard);
+            Changed.wait(lock, [&] { return Stop || (t.Gathered == t.Pieces && j < Blended + Ahead); });
+            if (Stop)
+                return;
+        }
+        std::optional<TFaceLayer>& layer = Layers[j % Ahead][b];
+        layer.reset();
+        const TBandedQuads& bands = *t.Bands;
+        const double tallest = t.Layout->Is3D ? bands.Tallest() : *std::max_element(t.Tallest.begin(), t.Tallest.end());
+        const bool whole = bands.Whole(tallest);
+        if (!bands.All().isEmpty() && (!whole || b == 0)) {
+            const QRect& rows = whole ? bands.All() : bands.Band(b);
+            TFaceLayer& on = layer.emplace(whole ? bands.All() : bands.LayerOf(b, tallest));
+            if (t.Layout->Is3D)
+                bands.LayQuads(on, rows, t.Pen);
+            else
+                t.Tasks(
+                    0, t.Showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(on, corners, fill, t.Pen); },
+                    [&](std::size_t n) { return TBandedQuads::Reaches(t.Reaches[n].first, t.Reaches[n].second, rows); });
+        }
+        bool last = false;
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            t.Laid[b] = 1;
+            t.Whole = whole;
+            last = ++t.LaidCount == t.Laid.size();
+        }
+        Changed.notify_all();
+        // What the bands were laid from goes here, off the painting thread.
+        if (last) {
+            t.Bands->Forget();
+            std::vector<std::pair<double, double>>().swap(t.Reaches);
+            std::vector<QRectF>().swap(t.Bars);
+            std::vector<int>().swap(t.Showing);
+            std::vector<QColor>().swap(t.Colors);
+        }
+    }
+
+    // Blends the layers of s onto p when it was laid ahead (those of any series before it that was
+    // not painted are let go), and says whether it was.
+    bool Blend(QPainter& p, const TChartSeries* s)
+    {
+        const auto at = Place.find(s);
+        if (at == Place.end() || at->second < Blended)
+            return false;
+        for (std::size_t j = Blended; j <= at->second; ++j)
+            Blend(j == at->second ? &p : nullptr, j);
+        return true;
+    }
+
+    // Blends series j's band layers onto p (when there is one) as they are laid, in any order (their
+    // rows do not overlap), then lets the helpers lay over them.
+    void Blend(QPainter* p, std::size_t j)
+    {
+        TGanttLaying& t = *Series[j];
+        std::vector<char> blended(t.Laid.size(), 0);
+        std::vector<std::size_t> ready;
+        for (std::size_t left = t.Laid.size(); left > 0; left -= ready.size()) {
+            ready.clear();
+            {
+                std::unique_lock<std::mutex> lock(Guard);
+                Changed.wait(lock, [&] {
+                    for (std::size_t b = 0; b < t.Laid.size(); ++b)
+                        if (t.Laid[b] && !std::exchange(blended[b], 1))
+                            ready.push_back(b);
+                    return !ready.empty() || Stop;
+                });
+            }
+            if (ready.empty()) {
+                // A helper failed: what it raised is raised here, once the others are done.
+                if (Laying.valid())
+                    Laying.get();
+                return;
+            }
+            for (std::size_t b : ready) {
+                std::optional<TFaceLayer>& layer = Layers[j % Ahead][b];
+                if (!p || !layer)
+                    continue;
+                if (t.Whole)
+                    layer->Paint(*p);
+                else
+                    layer->Paint(*p, t.Bands->Band(b));
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            Blended = j + 1;
+        }
+        Changed.notify_all();
+    }
+};
+
+std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter& p, const TChartSeries* s) const
+{
+    auto* gantt = qobject_cast<const TGanttSeries*>(s);
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    if (!gantt || !g.Valid() || !sl)
+        return nullptr;
+    auto laying = std::make_shared<TGanttLaying>();
+    TGanttLaying& t = *laying;
+    t.Layout = &FLayout;
+    t.Gantt = gantt;
+    t.First = sl->First;
+    t.Z0 = sl->Z0;
+    t.Z1 = sl->Z1;
+    t.HideShapes = FHideShapes;
+    t.Pen = Pen(*gantt->Pointer->Pen);
+    t.Shown = &Shown(s);
+    // In a series of many times more tasks than the plot has pixels across, the opaque boxes in 3D
+    // leave out faces that show only along their edges: a task less than a pixel long or tall, as
+    // bars merged by pixel, all the faces turned away from the viewer, and only outlines the faces
+    // no wider than an opaque pen; any other, the faces turned away no more than DenseFaceWidth
+    // across (seen edge on). The antialiased edges those faces shared with the faces over them
+    // differ a little (see LeaveOutDenseFaces). Series of fewer tasks, and pictures on other devices
+    // than the chart's own pixels, are painted whole.
+    const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
+    t.DenseTasks = FHideShapes && FLayout.Is3D && onPixels &&
+                   static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
+    // The tasks of a dense series (flat, shaded rectangles; in 3D, their boxes' faces) are laid on a
+    // layer and blended at once, on the chart's own pixels: the layer fills, shades and outlines each
+    // as the painter would, within a level or two.
+    t.Layered = FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
+                TFaceLayer::Takes(QBrush(QLinearGradient()), t.Pen);
+    t.Bars = Take(FTasks, s, [&] {
+        std::vector<QRectF> worked;
+        g.GanttBars(sl->First, sl->Last, worked);
+        return worked;
+    });
+    // The tasks that can show, in order, and their colours. Tasks mostly share a few colours: the
+    // last one's is kept; where none has a colour of its own, all take the series'.
+    const std::vector<char>& shown = *t.Shown;
+    const bool ownColors = s->ColorEachPoint || s->HasPointColors();
+    if (ownColors)
+        t.Colors.resize(t.Bars.size());
+    t.Showing.reserve(t.Bars.size());
+    TColor last = clNone;
+    QColor color = Color(last);
+    for (std::size_t k = 0; k < t.Bars.size(); ++k) {
+        if (!shown[k])
+            continue;
+        t.Showing.push_back(sl->First + static_cast<int>(k));
+        if (!ownColors && t.Showing.size() > 1)
+            continue;
+        if (const TColor own = s->ValueColor(sl->First + static_cast<int>(k)); own != last) {
+            last = own;
+            color = Color(own);
+        }
+        if (ownColors)
+            t.Colors[k] = color;
+    }
+    t.Color = color;
+    return laying;
+}
+
+std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::PrepareGantts(QPainter& p, const std::vector<const TChartSeries*>& order) const
+{
+    FGanttRun.reset();
+    if (!FHideShapes)
+        return nullptr;
+    auto run = std::make_shared<TGanttRun>();
+    for (const TChartSeries* s : order) {
+        if (!qobject_cast<const TGanttSeries*>(s))
+            continue;
+        std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s);
+        if (!laying)
+            continue;
+        if (!laying->Layered) {
+            // Painted as it comes, from what the pass kept.
+            FTasks[s] = std::move(laying->Bars);
+            continue;
+        }
+        TGanttLaying& t = *laying;
+        t.Pieces = (t.Showing.size() + TGanttRun::Stretch - 1) / TGanttRun::Stretch;
+        t.Bands.emplace(FLayout.Is3D ? t.Pieces : 0, PlotBounds(FLayout));
+        if (!FLayout.Is3D) {
+            t.Reaches.resize(t.Showing.size());
+            t.Tallest.assign(std::max<std::size_t>(t.Pieces, 1), 0.0);
+        }
+        t.Laid.assign(t.Bands->BandCount(), 0);
+        run->Place[s] = run->Series.size();
+        run->Series.push_back(std::move(laying));
+    }
+    if (run->Series.empty())
+        return nullptr;
+    std::size_t bands = 0;
+    for (const std::shared_ptr<TGanttLaying>& t : run->Series)
+        bands = std::max(bands, t->Laid.size());
+    for (auto& layers : run->Layers)
+        std::vector<std::optional<TFaceLayer>>(bands).swap(layers);
+    // Each series' pieces, then the bands of the series before it: (series, piece), or past its
+    // pieces a band.
+    std::vector<std::pair<std::size_t, std::size_t>> work;
+    auto gather = [&](std::size_t j) {
+        for (std::size_t k = 0; k < run->Series[j]->Pieces; ++k)
+            work.emplace_back(j, k);
+    };
+    auto lay = [&](std::size_t j) {
+        for (std::size_t b = 0; b < run->Series[j]->Laid.size(); ++b)
+            work.emplace_back(j, run->Series[j]->Pieces + b);
+    };
+    for (std::size_t j = 0; j < run->Series.size(); ++j) {
+        gather(j);
+        if (j > 0)
+            lay(j - 1);
+    }
+    lay(run->Series.size() - 1);
+    run->Laying = Meanwhile([laid = run.get(), work = std::move(work), painting = std::this_thread::get_id()] {
+        // Where no thread could be had for it, the series are painted one by one as they come.
+        if (std::this_thread::get_id() == painting)
+            return;
+        EachOnHelpers(work.size(), Helpers, [&](std::size_t k) {
+            const std::size_t j = work[k].first, part = work[k].second, pieces = laid->Series[j]->Pieces;
+            try {
+                if (part < pieces)
+                    laid->Gather(j, part);
+                else
+                    laid->Lay(j, part - pieces);
+            } catch (...) {
+                laid->Fail();
+                throw;
+            }
+        });
+    });
+    if (!run->Laying.valid()) {
+        for (const auto& [s, j] : run->Place)
+            FTasks[s] = std::move(run->Series[j]->Bars);
+        return nullptr;
+    }
+    FGanttRun = run;
+    return run;
+}
+
 void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
 {
     auto* gantt = qobject_cast<const TGanttSeries*>(s);
@@ -4630,102 +5054,18 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
             p.drawPolyline(path);
         }
     }
-    const QPen pen = Pen(*gantt->Pointer->Pen);
-    const std::vector<char>& shown = Shown(s);
-    // In a series of many times more tasks than the plot has pixels across, the opaque boxes in 3D
-    // leave out faces that show only along their edges: a task less than a pixel long or tall, as
-    // bars merged by pixel, all the faces turned away from the viewer, and only outlines the faces
-    // no wider than an opaque pen; any other, the faces turned away no more than DenseFaceWidth
-    // across (seen edge on). The antialiased edges those faces shared with the faces over them
-    // differ a little (see LeaveOutDenseFaces). Series of fewer tasks, and pictures on other devices
-    // than the chart's own pixels, are painted whole.
-    const bool onPixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().type() <= QTransform::TxTranslate;
-    const bool denseTasks = FHideShapes && FLayout.Is3D && onPixels &&
-                            static_cast<double>(sl->Last - sl->First + 1) > DenseTasksPerPixel * PlotBounds(FLayout).width();
-    // The tasks of a dense series (flat, shaded rectangles; in 3D, their boxes' faces) are laid on a
-    // layer and blended at once, on the chart's own pixels: the layer fills, shades and outlines each
-    // as the painter would, within a level or two.
-    const bool layered = FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
-                         TFaceLayer::Takes(QBrush(QLinearGradient()), pen);
-    const std::vector<QRectF> bars = Take(FTasks, s, [&] {
-        std::vector<QRectF> worked;
-        g.GanttBars(sl->First, sl->Last, worked);
-        return worked;
-    });
-    // The tasks that can show, in order, and each one's colour, here (a system colour is the
-    // application's). Tasks mostly share a few colours: the last one's is kept.
-    std::vector<int> showing;
-    std::vector<QColor> colors(bars.size());
-    TColor last = clNone;
-    QColor color = Color(last);
-    for (std::size_t k = 0; k < bars.size(); ++k) {
-        if (!shown[k])
-            continue;
-        showing.push_back(sl->First + static_cast<int>(k));
-        if (const TColor own = s->ValueColor(sl->First + static_cast<int>(k)); own != last) {
-            last = own;
-            color = Color(own);
-        }
-        colors[k] = color;
-    }
-    // The tasks showing from to to (one past) in order, each task or face handed to lay with its
-    // corners, fill and the task (in 3D, outlined with the pen too): a face's brush, or a flat
-    // task's ramp (none for no fill), which the layer takes as it is; only the tasks want(n) takes
-    // (n counting the tasks showing). The last colour's shades, and its ramp down a flat task, are
-    // kept.
-    auto tasks = [&](std::size_t from, std::size_t to, auto lay, auto want) {
-        QColor shaded;
-        std::array<QColor, 6> shades;
-        QLinearGradient ramp;
-        for (std::size_t n = from; n < to; ++n) {
-            if (!want(n))
-                continue;
-            const int i = showing[n];
-            const QRectF r = Tame(bars[static_cast<std::size_t>(i - sl->First)]);
-            const QColor& c = colors[static_cast<std::size_t>(i - sl->First)];
-            if (FLayout.Is3D) {
-                unsigned faces = static_cast<unsigned char>(shown[static_cast<std::size_t>(i - sl->First)]) >> 1, outlined = 0;
-                const std::array<TBoxFace, 6> all = BoxFaces(FLayout.Projection, r, sl->Z0, sl->Z1);
-                if (denseTasks && c.alpha() == 255) {
-                    const unsigned turned = FacesTurnedToViewer(all);
-                    if (r.width() < 1 || r.height() < 1) {
-                        faces &= turned;
-                        outlined = FacesWithinOutline(all, faces, pen);
-                    } else {
-                        faces &= ~FacesNoWiderThan(all, faces & ~turned, DenseFaceWidth);
-                    }
-                }
-                // Tasks of a series mostly share a colour: its shades are worked out once.
-                if (c != shaded) {
-                    shaded = c;
-                    for (std::size_t k = 0; k < shades.size(); ++k)
-                        shades[k] = gantt->Pointer->Dark3D ? Shade(c, BoxShade[k]) : c;
-                }
-                PaintBoxFaces(all, shades, Qt::SolidPattern, faces, outlined, FHideShapes,
-                              [&](const TBoxFace& f, const TFaceFill& fill) { lay(f.Screen, fill, r); });
-            } else {
-                // A task of no length or height fills no pixel (see PaintBox): only its outline is drawn.
-                const QLinearGradient* fill = nullptr;
-                if (!FHideShapes || (r.width() != 0 && r.height() != 0)) {
-                    if (c != shaded) {
-                        shaded = c;
-                        shades[0] = Shade(c, 1.25);
-                        ramp.setStops({{0.0, shades[0]}, {1.0, c}});
-                    }
-                    ramp.setStart(r.topLeft());
-                    ramp.setFinalStop(r.bottomLeft());
-                    fill = &ramp;
-                }
-                const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
-                lay(corners, fill, r);
-            }
-        }
-    };
+    if (const std::shared_ptr<TGanttRun> run = FGanttRun.lock(); run && run->Blend(p, s))
+        return;
+    const std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s);
+    if (!laying)
+        return;
+    const TGanttLaying& t = *laying;
+    const QPen& pen = t.Pen;
     const auto all = [](std::size_t) { return true; };
-    if (!layered) {
+    if (!t.Layered) {
         p.setPen(pen);
-        tasks(
-            0, showing.size(),
+        t.Tasks(
+            0, t.Showing.size(),
             [&](const QPointF* corners, const auto& fill, const QRectF& r) {
                 p.setBrush(TaskBrush(fill));
                 if (FLayout.Is3D)
@@ -4740,27 +5080,27 @@ void TChartPainter::PaintGantt(QPainter& p, const TChartSeries* s) const
     // each with its own ramp, as they come: the rows each task reaches are worked out here once.
     if (!FLayout.Is3D) {
         double tallest = 0;
-        std::vector<std::pair<double, double>> reaches(showing.size());
-        for (std::size_t n = 0; n < showing.size(); ++n) {
-            const QRectF r = Tame(bars[static_cast<std::size_t>(showing[n] - sl->First)]);
-            reaches[n] = {TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom())};
-            tallest = std::max(tallest, reaches[n].second - reaches[n].first);
+        std::vector<std::pair<double, double>> reaches(t.Showing.size());
+        for (std::size_t k = 0; k < t.Showing.size(); ++k) {
+            const QRectF r = Tame(t.Bars[static_cast<std::size_t>(t.Showing[k] - t.First)]);
+            reaches[k] = {TBandedQuads::FirstRow(r.top()), TBandedQuads::LastRow(r.bottom())};
+            tallest = std::max(tallest, reaches[k].second - reaches[k].first);
         }
         TBandedQuads(0, PlotBounds(FLayout)).Lay(p, tallest, [&](TFaceLayer& layer, const QRect& rows) {
-            tasks(
-                0, showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
-                [&](std::size_t n) { return TBandedQuads::Reaches(reaches[n].first, reaches[n].second, rows); });
+            t.Tasks(
+                0, t.Showing.size(), [&](const QPointF* corners, const auto& fill, const QRectF&) { LayTask(layer, corners, fill, pen); },
+                [&](std::size_t k) { return TBandedQuads::Reaches(reaches[k].first, reaches[k].second, rows); });
         });
         return;
     }
     // In 3D the faces are gathered a stretch of tasks at a time by a few threads, then laid in
     // order band by band.
-    constexpr std::size_t stretch = 1024;
-    const std::size_t pieces = (showing.size() + stretch - 1) / stretch;
+    constexpr std::size_t stretch = TGanttRun::Stretch;
+    const std::size_t pieces = (t.Showing.size() + stretch - 1) / stretch;
     TBandedQuads layer(pieces, PlotBounds(FLayout));
     EachOnHelpers(pieces, [&](std::size_t k) {
-        tasks(
-            k * stretch, std::min(showing.size(), (k + 1) * stretch),
+        t.Tasks(
+            k * stretch, std::min(t.Showing.size(), (k + 1) * stretch),
             [&](const QPointF* corners, const auto& fill, const QRectF&) { layer.Add(k, corners, fill); }, all);
     });
     layer.Lay(p, pen);

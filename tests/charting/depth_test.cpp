@@ -869,6 +869,32 @@ TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
         }
 }
 
+// More dense Gantt series than the painter holds layers for at once, laid in bands of rows, each in
+// a colour of its own over a strip of values that overlaps its neighbours' (so that every series
+// shows in several bands, and what shows of each depends on the order they are blended in): the
+// picture is the whole one as the tolerance has it, and flat or orthogonal within a level or two.
+TEST(Depth, ManyDenseGanttSeriesLaidInBandsKeepTheirOrder)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart chart;
+        Bare(chart, 700, 320);
+        SetView(chart, view);
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> at(0, 4500), length(0, 60);
+        for (int k = 0; k < 9; ++k) {
+            auto* gantt = new TGanttSeries(&chart);
+            chart.AddSeries(gantt);
+            std::uniform_real_distribution<double> value(-100 + 15 * k, -40 + 15 * k);
+            for (int p = 0; p < 4500; ++p) {
+                const double start = at(random);
+                gantt->AddGantt(start, start + length(random), value(random));
+            }
+        }
+        ExpectReducedKeepsThePicture(chart, view, 50000);
+    }
+}
+
 // The front face of a box of the plot at depth z, in pixels of the picture.
 QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 {
