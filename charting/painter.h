@@ -256,9 +256,10 @@ private:
     void PaintShape(QPainter& p, const TChartSeries* s) const;
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
     // What PaintGantt works out of a series before its tasks are painted or laid, and what it lays
-    // them on (painter_series.cpp).
+    // them on (painter_series.cpp): none when s has nothing to paint, nor, layeredOnly, when its
+    // tasks are painted one by one.
     struct TGanttLaying;
-    std::shared_ptr<TGanttLaying> GanttLaying(QPainter& p, const TChartSeries* s) const;
+    std::shared_ptr<TGanttLaying> GanttLaying(QPainter& p, const TChartSeries* s, bool layeredOnly = false) const;
     // The dense Gantt series of a repaint laid on helpers series after series ahead of painting,
     // each blended in its turn (PaintGantt); until what is returned goes (FGanttRun).
     struct TGanttRun;

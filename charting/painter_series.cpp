@@ -4886,7 +4886,7 @@ struct TChartPainter::TGanttRun {
     }
 };
 
-std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter& p, const TChartSeries* s) const
+std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter& p, const TChartSeries* s, bool layeredOnly) const
 {
     auto* gantt = qobject_cast<const TGanttSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
@@ -4918,6 +4918,8 @@ std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter
     // as the painter would, within a level or two.
     t.Layered = FHideShapes && DenseShapes(static_cast<std::size_t>(std::max(0, sl->Last - sl->First + 1))) && OnOwnPixels(p) &&
                 TFaceLayer::Takes(QBrush(QLinearGradient()), t.Pen);
+    if (layeredOnly && !t.Layered)
+        return nullptr;
     t.Bars = Take(FTasks, s, [&] {
         std::vector<QRectF> worked;
         g.GanttBars(sl->First, sl->Last, worked);
@@ -4958,14 +4960,9 @@ std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::PrepareGantts(QPainter&
     for (const TChartSeries* s : order) {
         if (!qobject_cast<const TGanttSeries*>(s))
             continue;
-        std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s);
+        std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s, true);
         if (!laying)
             continue;
-        if (!laying->Layered) {
-            // Painted as it comes, from what the pass kept.
-            FTasks[s] = std::move(laying->Bars);
-            continue;
-        }
         TGanttLaying& t = *laying;
         t.Pieces = (t.Showing.size() + TGanttRun::Stretch - 1) / TGanttRun::Stretch;
         t.Bands.emplace(FLayout.Is3D ? t.Pieces : 0, PlotBounds(FLayout));
