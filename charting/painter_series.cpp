@@ -2257,11 +2257,12 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (hide && qobject_cast<const TGanttSeries*>(order[k])) {
             if (tasksNext.valid())
                 tasksNext.get();
-            // Dense series one after another are walked together (see GanttRunShown).
+            // Dense series one after another are walked together (see GanttRunShown); one alone
+            // as any other, its tasks worked out by all the helpers at once.
             std::vector<const TChartSeries*> run;
             for (std::size_t j = k + 1; j-- > 0 && DenseGantt(order[j]);)
                 run.push_back(order[j]);
-            if (!run.empty() && GanttRunShown(run, cover)) {
+            if (run.size() > 1 && GanttRunShown(run, cover)) {
                 aheadOf = nullptr;
                 k -= run.size() - 1;
                 continue;
