@@ -2772,7 +2772,7 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
         bool OneColor;
         std::vector<char> Opaque;  // per task, or one for all
         TGanttTasks Tasks;
-        std::vector<std::vector<TPickedTask>> Picked;               // per part
+        std::vector<std::vector<std::vector<TPickedTask>>> Picked;  // per stretch of tasks, per part
         std::vector<std::vector<std::pair<int, char>>> PartShown;  // per part: what each found showing
         std::size_t PartsLeft = 0;                                  // to walk it still
         bool Worked = false, Colored = false;
@@ -2813,11 +2813,16 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
             w.Opaque[k] = seenOpaque;
         }
     };
+    // Picked a stretch at a time: a dense series' picks in one list per part would take memory
+    // fresh from the system, and grow it, for every series.
+    constexpr std::size_t stretch = 4096;
     auto work = [&](TWalked& w) {
         GanttTasks(w.Series, w.Tasks);
         *w.Bars = std::move(w.Tasks.Bars);
-        w.Picked.resize(parts.size());
-        PickTasks((is3D ? w.Tasks.Boxes : *w.Bars).data(), 0, w.Bars->size(), w.Layout->First, w.Reach, tops, bottoms, w.Picked);
+        const std::size_t tasks = w.Bars->size();
+        w.Picked.assign((tasks + stretch - 1) / stretch, std::vector<std::vector<TPickedTask>>(parts.size()));
+        for (std::size_t from = 0; from < tasks; from += stretch)
+            PickTasks((is3D ? w.Tasks.Boxes : *w.Bars).data(), from, std::min(tasks, from + stretch), w.Layout->First, w.Reach, tops, bottoms, w.Picked[from / stretch]);
         w.Tasks.Boxes = {};
         w.PartShown.resize(parts.size());
     };
@@ -2825,10 +2830,13 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
         const std::vector<QRectF>& bars = *w.Bars;
         const int first = w.Layout->First;
         std::vector<std::pair<int, char>>& found = w.PartShown[p];
-        GanttTasksShown(P, is3D, parts[p], w.Picked[p], w.Layout->Z0, w.Layout->Z1, w.Reach, [&](int i) { return bars[static_cast<std::size_t>(i - first)]; },
-                        [&](int i) { return w.Opaque[w.OneColor ? 0 : static_cast<std::size_t>(i - first)] != 0; },
-                        [&](int i, char what) { found.emplace_back(i, what); });
-        w.Picked[p] = {};
+        // The last stretch's tasks first, as the walk goes.
+        for (std::size_t n = w.Picked.size(); n-- > 0;) {
+            GanttTasksShown(P, is3D, parts[p], w.Picked[n][p], w.Layout->Z0, w.Layout->Z1, w.Reach, [&](int i) { return bars[static_cast<std::size_t>(i - first)]; },
+                            [&](int i) { return w.Opaque[w.OneColor ? 0 : static_cast<std::size_t>(i - first)] != 0; },
+                            [&](int i, char what) { found.emplace_back(i, what); });
+            w.Picked[n][p] = {};
+        }
     };
     auto join = [&](TWalked& w) {
         std::vector<char>& shown = *w.Shown;
