@@ -420,6 +420,13 @@ private:
     // any other kind); its tasks taken from ahead where they were worked out there.
     template <class Cover>
     bool GanttShown(const TChartSeries* s, Cover& cover, TGanttTasks* ahead = nullptr) const;
+    // A Gantt series with tasks enough to have the pass's cover walked in parts.
+    bool DenseGantt(const TChartSeries* s) const;
+    // For dense Gantt series one after another in that pass (run, front to back): which tasks of
+    // each can show, as GanttShown finds them series by series (false where the cover is too
+    // small to walk in parts, and nothing is done).
+    template <class Cover>
+    bool GanttRunShown(const std::vector<const TChartSeries*>& run, Cover& cover) const;
     // Which shapes of s can show (from the repaint's pass; all outside one).
     const std::vector<char>& Shown(const TChartSeries* s) const;
     // A marker as PaintPointer paints it (opaque: its colour has no transparency).

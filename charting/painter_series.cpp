@@ -1105,6 +1105,27 @@ struct TPickedTask {
     TCover::TTouch Touch;
 };
 
+// Tasks [from, to) of a series whose first task is first, bound[k] the bounds of task first + k on the
+// screen, picked into the parts of a cover whose rows they reach, or a pixel either side of them
+// (tops and bottoms: the parts' rows, one part under the other, top down), in order.
+void PickTasks(const QRectF* bound, std::size_t from, std::size_t to, int first, double reach, const std::vector<double>& tops,
+               const std::vector<double>& bottoms, std::vector<std::vector<TPickedTask>>& into)
+{
+    // Those a task reaches are a run of them, from the first whose bottom it reaches up to, to the
+    // last whose top it reaches down to. Each is picked with the pixels it touches, which its walks
+    // then read in order rather than looking for its bounds (a cache miss each, tasks by the
+    // hundred thousand).
+    for (std::size_t k = from; k < to; ++k) {
+        const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
+        std::size_t n = 0;
+        while (n < tops.size() && !(above <= bottoms[n]))
+            ++n;
+        const TPickedTask task{first + static_cast<int>(k), TCover::Touch(bound[k].adjusted(-reach, -reach, reach, reach))};
+        for (; n < tops.size() && below >= tops[n]; ++n)
+            into[n].push_back(task);
+    }
+}
+
 // Which tasks of a Gantt series can show, walked from the last to the first over cover as the pass
 // walks any series' shapes (the same figures and tests as ShapeCovers gives them), without gathering
 // every task's figures first: a dense series holds tens of thousands, most of them hidden whole, and
@@ -2261,6 +2282,16 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
         if (hide && qobject_cast<const TGanttSeries*>(order[k])) {
             if (tasksNext.valid())
                 tasksNext.get();
+            // Dense series one after another are walked together (see GanttRunShown); one alone
+            // as any other, its tasks worked out by all the helpers at once.
+            std::vector<const TChartSeries*> run;
+            for (std::size_t j = k + 1; j-- > 0 && DenseGantt(order[j]);)
+                run.push_back(order[j]);
+            if (run.size() > 1 && GanttRunShown(run, cover)) {
+                aheadOf = nullptr;
+                k -= run.size() - 1;
+                continue;
+            }
             const bool taken = aheadOf == order[k];
             if (taken)
                 std::swap(tasksTaken, tasksAhead);
@@ -2673,23 +2704,7 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover, TGanttTasks*
         bottoms.push_back(part.Bounds().bottom() + 1);
     }
     std::vector<std::vector<std::vector<TPickedTask>>> picked((count + stretch - 1) / stretch, std::vector<std::vector<TPickedTask>>(parts.size()));
-    auto pick = [&](std::size_t from, std::size_t to) {
-        // The parts lie one under the other, top down: those a task reaches are a run of them,
-        // from the first whose bottom it reaches up to, to the last whose top it reaches down to.
-        // Each is picked with the pixels it touches, which its walks then read in order rather
-        // than looking for its bounds (a cache miss each, tasks by the hundred thousand).
-        std::vector<std::vector<TPickedTask>>& into = picked[from / stretch];
-        const QRectF* bound = bounds.data();
-        for (std::size_t k = from; k < to; ++k) {
-            const double below = bound[k].bottom() + reach + 1, above = bound[k].top() - reach - 1;
-            std::size_t n = 0;
-            while (n < tops.size() && !(above <= bottoms[n]))
-                ++n;
-            const TPickedTask task{sl->First + static_cast<int>(k), TCover::Touch(bound[k].adjusted(-reach, -reach, reach, reach))};
-            for (; n < tops.size() && below >= tops[n]; ++n)
-                into[n].push_back(task);
-        }
-    };
+    auto pick = [&](std::size_t from, std::size_t to) { PickTasks(bounds.data(), from, to, sl->First, reach, tops, bottoms, picked[from / stretch]); };
     if (ahead && ahead->Bars.size() == count && ahead->Boxes.size() == boxes.size()) {
         bars = std::move(ahead->Bars);
         boxes = std::move(ahead->Boxes);
@@ -2747,6 +2762,186 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover, TGanttTasks*
     for (const std::vector<std::pair<int, char>>& one : partShown)
         for (const auto& [i, what] : one)
             shown[at(i)] = static_cast<char>(shown[at(i)] | what);
+    return true;
+}
+
+bool TChartPainter::DenseGantt(const TChartSeries* s) const
+{
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    return qobject_cast<const TGanttSeries*>(s) && sl && sl->Last - sl->First + 1 >= static_cast<int>(GanttPartTasks) && TSeriesGeometry(FLayout, s).Valid();
+}
+
+template <class Cover>
+bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, Cover& cover) const
+{
+    // The cover's rows in parts, each walked over series after series by one thread at a time as
+    // GanttShown walks them over one series, without waiting for the other parts: a part's rows
+    // end each series as one walk over all the rows leaves them (see GanttShown), whatever the
+    // other parts have reached. Between the walks the series' tasks are worked out and picked into
+    // the parts (a few series ahead of the part furthest behind, to keep what is held bounded), and
+    // what the parts found showing in a series joined once every part is past it.
+    std::vector<TCover> parts = cover.Parts(static_cast<int>(Helpers) * 2);
+    if (parts.empty())
+        return false;
+    std::vector<double> tops, bottoms;
+    for (const TCover& part : parts) {
+        tops.push_back(part.Bounds().top());
+        bottoms.push_back(part.Bounds().bottom() + 1);
+    }
+    struct TWalked {
+        const TChartSeries* Series;
+        const TSeriesLayout* Layout;
+        double Reach;
+        std::vector<char>* Shown;
+        std::vector<QRectF>* Bars;
+        bool OneColor;
+        std::vector<char> Opaque;  // per task, or one for all
+        TGanttTasks Tasks;
+        std::vector<std::vector<std::vector<TPickedTask>>> Picked;  // per stretch of tasks, per part
+        std::vector<std::vector<std::pair<int, char>>> PartShown;  // per part: what each found showing
+        std::size_t PartsLeft = 0;                                  // to walk it still
+        bool Worked = false, Colored = false;
+    };
+    std::vector<TWalked> walked(run.size());
+    // What helpers read is made ready here: the series' values taken out of their lists, the
+    // repaint's stores for each.
+    for (std::size_t j = 0; j < run.size(); ++j) {
+        const TChartSeries* s = run[j];
+        auto* gantt = qobject_cast<const TGanttSeries*>(s);
+        TWalked& w = walked[j];
+        w.Series = s;
+        w.Layout = FLayout.SeriesLayout(s);
+        gantt->StartValues->Values();
+        gantt->EndValues->Values();
+        gantt->YValues->Values();
+        const QPen pen = Pen(*gantt->Pointer->Pen);
+        w.Reach = (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2) + 1;
+        w.Shown = &FShown[s];
+        w.Shown->assign(static_cast<std::size_t>(w.Layout->Last - w.Layout->First + 1), 0);
+        w.Bars = &FTasks[s];
+        w.OneColor = !s->ColorEachPoint && !s->HasPointColors();
+        w.PartsLeft = parts.size();
+    }
+    const auto& P = FLayout.Projection;
+    const bool is3D = FLayout.Is3D;
+    // Whether each task's colour is opaque, looked up on this thread alone (a system colour is the
+    // application's), series by series while the helpers work the tasks out.
+    auto color = [&](TWalked& w) {
+        TColor seen = clNone;
+        bool seenOpaque = false;
+        w.Opaque.resize(w.OneColor ? 1 : w.Shown->size());
+        for (std::size_t k = 0; k < w.Opaque.size(); ++k) {
+            if (const TColor c = w.Series->ValueColor(w.Layout->First + static_cast<int>(k)); c != seen) {
+                seen = c;
+                seenOpaque = Color(c).alpha() == 255;
+            }
+            w.Opaque[k] = seenOpaque;
+        }
+    };
+    // Picked a stretch at a time: a dense series' picks in one list per part would take memory
+    // fresh from the system, and grow it, for every series.
+    constexpr std::size_t stretch = 4096;
+    auto work = [&](TWalked& w) {
+        GanttTasks(w.Series, w.Tasks);
+        *w.Bars = std::move(w.Tasks.Bars);
+        const std::size_t tasks = w.Bars->size();
+        w.Picked.assign((tasks + stretch - 1) / stretch, std::vector<std::vector<TPickedTask>>(parts.size()));
+        for (std::size_t from = 0; from < tasks; from += stretch)
+            PickTasks((is3D ? w.Tasks.Boxes : *w.Bars).data(), from, std::min(tasks, from + stretch), w.Layout->First, w.Reach, tops, bottoms, w.Picked[from / stretch]);
+        w.Tasks.Boxes = {};
+        w.PartShown.resize(parts.size());
+    };
+    auto walk = [&](std::size_t p, TWalked& w) {
+        const std::vector<QRectF>& bars = *w.Bars;
+        const int first = w.Layout->First;
+        std::vector<std::pair<int, char>>& found = w.PartShown[p];
+        // The last stretch's tasks first, as the walk goes.
+        for (std::size_t n = w.Picked.size(); n-- > 0;) {
+            GanttTasksShown(P, is3D, parts[p], w.Picked[n][p], w.Layout->Z0, w.Layout->Z1, w.Reach, [&](int i) { return bars[static_cast<std::size_t>(i - first)]; },
+                            [&](int i) { return w.Opaque[w.OneColor ? 0 : static_cast<std::size_t>(i - first)] != 0; },
+                            [&](int i, char what) { found.emplace_back(i, what); });
+            w.Picked[n][p] = {};
+        }
+    };
+    auto join = [&](TWalked& w) {
+        std::vector<char>& shown = *w.Shown;
+        const int first = w.Layout->First;
+        for (const std::vector<std::pair<int, char>>& one : w.PartShown)
+            for (const auto& [i, what] : one)
+                shown[static_cast<std::size_t>(i - first)] = static_cast<char>(shown[static_cast<std::size_t>(i - first)] | what);
+        w.PartShown = {};
+    };
+    // Handed out under guard: the next series to work out, the next each part walks, whether a
+    // thread walks it now. Any thread waits only for work another thread in here is doing, and
+    // this one is always in here: none waits for work sitting behind it in the helpers' queue.
+    std::mutex guard;
+    std::condition_variable changed;
+    std::size_t nextWorked = 0, walksLeft = parts.size() * run.size();
+    std::vector<std::size_t> partAt(parts.size(), 0);
+    std::vector<char> partBusy(parts.size(), 0);
+    std::exception_ptr failed;
+    const std::size_t ahead = Helpers;
+    const std::thread::id painting = std::this_thread::get_id();
+    OnHelpers(Helpers, [&] {
+        std::unique_lock<std::mutex> lock(guard);
+        // What this thread raises stops the others at their next piece, and is raised once all
+        // are out.
+        auto step = [&](const std::function<void()>& piece) {
+            lock.unlock();
+            try {
+                piece();
+            } catch (...) {
+                lock.lock();
+                if (!failed)
+                    failed = std::current_exception();
+                changed.notify_all();
+                return false;
+            }
+            lock.lock();
+            return true;
+        };
+        if (std::this_thread::get_id() == painting)
+            for (TWalked& w : walked) {
+                if (failed || !step([&] { color(w); }))
+                    return;
+                w.Colored = true;
+                changed.notify_all();
+            }
+        while (!failed && walksLeft > 0) {
+            // Of the parts free to walk their next series, the one furthest behind.
+            std::size_t p = parts.size();
+            for (std::size_t q = 0; q < parts.size(); ++q)
+                if (!partBusy[q] && partAt[q] < run.size() && walked[partAt[q]].Worked && walked[partAt[q]].Colored && (p == parts.size() || partAt[q] < partAt[p]))
+                    p = q;
+            if (p < parts.size()) {
+                TWalked& w = walked[partAt[p]];
+                partBusy[p] = 1;
+                if (!step([&] { walk(p, w); }))
+                    return;
+                partBusy[p] = 0;
+                ++partAt[p];
+                if (--w.PartsLeft == 0 && !step([&] { join(w); }))
+                    return;
+                --walksLeft;
+                changed.notify_all();
+                continue;
+            }
+            const std::size_t behind = *std::min_element(partAt.begin(), partAt.end());
+            if (nextWorked < run.size() && nextWorked < behind + ahead) {
+                TWalked& w = walked[nextWorked++];
+                if (!step([&] { work(w); }))
+                    return;
+                w.Worked = true;
+                changed.notify_all();
+                continue;
+            }
+            changed.wait(lock);
+        }
+    });
+    if (failed)
+        std::rethrow_exception(failed);
+    for (const TCover& part : parts)
+        cover.TakeBack(part);
     return true;
 }
 

@@ -895,6 +895,50 @@ TEST(Depth, ManyDenseGanttSeriesLaidInBandsKeepTheirOrder)
     }
 }
 
+// Dense Gantt series one after another are looked at together, each part of the plot's rows going
+// on to the next series without waiting for the others; one with fewer tasks between two of them
+// has each looked at alone. Between four dense series crowded into the middle of the plot's rows
+// (where most tasks are hidden), three as dense with every task far right of the plot (which
+// paint and hide nothing) or three with no tasks: in every view, with a pen and without, in one
+// colour, a colour per task and with no fill (in front), the two pictures are the same pixel for
+// pixel.
+TEST(Depth, DenseGanttSeriesTogetherPaintAsEachAlone)
+{
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        QImage pictures[2];
+        for (bool alone : {false, true}) {
+            TChart chart;
+            Bare(chart, 700, 320);
+            SetView(chart, view);
+            chart.BottomAxis->Automatic = false;
+            chart.BottomAxis->SetMinMax(0, 4560);
+            chart.LeftAxis->Automatic = false;
+            chart.LeftAxis->SetMinMax(-110, 110);
+            std::mt19937 random(23);
+            std::uniform_real_distribution<double> at(0, 4500), value(-30, 30), length(0, 60);
+            // The front one without fill: what it is thought to hide shows through it.
+            const TColor colors[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(120, 60, 160), clNone};
+            for (int k = 0; k < 7; ++k) {
+                auto* gantt = new TGanttSeries(&chart);
+                chart.AddSeries(gantt);
+                gantt->SeriesColor = colors[k / 2];
+                gantt->ColorEachPoint = k == 4;
+                gantt->Pointer->Pen->Visible = k != 2;
+                const double far = k % 2 ? 1e6 : 0;
+                for (int p = 0; p < 4500; ++p) {
+                    const double start = at(random), end = start + length(random), y = value(random);
+                    if (!(k % 2 && alone))
+                        gantt->AddGantt(far + start, far + end, y);
+                }
+            }
+            pictures[alone] = Render(chart);
+        }
+        QPoint first;
+        EXPECT_EQ(DifferingPixels(pictures[0], pictures[1], first), 0) << "first at " << first.x() << ", " << first.y();
+    }
+}
+
 // The front face of a box of the plot at depth z, in pixels of the picture.
 QPoint FrontPoint(const TChart& chart, QPointF plane, double z)
 {
