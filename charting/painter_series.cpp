@@ -270,25 +270,6 @@ constexpr std::size_t BandedHeadsOverStairs = 8192;
 // Series of fewer heads have them laid ahead on one layer (see LayArrowsAhead).
 constexpr std::size_t HeadsLaidAhead = 8192;
 
-// Shafts laid by pixel column: by the thousand a stripe of columns at a time on a few threads, as
-// their levels are worked out then (see PaintArrows).
-TShaftLayer::TEach ShaftStripes(std::size_t shafts)
-{
-    if (shafts < BandedHeads)
-        return {};
-    return [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
-}
-
-void LayShafts(TShaftLayer& on, const std::vector<std::pair<QPointF, QPointF>>& shafts, const TShaftLayer::TEach& stripes)
-{
-    if (stripes) {
-        on.AddAll(shafts, stripes);
-        return;
-    }
-    for (const auto& [a, b] : shafts)
-        on.Add(a, b);
-}
-
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
 
@@ -5150,11 +5131,6 @@ struct TChartPainter::TArrowLaying {
     std::vector<QBrush> Brushes;
     QPen Outline;
     std::optional<TFaceLayer> Layer;
-    // The shafts the pass laid by pixel column, on a layer of their own blended before the heads'.
-    const TShaftStairs* Passed = nullptr;
-    double ShaftHalf = 0;
-    QColor ShaftColor;
-    std::optional<TShaftLayer> Shafts;
     // Last: whatever happens to the laying, its thread is done with the rest before it goes.
     std::future<void> Laid;
 };
@@ -5189,18 +5165,7 @@ void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) con
         double tallest = 0;
         ArrowHeads(next, pieces->second, shown->second, laying->Heads, laying->Brushes, tallest);
         laying->Outline = Pen(*qobject_cast<const TArrowSeries*>(next)->Pointer->Pen);
-        if (stairs->second.Passed) {
-            laying->Passed = &stairs->second;
-            laying->ShaftHalf = ShaftWidth(next) / 2;
-            laying->ShaftColor = Color(next->SeriesColor);
-        }
         laying->Laid = Meanwhile([of = laying.get()] {
-            if (of->Passed) {
-                TShaftLayer& shafts = of->Shafts.emplace(of->Bounds.toAlignedRect(), of->ShaftHalf, of->ShaftColor);
-                const TShaftLayer::TEach stripes = ShaftStripes(of->Passed->Laid.size());
-                LayShafts(shafts, of->Passed->Laid, stripes);
-                shafts.Settle(&of->Passed->OpenColumns, stripes);
-            }
             TFaceLayer& layer = of->Layer.emplace(of->Bounds);
             for (const auto& [staircase, clip] : of->Stairs)
                 layer.Polygon(staircase.constData(), static_cast<int>(staircase.size()), of->StairFill, Qt::NoPen, clip);
@@ -5223,13 +5188,10 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const QPen outline = Pen(*arrow->Pointer->Pen);
     const double shaftWidth = ShaftWidth(s);
     // Its layer may be laid already, or being laid; those of the series after it are begun now.
-    // (It reads what the pass kept of the series in place: done with it before that is taken.)
     std::shared_ptr<TArrowLaying> ahead;
     if (auto known = FArrowLayings.find(s); known != FArrowLayings.end()) {
         ahead = std::move(known->second);
         FArrowLayings.erase(known);
-        if (ahead->Laid.valid())
-            ahead->Laid.get();
     }
     LayArrowsAhead(p, s);
     std::vector<TArrowPiece> pieces;
@@ -5294,8 +5256,6 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
             p.setPen(shaft);
             p.drawLine(a, b);
         }
-    } else if (ahead && ahead->Shafts) {
-        ahead->Shafts->Blend(p);
     } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
         TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
         std::vector<std::pair<QPointF, QPointF>> gathered;
@@ -5304,9 +5264,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 if (ColumnShaft(piece))
                     gathered.emplace_back(piece.A, piece.Neck);
         const std::vector<std::pair<QPointF, QPointF>>& laid = stairs.Passed ? stairs.Laid : gathered;
-        const TShaftLayer::TEach stripes = ShaftStripes(laid.size());
-        LayShafts(shafts, laid, stripes);
-        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, stripes);
+        // Shafts by the thousand are laid, and their levels worked out, a stripe of pixel columns at
+        // a time on a few threads.
+        const bool striped = laid.size() >= BandedHeads;
+        const TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
+        if (striped) {
+            shafts.AddAll(laid, onHelpers);
+        } else {
+            for (const auto& [a, b] : laid)
+                shafts.Add(a, b);
+        }
+        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, striped ? onHelpers : TShaftLayer::TEach());
     } else if (layerStairs) {
         if (!ahead)
             LayeredStairs(stairs, layered);
@@ -5329,6 +5297,8 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // Heads mostly share one colour: its brush is made again only where the colour changes.
     std::optional<std::pair<TColor, QBrush>> made;
     if (ahead) {
+        if (ahead->Laid.valid())
+            ahead->Laid.get();
         ahead->Layer->Paint(p);
         return;
     }

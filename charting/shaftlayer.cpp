@@ -257,31 +257,14 @@ void TShaftLayer::Add(QPointF a, QPointF b, int firstColumn, int lastColumn, std
 
 void TShaftLayer::Paint(QPainter& p, const TOpen* open, const TEach& each)
 {
-    // The level of cover per pixel, column by column (all zero between layers).
-    std::vector<std::uint8_t>& levels = SpareLevels;
-    std::vector<char> touched;
-    AllLevels(open, each, levels, touched);
-    Blend(p, levels, touched);
-}
-
-void TShaftLayer::Settle(const TOpen* open, const TEach& each)
-{
-    AllLevels(open, each, FLevels, FTouched);
-}
-
-void TShaftLayer::Blend(QPainter& p)
-{
-    Blend(p, FLevels, FTouched);
-}
-
-void TShaftLayer::AllLevels(const TOpen* open, const TEach& each, std::vector<std::uint8_t>& levels, std::vector<char>& touched)
-{
     const int w = FBounds.width(), h = FBounds.height();
     if (w <= 0 || h <= 0)
         return;
     const int tile = Tile;
     const int tilesAcross = (w + tile - 1) / tile;
-    touched.assign(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
+    std::vector<char> touched(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
+    // The level of cover per pixel, column by column (all zero between layers).
+    std::vector<std::uint8_t>& levels = SpareLevels;
     levels.resize(std::max(levels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), 0);
     // Columns are worked out on their own: with each, a stripe of whole tiles' columns at a time
     // (a tile's touched mark is written by its stripe alone).
@@ -295,15 +278,6 @@ void TShaftLayer::AllLevels(const TOpen* open, const TEach& each, std::vector<st
     } else {
         columns(0);
     }
-}
-
-void TShaftLayer::Blend(QPainter& p, std::vector<std::uint8_t>& levels, const std::vector<char>& touched) const
-{
-    const int w = FBounds.width(), h = FBounds.height();
-    if (w <= 0 || h <= 0 || touched.empty())
-        return;
-    const int tile = Tile;
-    const int tilesAcross = (w + tile - 1) / tile;
     TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
         std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
         std::copy(level + first, level + last + 1, out);

@@ -60,10 +60,6 @@ public:
     // one to one. With each, the columns' levels are worked out a stripe at a time as AddAll lays
     // lines (the same levels).
     void Paint(QPainter& p, const TOpen* open = nullptr, const TEach& each = {});
-    // The same in two steps, for a layer laid on another thread than the painter's: its levels
-    // worked out there (as Paint works them out), then blended through p.
-    void Settle(const TOpen* open = nullptr, const TEach& each = {});
-    void Blend(QPainter& p);
 
 private:
     // A column's share of a pixel row of what lies below that still shows, as a factor of
@@ -79,10 +75,6 @@ private:
     // The levels of columns [from, to) of the layer's (each column's own), their steps cleared, the
     // tiles written in marked.
     void ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched);
-    // Every column's levels into levels (as many as the layer's pixels, all zero), the tiles written
-    // in marked in touched; then blended, levels left all zero again.
-    void AllLevels(const TOpen* open, const TEach& each, std::vector<std::uint8_t>& levels, std::vector<char>& touched);
-    void Blend(QPainter& p, std::vector<std::uint8_t>& levels, const std::vector<char>& touched) const;
     // Add, stepping columns [left, right] alone; row holds a line's end rows as it is laid (FRow's
     // size: each thread laying lines has its own).
     void Add(QPointF a, QPointF b, int left, int right, std::vector<double>& row);
@@ -95,7 +87,4 @@ private:
     std::vector<double> FSteps;
     std::vector<int> FLow, FHigh;  // per column the rows touched, [FLow, FHigh)
     std::vector<double> FRow;      // the shares of a row's pixels, for a line's ends
-    // Settled levels, to blend, and their tiles written in.
-    std::vector<std::uint8_t> FLevels;
-    std::vector<char> FTouched;
 };

@@ -236,21 +236,6 @@ TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
                 EXPECT_GT(stripes[1], 1u);
             }
             EXPECT_TRUE(striped == blended);
-            // Laid and its levels worked out on a thread of its own, then blended on this one: the
-            // same pixels, to the bit.
-            QImage settled = background;
-            {
-                TShaftLayer layer(QRect(0, 0, 64, 140), width / 2, color);
-                std::thread([&] {
-                    for (const auto& [a, b] : lines)
-                        layer.Add(a, b);
-                    layer.Settle();
-                }).join();
-                QPainter painter(&settled);
-                painter.setRenderHint(QPainter::Antialiasing, true);
-                layer.Blend(painter);
-            }
-            EXPECT_TRUE(settled == blended);
         }
 }
 
