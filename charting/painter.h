@@ -379,10 +379,9 @@ private:
     // How PaintArrows paints a series, worked out of what the pass kept of it.
     struct TArrowWay {
         bool OwnPixels = false, LayerStairs = false, LayerHeads = false, BandedHeads = false;
-        // Whether what it lays may go on one face layer over Bounds instead, laid ahead and
-        // blended after all it paints through the painter: the heads that show, over the stairs
-        // (LayeredStairs) when they are laid. Bands of a layer give the one layer's picture to the
-        // bit: a series of heads by the ten thousand keeps its bands, to lay them on a few threads.
+        // Whether what it lays goes on one face layer over Bounds, blended after all it paints
+        // through the painter: the heads that show, over the stairs (LayeredStairs) when they are
+        // laid (heads by the thousand are laid in bands on a few threads instead).
         bool OneLayer = false;
         QRectF Bounds;
     };

@@ -267,8 +267,6 @@ constexpr std::size_t BandedHeads = 1024;
 // And over stairs laid on the same layer from this many heads on: each band's layer lays every
 // stair whole again.
 constexpr std::size_t BandedHeadsOverStairs = 8192;
-// Series of fewer heads have them laid ahead on one layer (see LayArrowsAhead).
-constexpr std::size_t HeadsLaidAhead = 8192;
 
 // Dense columns of a flat area's face filled as one path (see PaintLineLike).
 constexpr std::size_t FacePiece = 48;
@@ -5099,7 +5097,7 @@ TChartPainter::TArrowWay TChartPainter::ArrowWay(const QPainter& p, const TChart
     // painted while the layers are laid.
     const auto heads = static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; }));
     way.BandedHeads = way.LayerHeads && heads >= (way.LayerStairs ? BandedHeadsOverStairs : BandedHeads);
-    way.OneLayer = way.LayerHeads && heads < HeadsLaidAhead;
+    way.OneLayer = way.LayerHeads && !way.BandedHeads;
     return way;
 }
 
