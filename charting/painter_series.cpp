@@ -5135,10 +5135,10 @@ struct TChartPainter::TArrowLaying {
 
 void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) const
 {
-    // A dense series behind others shows a few thousand heads at most, and laying them is most of
-    // its painting, one series after another on this thread: the layers of the next few are laid
-    // on threads of their own meanwhile, and this thread only blends them (a few layers of the
-    // whole plot held at once). What each lays is read here of what the pass kept.
+    // A dense series behind others shows a few hundred heads (over stairs a few thousand), laid on
+    // one layer by this thread alone, and laying them is most of its painting: the layers of the
+    // next few are laid on threads of their own meanwhile, and this thread only blends them (a few
+    // layers of the whole plot held at once). What each lays is read here of what the pass kept.
     constexpr std::size_t ahead = 6;
     const auto at = static_cast<std::size_t>(std::find(FArrowOrder.begin(), FArrowOrder.end(), s) - FArrowOrder.begin());
     if (at == FArrowOrder.size())
