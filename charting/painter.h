@@ -15,6 +15,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QVector3D>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -303,6 +304,16 @@ private:
     bool HeadOpaque(const TChartSeries* s, const THeadLook& look, const TArrowPiece& piece) const;
     // The head's tip and its two back corners.
     static void HeadCorners(const TArrowPiece& piece, double halfWidth, QPointF corners[3]);
+    // The heads of s that show (Shown's bit 0), in order, as a face layer lays them: their corners,
+    // brushes (one more each time the colour changes), and the rows each may ink; into tallest the
+    // most rows one reaches over (TBandedQuads::FirstRow to LastRow).
+    struct TArrowHead {
+        std::array<QPointF, 3> Corners;
+        std::uint32_t Brush;
+        double From, Last;
+    };
+    void ArrowHeads(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, const std::vector<char>& shown,
+                    std::vector<TArrowHead>& heads, std::vector<QBrush>& brushes, double& tallest) const;
     // For an arrow series in the repaint's pass: what each of its pieces draws that can show over
     // the pass's cover (Shown's bits: the head, the shaft unless it is filled by column), looked at
     // from the last piece; the heads that show and are opaque cover what lies before them.
@@ -374,6 +385,22 @@ private:
                              std::vector<TShaftColumn>& solid);
     // The outline of stair k on the screen.
     QPolygonF Staircase(const TShaftStairs& stairs, std::size_t k) const;
+    // How PaintArrows paints a series, worked out of what the pass kept of it.
+    struct TArrowWay {
+        bool OwnPixels = false, LayerStairs = false, LayerHeads = false, BandedHeads = false;
+        // Whether what it lays goes on one face layer over Bounds, blended after all it paints
+        // through the painter: the heads that show, over the stairs (LayeredStairs) when they are
+        // laid (heads by the thousand are laid in bands on a few threads instead).
+        bool OneLayer = false;
+        QRectF Bounds;
+    };
+    TArrowWay ArrowWay(const QPainter& p, const TChartSeries* s, const TShaftStairs& stairs, const std::vector<char>& shown) const;
+    // The stairs laid on the face layer, each with the rows it is laid in (all when the clip is empty).
+    void LayeredStairs(const TShaftStairs& stairs, std::vector<std::pair<QPolygonF, QRect>>& layered) const;
+    // A series' one face layer laid on a thread of its own ahead of its painting (see LayArrowsAhead).
+    struct TArrowLaying;
+    // Begins laying that of the few arrow series painted next after s (those of one layer).
+    void LayArrowsAhead(const QPainter& p, const TChartSeries* s) const;
     // All the shafts filled by column at once, on a painter that draws on its raster's own pixels,
     // when they run over more columns than this and hold more shafts than twice their columns
     // (ManyShafts): flat or orthogonal each shaft as it is stroked, pixel column by pixel column
@@ -536,6 +563,11 @@ private:
     mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
     // And the arrows' pieces it worked out, taken the same way.
     mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;
+    // The arrow series of the pass in the order they are painted, how many of them were looked at
+    // for laying ahead, and the layers begun (taken as each is painted).
+    mutable std::vector<const TChartSeries*> FArrowOrder;
+    mutable std::size_t FArrowsLookedAt = 0;
+    mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TArrowLaying>> FArrowLayings;
     // And a Gantt series' tasks on the plot plane (pulled within reach, as Tame has them).
     mutable std::unordered_map<const TChartSeries*, std::vector<QRectF>> FTasks;
     mutable std::weak_ptr<TGanttRun> FGanttRun;

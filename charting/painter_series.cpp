@@ -2057,6 +2057,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FBalls.clear();
     FCentres.clear();
     FPieces.clear();
+    FArrowOrder.clear();
+    FArrowsLookedAt = 0;
+    FArrowLayings.clear();
     FTasks.clear();
     TCover cover(PlotBounds(FLayout));
     const QRect plot = PlotBounds(FLayout).toAlignedRect();
@@ -2256,20 +2259,25 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     };
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
     std::vector<TArrowPiece> pieces, nextPieces;
+    std::vector<std::size_t> columnShafts, nextColumnShafts;  // the pieces of the shafts filled by column, from the last
+    std::vector<std::pair<QPointF, QPointF>> shafts, nextShafts;  // and those shafts
+    // Those of a series' pieces, picked out on the thread that works the pieces out.
+    auto pickShafts = [](const std::vector<TArrowPiece>& of, std::vector<std::size_t>& into, std::vector<std::pair<QPointF, QPointF>>& their) {
+        into.clear();
+        their.clear();
+        for (std::size_t i = of.size(); i-- > 0;)
+            if (of[i].Column) {
+                into.push_back(i);
+                their.emplace_back(of[i].A, of[i].Neck);
+            }
+    };
     // The series whose pieces nextPieces holds (or will hold once next is done).
     const TChartSeries* nextOf = nullptr;
     std::future<void> next;
     std::vector<TShaftColumn> reaches, stairReaches;
     TShaftStairs stairs;          // of the series walked, once stairsDone is
     std::future<void> stairsDone;  // after what it works on: waited for before they go
-    std::vector<std::size_t> columnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<char> marks;                // what each piece draws (Shown's bits)
-    struct TPickedShafts {
-        std::vector<std::size_t> Pieces;
-        std::vector<std::pair<QPointF, QPointF>> Shafts;
-    };
-    std::vector<TPickedShafts> picked;  // of a stretch of pieces, as columnShafts and shafts
-    std::vector<std::pair<QPointF, QPointF>> shafts;
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
     // The tasks of the Gantt series walked next are worked out on a thread of their own while one
@@ -2315,8 +2323,11 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 next.get();
             if (nextOf == s) {
                 std::swap(pieces, nextPieces);
+                std::swap(columnShafts, nextColumnShafts);
+                std::swap(shafts, nextShafts);
             } else {
                 ArrowPieces(s, pieces);
+                pickShafts(pieces, columnShafts, shafts);
             }
             nextOf = nullptr;
             // In a turned view the stairs of the shafts filled by column are worked out while the
@@ -2333,37 +2344,21 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
                 };
                 stairsDone = Meanwhile(work);
             }
-            // The pieces of the arrow series walked next are worked out while this one is walked
-            // (the walk is on this thread alone).
+            // The pieces of the arrow series walked next, and its shafts filled by column, are
+            // worked out while this one is walked (the walk is on this thread alone).
             if (k > 0 && qobject_cast<const TArrowSeries*>(order[k - 1])) {
                 nextOf = order[k - 1];
-                if (std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces))
-                    next = Meanwhile(rest);
+                std::function<void()> rest = ArrowPiecesLater(nextOf, nextPieces);
+                next = Meanwhile([&, rest] {
+                    if (rest)
+                        rest();
+                    pickShafts(nextPieces, nextColumnShafts, nextShafts);
+                });
             }
             std::vector<TArrowPiece>& drawn = FPieces[s];
             std::vector<char>& shown = FShown[s];
+            FArrowOrder.insert(FArrowOrder.begin(), s);  // walked front to back
             ArrowsShown(s, pieces, cover, marks);
-            // The shafts filled by column, from the last piece: picked out a stretch of pieces at a
-            // time by a few threads (a dense series' pieces take megabytes), then joined.
-            constexpr std::size_t stretch = 4096;
-            const std::size_t stretches = (pieces.size() + stretch - 1) / stretch;
-            picked.resize(std::max(picked.size(), stretches));
-            StretchesOnHelpers(pieces.size(), stretch, [&](std::size_t from, std::size_t to) {
-                TPickedShafts& into = picked[from / stretch];
-                into.Pieces.clear();
-                into.Shafts.clear();
-                for (std::size_t i = to; i-- > from;)
-                    if (pieces[i].Column) {
-                        into.Pieces.push_back(i);
-                        into.Shafts.emplace_back(pieces[i].A, pieces[i].Neck);
-                    }
-            });
-            columnShafts.clear();
-            shafts.clear();
-            for (std::size_t t = stretches; t-- > 0;) {
-                columnShafts.insert(columnShafts.end(), picked[t].Pieces.begin(), picked[t].Pieces.end());
-                shafts.insert(shafts.end(), picked[t].Shafts.begin(), picked[t].Shafts.end());
-            }
             for (std::size_t i = 0; i < pieces.size(); ++i)
                 if (marks[i]) {
                     drawn.push_back(pieces[i]);
@@ -5588,6 +5583,130 @@ bool TChartPainter::AtOnce(const TShaftStairs& stairs) const
     return ManyShafts(stairs) && (!FLayout.Is3D || FLayout.Orthogonal);
 }
 
+void TChartPainter::ArrowHeads(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, const std::vector<char>& shown,
+                               std::vector<TArrowHead>& heads, std::vector<QBrush>& brushes, double& tallest) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
+    const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
+    // Heads mostly share one colour: its brush is made again only where the colour changes.
+    std::optional<TColor> made;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (!(shown[k] & 1))
+            continue;
+        const TArrowPiece& piece = pieces[k];
+        const TColor color = s->ValueColor(piece.Index);
+        if (made != color) {
+            made = color;
+            brushes.emplace_back(Color(color), style);
+        }
+        TArrowHead& head = heads.emplace_back();
+        HeadCorners(piece, headW, head.Corners.data());
+        head.Brush = static_cast<std::uint32_t>(brushes.size() - 1);
+        const auto [top, bottom] = std::minmax({head.Corners[0].y(), head.Corners[1].y(), head.Corners[2].y()});
+        head.From = TBandedQuads::FirstRow(top);
+        head.Last = TBandedQuads::LastRow(bottom);
+        tallest = std::max(tallest, head.Last - head.From);
+    }
+}
+
+TChartPainter::TArrowWay TChartPainter::ArrowWay(const QPainter& p, const TChartSeries* s, const TShaftStairs& stairs,
+                                                 const std::vector<char>& shown) const
+{
+    auto* arrow = qobject_cast<const TArrowSeries*>(s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    TArrowWay way;
+    way.Bounds = TSpanLayer::Paintable(p, PlotBounds(FLayout));
+    // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
+    // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
+    way.OwnPixels = OnOwnPixels(p);
+    way.LayerStairs = way.OwnPixels && ManyShafts(stairs) && !AtOnce(stairs);
+    way.LayerHeads = FHideShapes && way.OwnPixels && sl && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
+                     TFaceLayer::Takes(QBrush(Qt::black, BrushStyle(arrow->Pointer->Brush->Style)), Pen(*arrow->Pointer->Pen));
+    // Heads by the thousand are laid band by band on a few threads (TBandedQuads), over the stairs
+    // laid whole on each band's layer when they are laid too: the same picture, to the bit. Then
+    // nothing else is painted before the layers are blended: the shafts not filled by column are
+    // painted while the layers are laid.
+    const auto heads = static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; }));
+    way.BandedHeads = way.LayerHeads && heads >= (way.LayerStairs ? BandedHeadsOverStairs : BandedHeads);
+    way.OneLayer = way.LayerHeads && !way.BandedHeads;
+    return way;
+}
+
+void TChartPainter::LayeredStairs(const TShaftStairs& stairs, std::vector<std::pair<QPolygonF, QRect>>& layered) const
+{
+    for (std::size_t k = 0; k < stairs.Ends.size(); ++k) {
+        const QPolygonF staircase = Staircase(stairs, k);
+        auto lay = [&](const QRect& clip) { layered.emplace_back(staircase, clip); };
+        if (k >= stairs.OpenStairs.size()) {
+            lay(QRect());
+            continue;
+        }
+        // Only the rows the repaint's pass found open: the rest of the stair's pixels are covered
+        // by what is painted later.
+        const TShaftStairs::TOpenRows& open = stairs.OpenStairs[k];
+        for (const auto& [from, to] : {std::pair(open.From, open.To), std::pair(open.From2, open.To2)})
+            if (from < to)
+                lay(QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
+    }
+}
+
+// What a series of one layer lays, worked out on the painting thread (colours are the
+// application's), and the layer laid from it on a thread of its own.
+struct TChartPainter::TArrowLaying {
+    QRectF Bounds;
+    std::vector<std::pair<QPolygonF, QRect>> Stairs;
+    QBrush StairFill;
+    std::vector<TArrowHead> Heads;
+    std::vector<QBrush> Brushes;
+    QPen Outline;
+    std::optional<TFaceLayer> Layer;
+    // Last: whatever happens to the laying, its thread is done with the rest before it goes.
+    std::future<void> Laid;
+};
+
+void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) const
+{
+    // A dense series behind others shows a few hundred heads (over stairs a few thousand), laid on
+    // one layer by this thread alone, and laying them is most of its painting: the layers of the
+    // next few are laid on threads of their own meanwhile, and this thread only blends them (a few
+    // layers of the whole plot held at once). What each lays is read here of what the pass kept.
+    constexpr std::size_t ahead = 6;
+    const auto at = static_cast<std::size_t>(std::find(FArrowOrder.begin(), FArrowOrder.end(), s) - FArrowOrder.begin());
+    if (at == FArrowOrder.size())
+        return;
+    const std::size_t end = std::min(FArrowOrder.size(), at + 1 + ahead);
+    for (std::size_t k = std::max(FArrowsLookedAt, at + 1); k < end; ++k) {
+        const TChartSeries* next = FArrowOrder[k];
+        const auto pieces = FPieces.find(next);
+        const auto shown = FShown.find(next);
+        const auto stairs = FStairs.find(next);
+        if (pieces == FPieces.end() || shown == FShown.end() || stairs == FStairs.end())
+            continue;
+        const TArrowWay way = ArrowWay(p, next, stairs->second, shown->second);
+        if (!way.OneLayer)
+            continue;
+        auto laying = std::make_shared<TArrowLaying>();
+        laying->Bounds = way.Bounds;
+        // Stairs go on the layer where they go on no layer of shafts by column (see PaintArrows).
+        if (way.LayerStairs && !stairs->second.Passed)
+            LayeredStairs(stairs->second, laying->Stairs);
+        laying->StairFill = QBrush(Color(next->SeriesColor));
+        double tallest = 0;
+        ArrowHeads(next, pieces->second, shown->second, laying->Heads, laying->Brushes, tallest);
+        laying->Outline = Pen(*qobject_cast<const TArrowSeries*>(next)->Pointer->Pen);
+        laying->Laid = Meanwhile([of = laying.get()] {
+            TFaceLayer& layer = of->Layer.emplace(of->Bounds);
+            for (const auto& [staircase, clip] : of->Stairs)
+                layer.Polygon(staircase.constData(), static_cast<int>(staircase.size()), of->StairFill, Qt::NoPen, clip);
+            for (const TArrowHead& head : of->Heads)
+                layer.Polygon(head.Corners.data(), 3, of->Brushes[head.Brush], of->Outline);
+        });
+        FArrowLayings[next] = std::move(laying);
+    }
+    FArrowsLookedAt = std::max(FArrowsLookedAt, end);
+}
+
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
 {
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
@@ -5598,6 +5717,13 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const double headW = std::clamp<int>(arrow->Pointer->HorizSize, 1, 1000);
     const QPen outline = Pen(*arrow->Pointer->Pen);
     const double shaftWidth = ShaftWidth(s);
+    // Its layer may be laid already, or being laid; those of the series after it are begun now.
+    std::shared_ptr<TArrowLaying> ahead;
+    if (auto known = FArrowLayings.find(s); known != FArrowLayings.end()) {
+        ahead = std::move(known->second);
+        FArrowLayings.erase(known);
+    }
+    LayArrowsAhead(p, s);
     std::vector<TArrowPiece> pieces;
     if (auto known = FPieces.find(s); known != FPieces.end()) {
         pieces = std::move(known->second);
@@ -5639,24 +5765,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         stairs = ShaftStairs(s, pieces);
     }
     const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
-    // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
-    // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
-    const bool ownPixels = OnOwnPixels(p);
-    const bool layerStairs = ownPixels && ManyShafts(stairs) && !AtOnce(stairs);
-    const bool layerHeads = FHideShapes && ownPixels && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
-                            TFaceLayer::Takes(QBrush(Qt::black, style), outline);
-    // Heads by the thousand are laid band by band on a few threads (TBandedQuads), over the stairs
-    // laid whole on each band's layer when they are laid too: the same picture, to the bit. Then
-    // nothing else is painted before the layers are blended: the shafts not filled by column are
-    // painted while the layers are laid.
-    const bool bandedHeads = layerHeads && static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char bits) { return bits & 1; })) >=
-                                               (layerStairs ? BandedHeadsOverStairs : BandedHeads);
-    const bool shaftsMeanwhile = bandedHeads && layerStairs && !stairs.Passed;
+    const TArrowWay way = ArrowWay(p, s, stairs, shown);
+    const bool ownPixels = way.OwnPixels, layerStairs = way.LayerStairs, layerHeads = way.LayerHeads, bandedHeads = way.BandedHeads;
+    // What was laid ahead is what would be laid here (the painter is as it was then), or it goes.
+    if (ahead && (!way.OneLayer || way.Bounds != ahead->Bounds))
+        ahead.reset();
+    const bool shaftsMeanwhile = bandedHeads && !ahead && layerStairs && !stairs.Passed;
     if (!shaftsMeanwhile)
         drawShafts();
     std::optional<TFaceLayer> layer;
-    if ((layerStairs || layerHeads) && !bandedHeads)
-        layer.emplace(TSpanLayer::Paintable(p, PlotBounds(FLayout)));
+    if ((layerStairs || layerHeads) && !bandedHeads && !ahead)
+        layer.emplace(way.Bounds);
     // The stairs for the layer, each with the rows it is laid in (all when the clip is empty).
     std::vector<std::pair<QPolygonF, QRect>> layered;
     if (stairs.Passed && !ownPixels) {
@@ -5686,28 +5805,15 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 shafts.Add(a, b);
         }
         shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, striped ? onHelpers : TShaftLayer::TEach());
+    } else if (layerStairs) {
+        if (!ahead)
+            LayeredStairs(stairs, layered);
     } else if (!stairs.Ends.empty()) {
         const QBrush fill(Color(s->SeriesColor));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        for (std::size_t k = 0; k < stairs.Ends.size(); ++k) {
-            const QPolygonF staircase = Staircase(stairs, k);
-            if (!layerStairs) {
-                p.drawPolygon(staircase);
-                continue;
-            }
-            auto lay = [&](const QRect& clip) { layered.emplace_back(staircase, clip); };
-            if (k >= stairs.OpenStairs.size()) {
-                lay(QRect());
-                continue;
-            }
-            // Only the rows the repaint's pass found open: the rest of the stair's pixels are
-            // covered by what is painted later.
-            const TShaftStairs::TOpenRows& open = stairs.OpenStairs[k];
-            for (const auto& [from, to] : {std::pair(open.From, open.To), std::pair(open.From2, open.To2)})
-                if (from < to)
-                    lay(QRect(QPoint(-1000000, from), QPoint(1000000, to - 1)));
-        }
+        for (std::size_t k = 0; k < stairs.Ends.size(); ++k)
+            p.drawPolygon(Staircase(stairs, k));
     }
     const QBrush stairFill(Color(s->SeriesColor));
     auto layStairs = [&](TFaceLayer& on) {
@@ -5720,36 +5826,21 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         p.setPen(outline);
     // Heads mostly share one colour: its brush is made again only where the colour changes.
     std::optional<std::pair<TColor, QBrush>> made;
+    if (ahead) {
+        if (ahead->Laid.valid())
+            ahead->Laid.get();
+        ahead->Layer->Paint(p);
+        return;
+    }
     if (bandedHeads) {
         // The heads' corners and brushes are worked out here (colours are the application's), the
         // bands' threads only lay them.
-        struct THead {
-            std::array<QPointF, 3> Corners;
-            std::uint32_t Brush;
-            double From, Last;  // the rows it may ink (TBandedQuads::FirstRow, LastRow)
-        };
-        std::vector<THead> heads;
+        std::vector<TArrowHead> heads;
         std::vector<QBrush> brushes;
         double tallest = 0;
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (!(shown[k] & 1))
-                continue;
-            const TArrowPiece& piece = pieces[k];
-            const TColor color = s->ValueColor(piece.Index);
-            if (!made || made->first != color) {
-                made.emplace(color, QBrush(Color(color), style));
-                brushes.push_back(made->second);
-            }
-            THead& head = heads.emplace_back();
-            HeadCorners(piece, headW, head.Corners.data());
-            head.Brush = static_cast<std::uint32_t>(brushes.size() - 1);
-            const auto [top, bottom] = std::minmax({head.Corners[0].y(), head.Corners[1].y(), head.Corners[2].y()});
-            head.From = TBandedQuads::FirstRow(top);
-            head.Last = TBandedQuads::LastRow(bottom);
-            tallest = std::max(tallest, head.Last - head.From);
-        }
+        ArrowHeads(s, pieces, shown, heads, brushes, tallest);
         auto layHeads = [&](TFaceLayer& on, const QRect& rows) {
-            for (const THead& head : heads)
+            for (const TArrowHead& head : heads)
                 if (TBandedQuads::Reaches(head.From, head.Last, rows))
                     on.Polygon(head.Corners.data(), 3, brushes[head.Brush], outline);
         };
