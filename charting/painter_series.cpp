@@ -1272,10 +1272,11 @@ void LayTask(TFaceLayer& layer, const QPointF* corners, const QLinearGradient* r
 // (flat tasks) are not gathered: each band's thread walks them itself.
 class TBandedQuads {
 public:
-    // Gathered in pieces (each by one thread at most), laid piece after piece over bounds.
-    TBandedQuads(std::size_t pieces, const QRectF& bounds)
+    // Gathered in pieces (each by one thread at most), laid piece after piece over bounds, in at
+    // most most bands no thinner than thinnest rows.
+    TBandedQuads(std::size_t pieces, const QRectF& bounds, int most = Bands, int thinnest = MinBand)
         : FAll(bounds.toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000))),
-          FCount(FAll.isEmpty() ? 1 : std::clamp(FAll.height() / MinBand, 1, Bands)),
+          FCount(FAll.isEmpty() ? 1 : std::clamp(FAll.height() / std::max(1, thinnest), 1, std::max(1, most))),
           FPieces(pieces)
     {
         for (int b = 0; b < FCount; ++b) {
@@ -4917,10 +4918,19 @@ struct TChartPainter::TGanttLaying {
 struct TChartPainter::TGanttRun {
     static constexpr std::size_t Ahead = 4;
     static constexpr std::size_t Stretch = 1024;  // tasks gathered at a time
+    // The bands of the series laid first: a band for so many of its tasks, past the few any
+    // series has, up to the most, none thinner than so many rows.
+    static constexpr std::size_t TasksABand = 2048, FewBands = 8, MostBands = 16;
+    static constexpr int ThinnestBand = 32;
 
     std::vector<std::shared_ptr<TGanttLaying>> Series;  // in the order they are painted
     std::unordered_map<const TChartSeries*, std::size_t> Place;
     std::array<std::vector<std::optional<TFaceLayer>>, Ahead> Layers;  // by place modulo Ahead, by band
+    // The series with the most tasks showing is laid first, on layers of its own, held until it is
+    // blended in its turn (in front it is painted last: the other series are laid and blended
+    // meanwhile); none when there is no such series.
+    std::size_t First = std::numeric_limits<std::size_t>::max();
+    std::vector<std::optional<TFaceLayer>> FirstLayers;
     std::mutex Guard;
     std::condition_variable Changed;
     std::size_t Blended = 0;  // series the painting thread is done with
@@ -4949,6 +4959,61 @@ struct TChartPainter::TGanttRun {
             Stop = true;
         }
         Changed.notify_all();
+    }
+
+    // What there is to do: a series' piece gathered, or past its pieces a band laid. The first
+    // series' gathered first; then the others' in their order whenever the next can be done at
+    // once, and the first series' bands when it cannot: the series painted meanwhile are kept up
+    // with, and no thread waits while there is work.
+    struct TPart {
+        std::size_t Series, Part;
+    };
+    std::vector<TPart> FirstWork, Work;
+    std::size_t FirstTaken = 0, Taken = 0;  // under Guard
+
+    // Does parts as they are handed out until none is left (or the run stops). A part waits only
+    // for parts handed out before it, or for the painting thread.
+    void Serve()
+    {
+        for (;;) {
+            TPart part{};
+            {
+                std::unique_lock<std::mutex> lock(Guard);
+                bool got = false;
+                Changed.wait(lock, [&] {
+                    if (Stop)
+                        return true;
+                    const bool firstGathering = FirstTaken < FirstWork.size() && FirstWork[FirstTaken].Part < Series[First]->Pieces;
+                    if (!firstGathering && Taken < Work.size() && Ready(Work[Taken])) {
+                        part = Work[Taken++];
+                        return got = true;
+                    }
+                    if (FirstTaken < FirstWork.size() && (firstGathering || Ready(FirstWork[FirstTaken]))) {
+                        part = FirstWork[FirstTaken++];
+                        return got = true;
+                    }
+                    return Taken == Work.size() && FirstTaken == FirstWork.size();
+                });
+                if (!got)
+                    return;
+            }
+            try {
+                if (part.Part < Series[part.Series]->Pieces)
+                    Gather(part.Series, part.Part);
+                else
+                    Lay(part.Series, part.Part - Series[part.Series]->Pieces);
+            } catch (...) {
+                Fail();
+                throw;
+            }
+        }
+    }
+
+    // Whether part can be done without waiting (under Guard).
+    bool Ready(const TPart& part) const
+    {
+        const TGanttLaying& t = *Series[part.Series];
+        return part.Part < t.Pieces || (t.Gathered == t.Pieces && (part.Series == First || part.Series < Blended + Ahead));
     }
 
     void Gather(std::size_t j, std::size_t piece)
@@ -4985,11 +5050,11 @@ struct TChartPainter::TGanttRun {
         TGanttLaying& t = *Series[j];
         {
             std::unique_lock<std::mutex> lock(Guard);
-            Changed.wait(lock, [&] { return Stop || (t.Gathered == t.Pieces && j < Blended + Ahead); });
+            Changed.wait(lock, [&] { return Stop || (t.Gathered == t.Pieces && (j == First || j < Blended + Ahead)); });
             if (Stop)
                 return;
         }
-        std::optional<TFaceLayer>& layer = Layers[j % Ahead][b];
+        std::optional<TFaceLayer>& layer = LayersOf(j)[b];
         layer.reset();
         const TBandedQuads& bands = *t.Bands;
         const double tallest = t.Layout->Is3D ? bands.Tallest() : *std::max_element(t.Tallest.begin(), t.Tallest.end());
@@ -5021,6 +5086,8 @@ struct TChartPainter::TGanttRun {
             std::vector<QColor>().swap(t.Colors);
         }
     }
+
+    std::vector<std::optional<TFaceLayer>>& LayersOf(std::size_t j) { return j == First ? FirstLayers : Layers[j % Ahead]; }
 
     // Blends the layers of s onto p when it was laid ahead (those of any series before it that was
     // not painted are let go), and says whether it was.
@@ -5059,7 +5126,7 @@ struct TChartPainter::TGanttRun {
                 return;
             }
             for (std::size_t b : ready) {
-                std::optional<TFaceLayer>& layer = Layers[j % Ahead][b];
+                std::optional<TFaceLayer>& layer = LayersOf(j)[b];
                 if (!p || !layer)
                     continue;
                 if (t.Whole)
@@ -5147,63 +5214,74 @@ std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::PrepareGantts(QPainter&
     if (!FHideShapes)
         return nullptr;
     auto run = std::make_shared<TGanttRun>();
+    std::vector<std::shared_ptr<TGanttLaying>> layings;
     for (const TChartSeries* s : order) {
         if (!qobject_cast<const TGanttSeries*>(s))
             continue;
         std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s, true);
         if (!laying)
             continue;
-        TGanttLaying& t = *laying;
+        if (run->First == std::numeric_limits<std::size_t>::max() || laying->Showing.size() >= layings[run->First]->Showing.size())
+            run->First = layings.size();
+        layings.push_back(std::move(laying));
+    }
+    for (std::size_t j = 0; j < layings.size(); ++j) {
+        TGanttLaying& t = *layings[j];
         t.Pieces = (t.Showing.size() + TGanttRun::Stretch - 1) / TGanttRun::Stretch;
-        t.Bands.emplace(FLayout.Is3D ? t.Pieces : 0, PlotBounds(FLayout));
+        // The series laid first is laid meanwhile by most threads: in thinner bands the more tasks
+        // show, so that no band of it keeps the painting thread waiting long after the others are
+        // laid (each quad is laid on every band it reaches: bands no thinner than a quad's reach).
+        const std::size_t pieces = FLayout.Is3D ? t.Pieces : 0;
+        if (j == run->First && t.Showing.size() / TGanttRun::TasksABand > TGanttRun::FewBands)
+            t.Bands.emplace(pieces, PlotBounds(FLayout), static_cast<int>(std::min(t.Showing.size() / TGanttRun::TasksABand, TGanttRun::MostBands)),
+                            TGanttRun::ThinnestBand);
+        else
+            t.Bands.emplace(pieces, PlotBounds(FLayout));
         if (!FLayout.Is3D) {
             t.Reaches.resize(t.Showing.size());
             t.Tallest.assign(std::max<std::size_t>(t.Pieces, 1), 0.0);
         }
         t.Laid.assign(t.Bands->BandCount(), 0);
-        run->Place[s] = run->Series.size();
-        run->Series.push_back(std::move(laying));
+        run->Place[t.Gantt] = run->Series.size();
+        run->Series.push_back(std::move(layings[j]));
     }
     if (run->Series.empty())
         return nullptr;
     std::size_t bands = 0;
-    for (const std::shared_ptr<TGanttLaying>& t : run->Series)
-        bands = std::max(bands, t->Laid.size());
+    for (std::size_t j = 0; j < run->Series.size(); ++j)
+        if (j != run->First)
+            bands = std::max(bands, run->Series[j]->Laid.size());
     for (auto& layers : run->Layers)
         std::vector<std::optional<TFaceLayer>>(bands).swap(layers);
-    // Each series' pieces, then the bands of the series before it: (series, piece), or past its
-    // pieces a band.
-    std::vector<std::pair<std::size_t, std::size_t>> work;
-    auto gather = [&](std::size_t j) {
+    std::vector<std::optional<TFaceLayer>>(run->Series[run->First]->Laid.size()).swap(run->FirstLayers);
+    // The first series' pieces and bands; then each other series' pieces, then the bands of the
+    // one before it.
+    auto gather = [&](std::vector<TGanttRun::TPart>& to, std::size_t j) {
         for (std::size_t k = 0; k < run->Series[j]->Pieces; ++k)
-            work.emplace_back(j, k);
+            to.push_back({j, k});
     };
-    auto lay = [&](std::size_t j) {
+    auto lay = [&](std::vector<TGanttRun::TPart>& to, std::size_t j) {
         for (std::size_t b = 0; b < run->Series[j]->Laid.size(); ++b)
-            work.emplace_back(j, run->Series[j]->Pieces + b);
+            to.push_back({j, run->Series[j]->Pieces + b});
     };
+    gather(run->FirstWork, run->First);
+    lay(run->FirstWork, run->First);
+    std::size_t before = run->First;  // the last series gathered but not laid
     for (std::size_t j = 0; j < run->Series.size(); ++j) {
-        gather(j);
-        if (j > 0)
-            lay(j - 1);
+        if (j == run->First)
+            continue;
+        gather(run->Work, j);
+        if (before != run->First)
+            lay(run->Work, before);
+        before = j;
     }
-    lay(run->Series.size() - 1);
-    run->Laying = Meanwhile([laid = run.get(), work = std::move(work), painting = std::this_thread::get_id()] {
+    if (before != run->First)
+        lay(run->Work, before);
+    run->Laying = Meanwhile([laid = run.get(), painting = std::this_thread::get_id()] {
         // Where no thread could be had for it, the series are painted one by one as they come.
         if (std::this_thread::get_id() == painting)
             return;
-        EachOnHelpers(work.size(), Helpers, [&](std::size_t k) {
-            const std::size_t j = work[k].first, part = work[k].second, pieces = laid->Series[j]->Pieces;
-            try {
-                if (part < pieces)
-                    laid->Gather(j, part);
-                else
-                    laid->Lay(j, part - pieces);
-            } catch (...) {
-                laid->Fail();
-                throw;
-            }
-        });
+        EachOnHelpers(Helpers, Helpers, [&](std::size_t) { laid->Serve(); });
     });
     if (!run->Laying.valid()) {
         for (const auto& [s, j] : run->Place)

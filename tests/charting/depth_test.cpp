@@ -873,26 +873,41 @@ TEST(Depth, DenseGanttFacesLaidInBandsLeaveThePictureAsItWas)
 // a colour of its own over a strip of values that overlaps its neighbours' (so that every series
 // shows in several bands, and what shows of each depends on the order they are blended in): the
 // picture is the whole one as the tolerance has it, and flat or orthogonal within a level or two.
+// The series with the most tasks showing is laid before the others and held until its turn: alike
+// series (the one laid first among those painted before and after it), and one in front with many
+// times their tasks over the whole height of the plot (flat, laid in more, thinner bands).
 TEST(Depth, ManyDenseGanttSeriesLaidInBandsKeepTheirOrder)
 {
-    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
-        SCOPED_TRACE(ViewName(view));
-        TChart chart;
-        Bare(chart, 700, 320);
-        SetView(chart, view);
-        std::mt19937 random(23);
-        std::uniform_real_distribution<double> at(0, 4500), length(0, 60);
-        for (int k = 0; k < 9; ++k) {
-            auto* gantt = new TGanttSeries(&chart);
-            chart.AddSeries(gantt);
-            std::uniform_real_distribution<double> value(-100 + 15 * k, -40 + 15 * k);
-            for (int p = 0; p < 4500; ++p) {
-                const double start = at(random);
-                gantt->AddGantt(start, start + length(random), value(random));
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated})
+        for (int front : {0, 30000}) {
+            SCOPED_TRACE(testing::Message() << ViewName(view) << ", " << front << " tasks in front");
+            TChart chart;
+            Bare(chart, 700, 320);
+            SetView(chart, view);
+            std::mt19937 random(23);
+            std::uniform_real_distribution<double> at(0, 4500), length(0, 60);
+            for (int k = 0; k < 10; ++k) {
+                if (k == 9 && front == 0)
+                    break;
+                auto* gantt = new TGanttSeries(&chart);
+                chart.AddSeries(gantt);
+                std::uniform_real_distribution<double> value(k == 9 ? -100 : -100 + 15 * k, k == 9 ? 100 : -40 + 15 * k);
+                for (int p = 0; p < (k == 9 ? front : 4500); ++p) {
+                    const double start = at(random);
+                    gantt->AddGantt(start, start + length(random) / (k == 9 ? 4 : 1), value(random));
+                }
             }
+            if (front == 0 || view == TView::Flat) {
+                ExpectReducedKeepsThePicture(chart, view, 50000);
+                continue;
+            }
+            // In 3D the front series is dense enough to leave out faces seen edge on (see
+            // DenseGanttTasksLeaveThePictureAsItWas): the tolerance alone holds.
+            const TReducedComparison c = CompareReduced(chart);
+            ASSERT_GT(c.Covered, 50000);
+            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
+            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
         }
-        ExpectReducedKeepsThePicture(chart, view, 50000);
-    }
 }
 
 // Dense Gantt series one after another are looked at together, each part of the plot's rows going
