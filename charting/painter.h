@@ -258,13 +258,20 @@ private:
     void PaintGantt(QPainter& p, const TChartSeries* s) const;
     // What PaintGantt works out of a series before its tasks are painted or laid, and what it lays
     // them on (painter_series.cpp): none when s has nothing to paint, nor, layeredOnly, when its
-    // tasks are painted one by one.
+    // tasks are painted one by one; without tasks, what GanttShowing adds once the pass is past s.
     struct TGanttLaying;
-    std::shared_ptr<TGanttLaying> GanttLaying(QPainter& p, const TChartSeries* s, bool layeredOnly = false) const;
+    std::shared_ptr<TGanttLaying> GanttLaying(QPainter& p, const TChartSeries* s, bool layeredOnly = false, bool tasks = true) const;
+    void GanttShowing(TGanttLaying& t, const TChartSeries* s) const;
     // The dense Gantt series of a repaint laid on helpers series after series ahead of painting,
-    // each blended in its turn (PaintGantt); until what is returned goes (FGanttRun).
+    // each blended in its turn (PaintGantt); until what is returned goes (FGanttRun). Begun before
+    // the pass (BeginGantts), which lays the series in front as soon as its tasks showing are final
+    // (GanttFrontFinal, on the painting thread; GanttHelp, a piece of it ready for a thread of the
+    // pass with nothing to walk, or none), and laid on once the pass is over (PrepareGantts).
     struct TGanttRun;
-    [[nodiscard]] std::shared_ptr<TGanttRun> PrepareGantts(QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    [[nodiscard]] std::shared_ptr<TGanttRun> BeginGantts(QPainter& p, const std::vector<const TChartSeries*>& order) const;
+    [[nodiscard]] std::shared_ptr<TGanttRun> PrepareGantts(std::shared_ptr<TGanttRun> run) const;
+    void GanttFrontFinal(const TChartSeries* s) const;
+    std::function<void()> GanttHelp() const;
     void PaintArrows(QPainter& p, const TChartSeries* s) const;
     void PaintBubbles(QPainter& p, const TChartSeries* s) const;
     // What PaintBubbles works out of a series before laying its balls (painter_series.cpp).

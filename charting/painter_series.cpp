@@ -1962,6 +1962,8 @@ void TChartPainter::PaintSeries(QPainter& p) const
     const QTransform device = p.deviceTransform();
     FHideShapes = Reduce && device.type() <= QTransform::TxScale && std::abs(device.m11()) >= 1 && std::abs(device.m22()) >= 1;
     FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    // The dense Gantt series laid on helpers, the one in front begun during the pass.
+    std::shared_ptr<TGanttRun> gantts = BeginGantts(p, order);
     FindShownShapes(order, FHideShapes);
     // Balls laid ahead read what the pass keeps: they are done before it goes, however this ends.
     struct TBallsLaid {
@@ -1969,7 +1971,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
         ~TBallsLaid() { Painter.LetBubblesEnd(); }
     } laid{*this};
     PrepareBubbles(p, order);
-    const std::shared_ptr<TGanttRun> gantts = PrepareGantts(p, order);
+    gantts = PrepareGantts(std::move(gantts));
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TChartSeries* s = order[k];
         if (auto* pie = qobject_cast<const TPieSeries*>(s)) {
@@ -2796,7 +2798,7 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
         std::vector<std::vector<std::vector<TPickedTask>>> Picked;  // per stretch of tasks, per part
         std::vector<std::vector<std::pair<int, char>>> PartShown;  // per part: what each found showing
         std::size_t PartsLeft = 0;                                  // to walk it still
-        bool Worked = false, Colored = false;
+        bool Worked = false, Colored = false, Joined = false;
     };
     std::vector<TWalked> walked(run.size());
     // What helpers read is made ready here: the series' values taken out of their lists, the
@@ -2876,6 +2878,7 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
     std::vector<std::size_t> partAt(parts.size(), 0);
     std::vector<char> partBusy(parts.size(), 0);
     std::exception_ptr failed;
+    bool frontBegun = false;
     const std::size_t ahead = Helpers;
     const std::thread::id painting = std::this_thread::get_id();
     OnHelpers(Helpers, [&] {
@@ -2904,6 +2907,16 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
                 changed.notify_all();
             }
         while (!failed && walksLeft > 0) {
+            // The series in front (walked first, painted last) is begun being laid as soon as its
+            // tasks showing are final, on this thread (its colours are the application's); its
+            // pieces are then done by any thread here with nothing to walk or work out.
+            if (std::this_thread::get_id() == painting && walked.front().Joined && !frontBegun) {
+                frontBegun = true;
+                if (!step([&] { GanttFrontFinal(walked.front().Series); }))
+                    return;
+                changed.notify_all();
+                continue;
+            }
             // Of the parts free to walk their next series, the one furthest behind.
             std::size_t p = parts.size();
             for (std::size_t q = 0; q < parts.size(); ++q)
@@ -2916,8 +2929,11 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
                     return;
                 partBusy[p] = 0;
                 ++partAt[p];
-                if (--w.PartsLeft == 0 && !step([&] { join(w); }))
-                    return;
+                if (--w.PartsLeft == 0) {
+                    if (!step([&] { join(w); }))
+                        return;
+                    w.Joined = true;
+                }
                 --walksLeft;
                 changed.notify_all();
                 continue;
@@ -2929,6 +2945,12 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
                     return;
                 w.Worked = true;
                 changed.notify_all();
+                continue;
+            }
+            // Taken without letting go of the guard: what changes meanwhile is not missed.
+            if (const std::function<void()> help = GanttHelp()) {
+                if (!step(help))
+                    return;
                 continue;
             }
             changed.wait(lock);
@@ -4930,6 +4952,7 @@ struct TChartPainter::TGanttRun {
     // blended in its turn (in front it is painted last: the other series are laid and blended
     // meanwhile); none when there is no such series.
     std::size_t First = std::numeric_limits<std::size_t>::max();
+    bool Begun = false;  // First chosen, and its work handed out (written under Guard)
     std::vector<std::optional<TFaceLayer>> FirstLayers;
     std::mutex Guard;
     std::condition_variable Changed;
@@ -4997,15 +5020,7 @@ struct TChartPainter::TGanttRun {
                 if (!got)
                     return;
             }
-            try {
-                if (part.Part < Series[part.Series]->Pieces)
-                    Gather(part.Series, part.Part);
-                else
-                    Lay(part.Series, part.Part - Series[part.Series]->Pieces);
-            } catch (...) {
-                Fail();
-                throw;
-            }
+            Do(part);
         }
     }
 
@@ -5089,6 +5104,90 @@ struct TChartPainter::TGanttRun {
 
     std::vector<std::optional<TFaceLayer>>& LayersOf(std::size_t j) { return j == First ? FirstLayers : Layers[j % Ahead]; }
 
+    // How series t is gathered and laid, once its tasks showing are known: the series laid first
+    // is laid meanwhile by most threads, in thinner bands the more tasks show, so that no band of it
+    // keeps the painting thread waiting long after the others are laid (each quad is laid on every
+    // band it reaches: bands no thinner than a quad's reach).
+    static void Plan(TGanttLaying& t, const QRectF& plot, bool first)
+    {
+        t.Pieces = (t.Showing.size() + Stretch - 1) / Stretch;
+        const std::size_t pieces = t.Layout->Is3D ? t.Pieces : 0;
+        if (first && t.Showing.size() / TasksABand > FewBands)
+            t.Bands.emplace(pieces, plot, static_cast<int>(std::min(t.Showing.size() / TasksABand, MostBands)), ThinnestBand);
+        else
+            t.Bands.emplace(pieces, plot);
+        if (!t.Layout->Is3D) {
+            t.Reaches.resize(t.Showing.size());
+            t.Tallest.assign(std::max<std::size_t>(t.Pieces, 1), 0.0);
+        }
+        t.Laid.assign(t.Bands->BandCount(), 0);
+    }
+
+    void AddGathering(std::vector<TPart>& to, std::size_t j) const
+    {
+        for (std::size_t k = 0; k < Series[j]->Pieces; ++k)
+            to.push_back({j, k});
+    }
+
+    void AddLaying(std::vector<TPart>& to, std::size_t j) const
+    {
+        for (std::size_t b = 0; b < Series[j]->Laid.size(); ++b)
+            to.push_back({j, Series[j]->Pieces + b});
+    }
+
+    // Makes series j the one laid first, its tasks showing known (on the painting thread): from
+    // here its pieces and bands are handed out, to the pass's threads as they run out of rows to
+    // walk (ServeOne), and to the helpers once the others are laid too (Serve).
+    void Begin(std::size_t j, const QRectF& plot)
+    {
+        Plan(*Series[j], plot, true);
+        std::vector<std::optional<TFaceLayer>>(Series[j]->Laid.size()).swap(FirstLayers);
+        std::vector<TPart> work;
+        AddGathering(work, j);
+        AddLaying(work, j);
+        {
+            const std::lock_guard<std::mutex> lock(Guard);
+            FirstWork = std::move(work);
+            First = j;
+            Begun = true;
+        }
+        Changed.notify_all();
+    }
+
+    // Does the next part of the series laid first when it can be done without waiting, and says
+    // whether it did.
+    bool ServeOne()
+    {
+        TPart part{};
+        if (!Take(part))
+            return false;
+        Do(part);
+        return true;
+    }
+
+    // Takes that part when there is one.
+    bool Take(TPart& part)
+    {
+        const std::lock_guard<std::mutex> lock(Guard);
+        if (Stop || !Begun || FirstTaken == FirstWork.size() || !Ready(FirstWork[FirstTaken]))
+            return false;
+        part = FirstWork[FirstTaken++];
+        return true;
+    }
+
+    void Do(const TPart& part)
+    {
+        try {
+            if (part.Part < Series[part.Series]->Pieces)
+                Gather(part.Series, part.Part);
+            else
+                Lay(part.Series, part.Part - Series[part.Series]->Pieces);
+        } catch (...) {
+            Fail();
+            throw;
+        }
+    }
+
     // Blends the layers of s onto p when it was laid ahead (those of any series before it that was
     // not painted are let go), and says whether it was.
     bool Blend(QPainter& p, const TChartSeries* s)
@@ -5143,7 +5242,7 @@ struct TChartPainter::TGanttRun {
     }
 };
 
-std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter& p, const TChartSeries* s, bool layeredOnly) const
+std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter& p, const TChartSeries* s, bool layeredOnly, bool tasks) const
 {
     auto* gantt = qobject_cast<const TGanttSeries*>(s);
     const TSeriesGeometry g(FLayout, s);
@@ -5159,7 +5258,6 @@ std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter
     t.Z1 = sl->Z1;
     t.HideShapes = FHideShapes;
     t.Pen = Pen(*gantt->Pointer->Pen);
-    t.Shown = &Shown(s);
     // In a series of many times more tasks than the plot has pixels across, the opaque boxes in 3D
     // leave out faces that show only along their edges: a task less than a pixel long or tall, as
     // bars merged by pixel, all the faces turned away from the viewer, and only outlines the faces
@@ -5177,6 +5275,16 @@ std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter
                 TFaceLayer::Takes(QBrush(QLinearGradient()), t.Pen);
     if (layeredOnly && !t.Layered)
         return nullptr;
+    if (tasks)
+        GanttShowing(t, s);
+    return laying;
+}
+
+void TChartPainter::GanttShowing(TGanttLaying& t, const TChartSeries* s) const
+{
+    const TSeriesGeometry g(FLayout, s);
+    const TSeriesLayout* sl = FLayout.SeriesLayout(s);
+    t.Shown = &Shown(s);
     t.Bars = Take(FTasks, s, [&] {
         std::vector<QRectF> worked;
         g.GanttBars(sl->First, sl->Last, worked);
@@ -5205,78 +5313,87 @@ std::shared_ptr<TChartPainter::TGanttLaying> TChartPainter::GanttLaying(QPainter
             t.Colors[k] = color;
     }
     t.Color = color;
-    return laying;
 }
 
-std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::PrepareGantts(QPainter& p, const std::vector<const TChartSeries*>& order) const
+std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::BeginGantts(QPainter& p, const std::vector<const TChartSeries*>& order) const
 {
     FGanttRun.reset();
     if (!FHideShapes)
         return nullptr;
     auto run = std::make_shared<TGanttRun>();
-    std::vector<std::shared_ptr<TGanttLaying>> layings;
     for (const TChartSeries* s : order) {
         if (!qobject_cast<const TGanttSeries*>(s))
             continue;
-        std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s, true);
+        std::shared_ptr<TGanttLaying> laying = GanttLaying(p, s, true, false);
         if (!laying)
             continue;
-        if (run->First == std::numeric_limits<std::size_t>::max() || laying->Showing.size() >= layings[run->First]->Showing.size())
-            run->First = layings.size();
-        layings.push_back(std::move(laying));
-    }
-    for (std::size_t j = 0; j < layings.size(); ++j) {
-        TGanttLaying& t = *layings[j];
-        t.Pieces = (t.Showing.size() + TGanttRun::Stretch - 1) / TGanttRun::Stretch;
-        // The series laid first is laid meanwhile by most threads: in thinner bands the more tasks
-        // show, so that no band of it keeps the painting thread waiting long after the others are
-        // laid (each quad is laid on every band it reaches: bands no thinner than a quad's reach).
-        const std::size_t pieces = FLayout.Is3D ? t.Pieces : 0;
-        if (j == run->First && t.Showing.size() / TGanttRun::TasksABand > TGanttRun::FewBands)
-            t.Bands.emplace(pieces, PlotBounds(FLayout), static_cast<int>(std::min(t.Showing.size() / TGanttRun::TasksABand, TGanttRun::MostBands)),
-                            TGanttRun::ThinnestBand);
-        else
-            t.Bands.emplace(pieces, PlotBounds(FLayout));
-        if (!FLayout.Is3D) {
-            t.Reaches.resize(t.Showing.size());
-            t.Tallest.assign(std::max<std::size_t>(t.Pieces, 1), 0.0);
-        }
-        t.Laid.assign(t.Bands->BandCount(), 0);
-        run->Place[t.Gantt] = run->Series.size();
-        run->Series.push_back(std::move(layings[j]));
+        run->Place[s] = run->Series.size();
+        run->Series.push_back(std::move(laying));
     }
     if (run->Series.empty())
         return nullptr;
+    FGanttRun = run;
+    return run;
+}
+
+void TChartPainter::GanttFrontFinal(const TChartSeries* s) const
+{
+    const std::shared_ptr<TGanttRun> run = FGanttRun.lock();
+    if (!run)
+        return;
+    const auto at = run->Place.find(s);
+    if (at == run->Place.end() || run->Begun)
+        return;
+    GanttShowing(*run->Series[at->second], s);
+    run->Begin(at->second, PlotBounds(FLayout));
+}
+
+std::function<void()> TChartPainter::GanttHelp() const
+{
+    const std::shared_ptr<TGanttRun> run = FGanttRun.lock();
+    TGanttRun::TPart part{};
+    if (!run || !run->Take(part))
+        return {};
+    return [run, part] { run->Do(part); };
+}
+
+std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::PrepareGantts(std::shared_ptr<TGanttRun> run) const
+{
+    if (!run)
+        return nullptr;
+    // The series laid first is the one begun during the pass; else the one with the most tasks
+    // showing.
+    std::size_t first = run->First;
+    for (std::size_t j = 0; j < run->Series.size(); ++j) {
+        TGanttLaying& t = *run->Series[j];
+        if (j == run->First)
+            continue;
+        GanttShowing(t, t.Gantt);
+        if (!run->Begun && (first == std::numeric_limits<std::size_t>::max() || t.Showing.size() >= run->Series[first]->Showing.size()))
+            first = j;
+    }
+    if (!run->Begun)
+        run->Begin(first, PlotBounds(FLayout));
     std::size_t bands = 0;
     for (std::size_t j = 0; j < run->Series.size(); ++j)
-        if (j != run->First)
+        if (j != run->First) {
+            TGanttRun::Plan(*run->Series[j], PlotBounds(FLayout), false);
             bands = std::max(bands, run->Series[j]->Laid.size());
+        }
     for (auto& layers : run->Layers)
         std::vector<std::optional<TFaceLayer>>(bands).swap(layers);
-    std::vector<std::optional<TFaceLayer>>(run->Series[run->First]->Laid.size()).swap(run->FirstLayers);
-    // The first series' pieces and bands; then each other series' pieces, then the bands of the
-    // one before it.
-    auto gather = [&](std::vector<TGanttRun::TPart>& to, std::size_t j) {
-        for (std::size_t k = 0; k < run->Series[j]->Pieces; ++k)
-            to.push_back({j, k});
-    };
-    auto lay = [&](std::vector<TGanttRun::TPart>& to, std::size_t j) {
-        for (std::size_t b = 0; b < run->Series[j]->Laid.size(); ++b)
-            to.push_back({j, run->Series[j]->Pieces + b});
-    };
-    gather(run->FirstWork, run->First);
-    lay(run->FirstWork, run->First);
+    // Each other series' pieces, then the bands of the one before it.
     std::size_t before = run->First;  // the last series gathered but not laid
     for (std::size_t j = 0; j < run->Series.size(); ++j) {
         if (j == run->First)
             continue;
-        gather(run->Work, j);
+        run->AddGathering(run->Work, j);
         if (before != run->First)
-            lay(run->Work, before);
+            run->AddLaying(run->Work, before);
         before = j;
     }
     if (before != run->First)
-        lay(run->Work, before);
+        run->AddLaying(run->Work, before);
     run->Laying = Meanwhile([laid = run.get(), painting = std::this_thread::get_id()] {
         // Where no thread could be had for it, the series are painted one by one as they come.
         if (std::this_thread::get_id() == painting)
@@ -5284,11 +5401,17 @@ std::shared_ptr<TChartPainter::TGanttRun> TChartPainter::PrepareGantts(QPainter&
         EachOnHelpers(Helpers, Helpers, [&](std::size_t) { laid->Serve(); });
     });
     if (!run->Laying.valid()) {
+        // Only the series laid first is blended, laid here; the others are painted one by one.
+        while (run->ServeOne()) {
+        }
         for (const auto& [s, j] : run->Place)
-            FTasks[s] = std::move(run->Series[j]->Bars);
-        return nullptr;
+            if (j != run->First)
+                FTasks[s] = std::move(run->Series[j]->Bars);
+        const auto front = std::find_if(run->Place.begin(), run->Place.end(), [&](const auto& place) { return place.second == run->First; });
+        const std::pair<const TChartSeries* const, std::size_t> kept = *front;
+        run->Place = {kept};
+        run->Blended = run->First;
     }
-    FGanttRun = run;
     return run;
 }
 
