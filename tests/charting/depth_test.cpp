@@ -502,13 +502,25 @@ void ExpectWithinLevels(const TChart& chart, const TReducedComparison& c)
 }
 
 // The chart painted reduced keeps the whole one's pixels as the tolerance has it (the series covering
-// more than covered pixels), and flat or orthogonal is the whole one within a level or two.
-void ExpectReducedKeepsThePicture(TChart& chart, TView view, int covered)
+// more than covered pixels): none the whole one covers left bare, and no more than one in a hundred
+// of those it covers off by more than 64 levels. What was compared goes into kept.
+void ExpectReducedWithinTolerance(TChart& chart, int covered, TReducedComparison* kept = nullptr)
 {
     const TReducedComparison c = CompareReduced(chart);
+    if (kept)
+        *kept = c;
     ASSERT_GT(c.Covered, covered);
     EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
     EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+}
+
+// The same, and flat or orthogonal the whole picture within a level or two.
+void ExpectReducedKeepsThePicture(TChart& chart, TView view, int covered)
+{
+    TReducedComparison c;
+    ExpectReducedWithinTolerance(chart, covered, &c);
+    if (testing::Test::HasFatalFailure())
+        return;
     if (view != TView::Rotated)
         ExpectWithinLevels(chart, c);
 }
@@ -781,10 +793,7 @@ TEST(Depth, DenseBarsHiddenByLaterOnesLeaveThePictureAsItWas)
                         EXPECT_EQ(HiddenPartsDiffer(chart), 0);
                         continue;
                     }
-                    const TReducedComparison c = CompareReduced(chart);
-                    ASSERT_GT(c.Covered, 10000);
-                    EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-                    EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+                    ExpectReducedWithinTolerance(chart, 10000);
                 }
 }
 
@@ -826,11 +835,9 @@ TEST(Depth, DenseGanttTasksLeaveThePictureAsItWas)
                     gantt->AddGantt(start, start + (p % 3 == 0 ? 0 : length(random)), value(random));
                 }
             }
-            const TReducedComparison c = CompareReduced(chart);
-            ASSERT_GT(c.Covered, 10000);
-            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
-            if (view != TView::Flat)
+            TReducedComparison c;
+            ExpectReducedWithinTolerance(chart, 10000, &c);
+            if (view != TView::Flat || HasFatalFailure())
                 continue;
             // Flat, nothing is left out that could show: the layer's tasks, shaded top to bottom, are
             // the painter's within a level or two.
@@ -903,10 +910,7 @@ TEST(Depth, ManyDenseGanttSeriesLaidInBandsKeepTheirOrder)
             }
             // In 3D the front series is dense enough to leave out faces seen edge on (see
             // DenseGanttTasksLeaveThePictureAsItWas): the tolerance alone holds.
-            const TReducedComparison c = CompareReduced(chart);
-            ASSERT_GT(c.Covered, 50000);
-            EXPECT_LE(c.Differing, c.Covered / 100) << c.Differing << " pixels differ by more than 64 levels, of " << c.Covered;
-            EXPECT_EQ(c.BareInOne, 0) << "of " << c.Covered;
+            ExpectReducedWithinTolerance(chart, 50000);
         }
 }
 
