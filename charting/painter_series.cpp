@@ -1105,6 +1105,23 @@ struct TPickedTask {
     TCover::TTouch Touch;
 };
 
+// Whether each of count tasks of s from its first task first has an opaque colour, into into: one
+// entry for a series whose tasks all take its colour. Read on the painting thread (a system colour is
+// the application's); tasks mostly share a few colours, so the last one's is kept.
+void TaskOpacity(const TChartSeries* s, int first, std::size_t count, std::vector<char>& into)
+{
+    into.resize(!s->ColorEachPoint && !s->HasPointColors() ? 1 : count);
+    TColor seen = clNone;
+    bool seenOpaque = false;
+    for (std::size_t k = 0; k < into.size(); ++k) {
+        if (const TColor c = s->ValueColor(first + static_cast<int>(k)); c != seen) {
+            seen = c;
+            seenOpaque = TChartPainter::Color(c).alpha() == 255;
+        }
+        into[k] = seenOpaque;
+    }
+}
+
 // Tasks [from, to) of a series whose first task is first, bound[k] the bounds of task first + k on the
 // screen, picked into the parts of a cover whose rows they reach, or a pixel either side of them
 // (tops and bottoms: the parts' rows, one part under the other, top down), in order.
@@ -2741,12 +2758,10 @@ bool TChartPainter::GanttShown(const TChartSeries* s, Cover& cover, TGanttTasks*
         walk(cover, all, opaqueColor, [&](int i, char what) { shown[at(i)] = what; });
         return true;
     }
-    // Whether each task's colour is opaque, looked up here for the parts' threads (a system colour
-    // is the application's): once for a series whose tasks all take its colour.
-    const bool oneColor = !s->ColorEachPoint && !s->HasPointColors();
-    std::vector<char> opaque(oneColor ? 1 : bars.size());
-    for (std::size_t k = 0; k < opaque.size(); ++k)
-        opaque[k] = opaqueColor(sl->First + static_cast<int>(k));
+    // Whether each task's colour is opaque, looked up here for the parts' threads.
+    std::vector<char> opaque;
+    TaskOpacity(s, sl->First, bars.size(), opaque);
+    const bool oneColor = opaque.size() == 1;
     // What each part found showing, task by task (a few in a thousand of a dense series' tasks).
     std::vector<std::vector<std::pair<int, char>>> partShown(parts.size());
     EachOnHelpers(parts.size(), [&](std::size_t k) {
@@ -2792,7 +2807,6 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
         double Reach;
         std::vector<char>* Shown;
         std::vector<QRectF>* Bars;
-        bool OneColor;
         std::vector<char> Opaque;  // per task, or one for all
         TGanttTasks Tasks;
         std::vector<std::vector<std::vector<TPickedTask>>> Picked;  // per stretch of tasks, per part
@@ -2817,25 +2831,13 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
         w.Shown = &FShown[s];
         w.Shown->assign(static_cast<std::size_t>(w.Layout->Last - w.Layout->First + 1), 0);
         w.Bars = &FTasks[s];
-        w.OneColor = !s->ColorEachPoint && !s->HasPointColors();
         w.PartsLeft = parts.size();
     }
     const auto& P = FLayout.Projection;
     const bool is3D = FLayout.Is3D;
-    // Whether each task's colour is opaque, looked up on this thread alone (a system colour is the
-    // application's), series by series while the helpers work the tasks out.
-    auto color = [&](TWalked& w) {
-        TColor seen = clNone;
-        bool seenOpaque = false;
-        w.Opaque.resize(w.OneColor ? 1 : w.Shown->size());
-        for (std::size_t k = 0; k < w.Opaque.size(); ++k) {
-            if (const TColor c = w.Series->ValueColor(w.Layout->First + static_cast<int>(k)); c != seen) {
-                seen = c;
-                seenOpaque = Color(c).alpha() == 255;
-            }
-            w.Opaque[k] = seenOpaque;
-        }
-    };
+    // Whether each task's colour is opaque, looked up on this thread alone, series by series while
+    // the helpers work the tasks out.
+    auto color = [&](TWalked& w) { TaskOpacity(w.Series, w.Layout->First, w.Shown->size(), w.Opaque); };
     // Picked a stretch at a time: a dense series' picks in one list per part would take memory
     // fresh from the system, and grow it, for every series.
     constexpr std::size_t stretch = 4096;
@@ -2856,7 +2858,7 @@ bool TChartPainter::GanttRunShown(const std::vector<const TChartSeries*>& run, C
         // The last stretch's tasks first, as the walk goes.
         for (std::size_t n = w.Picked.size(); n-- > 0;) {
             GanttTasksShown(P, is3D, parts[p], w.Picked[n][p], w.Layout->Z0, w.Layout->Z1, w.Reach, [&](int i) { return bars[static_cast<std::size_t>(i - first)]; },
-                            [&](int i) { return w.Opaque[w.OneColor ? 0 : static_cast<std::size_t>(i - first)] != 0; },
+                            [&](int i) { return w.Opaque[w.Opaque.size() == 1 ? 0 : static_cast<std::size_t>(i - first)] != 0; },
                             [&](int i, char what) { found.emplace_back(i, what); });
             w.Picked[n][p] = {};
         }
@@ -4966,11 +4968,7 @@ struct TChartPainter::TGanttRun {
     // However the repaint ends, the helpers are done with the layers before they go.
     ~TGanttRun()
     {
-        {
-            const std::lock_guard<std::mutex> lock(Guard);
-            Stop = true;
-        }
-        Changed.notify_all();
+        Fail();
         if (Laying.valid())
             Laying.wait();
     }
