@@ -324,6 +324,7 @@ private:
     // For an arrow series in the repaint's pass: what each of its pieces draws that can show over
     // the pass's cover (Shown's bits: the head, the shaft unless it is filled by column), looked at
     // from the last piece; the heads that show and are opaque cover what lies before them.
+    struct TArrowWalk;
     template <class Cover>
     void ArrowsShown(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, Cover& cover, std::vector<char>& marks) const;
     // The shafts of one colour that run along a pixel column of the plot, filled column by column
@@ -575,6 +576,8 @@ private:
     mutable std::vector<const TChartSeries*> FArrowOrder;
     mutable std::size_t FArrowsLookedAt = 0;
     mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TArrowLaying>> FArrowLayings;
+    // What the pass's walks over arrow series' pieces work with, kept from one series to the next.
+    mutable std::shared_ptr<TArrowWalk> FArrowWalk;
     // And a Gantt series' tasks on the plot plane (pulled within reach, as Tame has them).
     mutable std::unordered_map<const TChartSeries*, std::vector<QRectF>> FTasks;
     mutable std::weak_ptr<TGanttRun> FGanttRun;

@@ -2591,75 +2591,105 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     }
 }
 
+// What ArrowsShown works with, kept from one series to the next of a repaint: per stretch of pieces
+// those that may show, and per part of the cover what it found showing.
+struct TChartPainter::TArrowWalk {
+    // What the walk needs of a piece that may show, worked out once as it is found so: its head's
+    // corners, its own shaft's box, and the rows both may reach.
+    struct TPiece {
+        QPointF Corners[3];
+        QRectF Shaft;  // grown by the shaft's reach (only for a shaft drawn on its own)
+        double Above, Below;
+        std::uint32_t Index;
+        bool Alone, Opaque;
+    };
+    std::vector<std::vector<TPiece>> Left;
+    std::vector<std::vector<std::pair<std::uint32_t, char>>> Shown;
+};
+
 template <class Cover>
 void TChartPainter::ArrowsShown(const TChartSeries* s, const std::vector<TArrowPiece>& pieces, Cover& cover, std::vector<char>& marks) const
 {
+    using TPiece = TArrowWalk::TPiece;
     const THeadLook look = HeadLook(s);
     const double shaftReach = ShaftWidth(s) / 2 + 0.01;
+    // What a piece may touch reaches beyond its corners by its outline and a pixel.
+    const double beyond = std::max(look.Reach, shaftReach) + 1;
     marks.assign(pieces.size(), 0);
-    // Whether each head is opaque, looked up here for the parts' threads (a system colour is the
-    // application's): not at all where the heads share the series' colour.
-    std::vector<char> opaque(look.OwnColors ? pieces.size() : 0);
-    for (std::size_t i = 0; i < opaque.size(); ++i)
-        opaque[i] = HeadOpaque(s, look, pieces[i]);
-    auto ownShaft = [](const TArrowPiece& piece) { return !piece.Column && piece.A != piece.Neck; };
-    auto shaftBox = [&](const TArrowPiece& piece) {
-        return QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach);
-    };
+    if (!FArrowWalk)
+        FArrowWalk = std::make_shared<TArrowWalk>();
+    TArrowWalk& w = *FArrowWalk;
     // The cover only grows as the pieces are walked: what is hidden under it now stays hidden, and a
     // hidden head covers nothing that is not covered already. Those pieces are found first, a stretch
-    // at a time by a few threads; the walk passes over them.
-    std::vector<char> mayShow(pieces.size(), 0);
-    StretchesOnHelpers(pieces.size(), 4096, [&](std::size_t from, std::size_t to) {
-        QPointF corners[3];
+    // at a time by a few threads; the walk passes over them. The others are kept with what the walk
+    // needs of them, looked at once here rather than by each part of the walk.
+    constexpr std::size_t stretch = 4096;
+    w.Left.resize((pieces.size() + stretch - 1) / stretch);
+    StretchesOnHelpers(pieces.size(), stretch, [&](std::size_t from, std::size_t to) {
+        std::vector<TPiece>& left = w.Left[from / stretch];
+        left.clear();
+        TPiece one;
         for (std::size_t i = from; i < to; ++i) {
             const TArrowPiece& piece = pieces[i];
-            HeadCorners(piece, look.HalfWidth, corners);
-            mayShow[i] = !cover.HiddenConvex(corners, 3, look.Reach) || (ownShaft(piece) && !cover.Hidden(shaftBox(piece)));
+            HeadCorners(piece, look.HalfWidth, one.Corners);
+            one.Alone = !piece.Column && piece.A != piece.Neck;
+            if (one.Alone)
+                one.Shaft = QRectF(piece.A, piece.Neck).normalized().adjusted(-shaftReach, -shaftReach, shaftReach, shaftReach);
+            if (cover.HiddenConvex(one.Corners, 3, look.Reach) && !(one.Alone && !cover.Hidden(one.Shaft)))
+                continue;
+            const QPointF* c = one.Corners;
+            one.Above = std::min({c[0].y(), c[1].y(), c[2].y(), one.Alone ? std::min(piece.A.y(), piece.Neck.y()) : 1e300});
+            one.Below = std::max({c[0].y(), c[1].y(), c[2].y(), one.Alone ? std::max(piece.A.y(), piece.Neck.y()) : -1e300});
+            one.Index = static_cast<std::uint32_t>(i);
+            one.Opaque = look.AllOpaque;
+            left.push_back(one);
         }
     });
-    std::vector<std::size_t> left;  // from the last
-    for (std::size_t i = pieces.size(); i-- > 0;)
-        if (mayShow[i])
-            left.push_back(i);
-    // Over the rows top to bottom of the cover over (all of them for none).
-    auto walk = [&](Cover& over, double top, double bottom, std::vector<char>& into) {
-        // What a piece may touch reaches beyond its corners by its outline and a pixel.
-        const double beyond = std::max(look.Reach, shaftReach) + 1;
-        QPointF corners[3];
-        for (const std::size_t i : left) {
-            const TArrowPiece& piece = pieces[i];
-            HeadCorners(piece, look.HalfWidth, corners);
-            const bool alone = ownShaft(piece);
-            const double above = std::min({corners[0].y(), corners[1].y(), corners[2].y(), alone ? std::min(piece.A.y(), piece.Neck.y()) : 1e300});
-            const double below = std::max({corners[0].y(), corners[1].y(), corners[2].y(), alone ? std::max(piece.A.y(), piece.Neck.y()) : -1e300});
-            if (above - beyond > bottom || below + beyond < top)
-                continue;
-            const bool head = !over.HiddenConvex(corners, 3, look.Reach);
-            if (head && (look.OwnColors ? opaque[i] != 0 : look.AllOpaque))
-                over.AddConvex(corners, 3, TightMargin);
-            // A shaft drawn on its own is drawn before its head and every head after it.
-            const bool shaft = alone && !over.Hidden(shaftBox(piece));
-            into[i] = static_cast<char>(into[i] | (head ? 1 : 0) | (shaft ? 2 : 0));
-        }
+    std::size_t count = 0;
+    for (std::vector<TPiece>& left : w.Left) {
+        count += left.size();
+        // Whether each head is opaque, looked up here (a system colour is the application's).
+        if (look.OwnColors)
+            for (TPiece& piece : left)
+                piece.Opaque = HeadOpaque(s, look, pieces[piece.Index]);
+    }
+    // Over the rows top to bottom of the cover over (all of them for none), from the last piece:
+    // calls show(i, what) for piece i that draws something that shows (Shown's bits).
+    auto walk = [&](Cover& over, double top, double bottom, auto show) {
+        for (std::size_t n = w.Left.size(); n-- > 0;)
+            for (auto piece = w.Left[n].rbegin(); piece != w.Left[n].rend(); ++piece) {
+                if (piece->Above - beyond > bottom || piece->Below + beyond < top)
+                    continue;
+                const bool head = !over.HiddenConvex(piece->Corners, 3, look.Reach);
+                if (head && piece->Opaque)
+                    over.AddConvex(piece->Corners, 3, TightMargin);
+                // A shaft drawn on its own is drawn before its head and every head after it.
+                const bool shaft = piece->Alone && !over.Hidden(piece->Shaft);
+                if (head || shaft)
+                    show(piece->Index, static_cast<char>((head ? 1 : 0) | (shaft ? 2 : 0)));
+            }
     };
     // Many are walked over the cover's rows in parts, each by one of a few threads, a head or shaft
     // shown when it can show in any part: the same as one walk over all the rows (see GanttShown: a
     // head hidden in a part but shown in another covers in the first only pixels covered already).
     std::vector<TCover> parts;
-    if (left.size() >= ArrowPartPieces)
+    if (count >= ArrowPartPieces)
         parts = cover.Parts(static_cast<int>(Helpers) * 2);
     if (parts.empty()) {
-        walk(cover, -1e300, 1e300, marks);
+        walk(cover, -1e300, 1e300, [&](std::uint32_t i, char what) { marks[i] = what; });
         return;
     }
-    std::vector<std::vector<char>> partMarks(parts.size(), std::vector<char>(pieces.size(), 0));
-    EachOnHelpers(parts.size(), [&](std::size_t k) { walk(parts[k], parts[k].Bounds().top(), parts[k].Bounds().bottom() + 1, partMarks[k]); });
+    w.Shown.resize(parts.size());
+    EachOnHelpers(parts.size(), [&](std::size_t k) {
+        std::vector<std::pair<std::uint32_t, char>>& shown = w.Shown[k];
+        shown.clear();
+        walk(parts[k], parts[k].Bounds().top(), parts[k].Bounds().bottom() + 1, [&](std::uint32_t i, char what) { shown.emplace_back(i, what); });
+    });
     for (const TCover& part : parts)
         cover.TakeBack(part);
-    for (const std::vector<char>& one : partMarks)
-        for (const std::size_t i : left)
-            marks[i] = static_cast<char>(marks[i] | one[i]);
+    for (const std::vector<std::pair<std::uint32_t, char>>& one : w.Shown)
+        for (const auto& [i, what] : one)
+            marks[i] = static_cast<char>(marks[i] | what);
 }
 
 void TChartPainter::GanttTasks(const TChartSeries* s, TGanttTasks& into) const
