@@ -2660,7 +2660,9 @@ void TChartPainter::ArrowsShown(const TChartSeries* s, const std::vector<TArrowP
             for (auto piece = w.Left[n].rbegin(); piece != w.Left[n].rend(); ++piece) {
                 if (piece->Above - beyond > bottom || piece->Below + beyond < top)
                     continue;
-                const bool head = !over.HiddenConvex(piece->Corners, 3, look.Reach);
+                // Most heads walked show, many with a corner's own pixel open (their outline's
+                // reach is above nothing).
+                const bool head = (look.Reach > 0 && over.CornerOpen(piece->Corners, 3)) || !over.HiddenConvex(piece->Corners, 3, look.Reach);
                 if (head && piece->Opaque)
                     over.AddConvex(piece->Corners, 3, TightMargin);
                 // A shaft drawn on its own is drawn before its head and every head after it.
