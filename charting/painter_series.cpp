@@ -2340,7 +2340,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // One walk over the pieces, from the last: the shafts filled by column, the heads that
             // show, the pieces kept.
             const TChartSeries* s = order[k];
-            const TArrowWalked walked{*this, s};
+            const TArrowWalked walked{*this, s};  // ArrowWalked(s) once its walk is over
             if (next.valid())
                 next.get();
             if (nextOf == s) {
