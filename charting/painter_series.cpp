@@ -5886,8 +5886,8 @@ struct TChartPainter::TArrowLaying {
     void Lay()
     {
         if (TookShafts) {
-            // Made here: a layer of the whole plot's columns is asked of the system afresh off the
-            // painting thread, whose spare one the series painted meanwhile take.
+            // Made here: where no spare one is left for it, the steps of the whole plot's columns
+            // are asked of the system off the painting thread.
             TShaftLayer& shafts = ShaftLayer.emplace(Bounds.toAlignedRect(), HalfWidth, ShaftColor);
             for (const auto& [a, b] : Shafts)
                 shafts.Add(a, b);

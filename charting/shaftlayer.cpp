@@ -99,9 +99,13 @@ thread_local TCaps Caps;
 TCaps SharedCaps;
 std::mutex SharedCapsGuard;
 
-// The steps of layers gone, all zero again, for the next layer of the same size, and the levels
-// a layer is blended from (all zero between layers).
-thread_local std::vector<double> SpareSteps;
+// The steps of the last layers gone, all zero again, for the next layers of the same size, made
+// on any thread (a repaint may lay one on a thread started for it while it paints others), under
+// their guard; and the levels a layer is blended from (all zero between layers).
+constexpr std::size_t SpareLayers = 2;
+std::array<std::vector<double>, SpareLayers> SpareSteps;  // empty ones hold none
+std::size_t SpareNext = 0;                                // the one the next layer gone leaves its steps in
+std::mutex SpareStepsGuard;
 thread_local std::vector<std::uint8_t> SpareLevels;
 
 // The first row from y on, before end, whose step is not zero (end for none): eight rows at a time
@@ -129,9 +133,13 @@ TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& co
     for (int k = 0; k <= Levels; ++k)
         FLogs[static_cast<std::size_t>(k)] = std::log(std::max(1e-7, 1 - alpha * k / Levels));
     const std::size_t w = static_cast<std::size_t>(std::max(0, FBounds.width())), h = static_cast<std::size_t>(std::max(0, FBounds.height()));
-    if (SpareSteps.size() == w * (h + 1))
-        FSteps = std::move(SpareSteps);
-    else
+    {
+        const std::lock_guard<std::mutex> lock(SpareStepsGuard);
+        const auto spare = std::find_if(SpareSteps.begin(), SpareSteps.end(), [&](const std::vector<double>& steps) { return steps.size() == w * (h + 1); });
+        if (spare != SpareSteps.end())
+            FSteps = std::move(*spare);
+    }
+    if (FSteps.size() != w * (h + 1))
         FSteps.assign(w * (h + 1), 0);
     // A row of a line's end: its width, a pixel either side for where it lies, and one for rounding.
     FRow.assign(static_cast<std::size_t>(2 * std::ceil(std::clamp(halfWidth, 0.0, WidestHalf) * std::sqrt(1.0625)) + 5), 0);
@@ -142,8 +150,12 @@ TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& co
 TShaftLayer::~TShaftLayer()
 {
     // Paint leaves every step at zero; a layer never painted may not have.
-    if (std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
-        SpareSteps = std::move(FSteps);
+    if (FSteps.empty() || !std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
+        return;
+    // Over the one left longest ago: a chart of another size keeps none of its own for long.
+    const std::lock_guard<std::mutex> lock(SpareStepsGuard);
+    SpareSteps[SpareNext] = std::move(FSteps);
+    SpareNext = (SpareNext + 1) % SpareLayers;
 }
 
 double TShaftLayer::Factor(double coverage) const
