@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
 #include <limits>
@@ -27,6 +28,7 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 class TChart;
 class TChartPen;
 class TChartSeries;
@@ -403,12 +405,36 @@ private:
         QRectF Bounds;
     };
     TArrowWay ArrowWay(const QPainter& p, const TChartSeries* s, const TShaftStairs& stairs, const std::vector<char>& shown) const;
+    // The same for a painter that will paint within bounds, on its raster's own pixels or not.
+    TArrowWay ArrowWay(const QRectF& bounds, bool ownPixels, const TChartSeries* s, const TShaftStairs& stairs,
+                       const std::vector<char>& shown) const;
     // The stairs laid on the face layer, each with the rows it is laid in (all when the clip is empty).
     void LayeredStairs(const TShaftStairs& stairs, std::vector<std::pair<QPolygonF, QRect>>& layered) const;
-    // A series' one face layer laid on a thread of its own ahead of its painting (see LayArrowsAhead).
+    // What a series lays (its heads over its stairs on a face layer, and with shafts, the levels of
+    // the shafts the pass laid by pixel column, which go with it) laid on a thread of its own ahead
+    // of its painting, as way has it, from what the repaint's pass kept of it (none when way lays
+    // no heads on a layer, or the pass kept nothing of it).
     struct TArrowLaying;
+    std::shared_ptr<TArrowLaying> ArrowLaying(const TArrowWay& way, const TChartSeries* s, bool shafts) const;
     // Begins laying that of the few arrow series painted next after s (those of one layer).
     void LayArrowsAhead(const QPainter& p, const TChartSeries* s) const;
+    // The arrow series painted last is walked first by the pass: what it paints is final as soon
+    // as its walk is over, and it is laid meanwhile (ArrowWalked, on the painting thread: its
+    // colours are the application's), for the painter as it paints the series (BeginArrows, before
+    // the pass, given the series' clip).
+    void BeginArrows(QPainter& p, const std::vector<const TChartSeries*>& order, const QPainterPath& clip) const;
+    void ArrowWalked(const TChartSeries* s) const noexcept;
+    // Calls that as the walk of a series ends, whichever way it ends but by an exception.
+    struct TArrowWalked {
+        const TChartPainter& Painter;
+        const TChartSeries* Series;
+        int Unwinding = std::uncaught_exceptions();
+        ~TArrowWalked()
+        {
+            if (std::uncaught_exceptions() == Unwinding)
+                Painter.ArrowWalked(Series);
+        }
+    };
     // All the shafts filled by column at once, on a painter that draws on its raster's own pixels,
     // when they run over more columns than this and hold more shafts than twice their columns
     // (ManyShafts): flat or orthogonal each shaft as it is stroked, pixel column by pixel column
@@ -578,6 +604,11 @@ private:
     mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TArrowLaying>> FArrowLayings;
     // What the pass's walks over arrow series' pieces work with, kept from one series to the next.
     mutable std::shared_ptr<TArrowWalk> FArrowWalk;
+    // The arrow series laid during the pass (none when none is), and what the painter will paint
+    // it within and whether on its own pixels.
+    mutable const TChartSeries* FArrowFront = nullptr;
+    mutable QRectF FArrowBounds;
+    mutable bool FArrowOwnPixels = false;
     // And a Gantt series' tasks on the plot plane (pulled within reach, as Tame has them).
     mutable std::unordered_map<const TChartSeries*, std::vector<QRectF>> FTasks;
     mutable std::weak_ptr<TGanttRun> FGanttRun;

@@ -1981,6 +1981,7 @@ void TChartPainter::PaintSeries(QPainter& p) const
     FOnRaster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     // The dense Gantt series laid on helpers, the one in front begun during the pass.
     std::shared_ptr<TGanttRun> gantts = BeginGantts(p, order);
+    BeginArrows(p, order, clip);
     FindShownShapes(order, FHideShapes);
     // Balls laid ahead read what the pass keeps: they are done before it goes, however this ends.
     struct TBallsLaid {
@@ -2339,6 +2340,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             // One walk over the pieces, from the last: the shafts filled by column, the heads that
             // show, the pieces kept.
             const TChartSeries* s = order[k];
+            const TArrowWalked walked{*this, s};  // ArrowWalked(s) once its walk is over
             if (next.valid())
                 next.get();
             if (nextOf == s) {
@@ -5844,13 +5846,19 @@ void TChartPainter::ArrowHeads(const TChartSeries* s, const std::vector<TArrowPi
 TChartPainter::TArrowWay TChartPainter::ArrowWay(const QPainter& p, const TChartSeries* s, const TShaftStairs& stairs,
                                                  const std::vector<char>& shown) const
 {
+    return ArrowWay(TSpanLayer::Paintable(p, PlotBounds(FLayout)), OnOwnPixels(p), s, stairs, shown);
+}
+
+TChartPainter::TArrowWay TChartPainter::ArrowWay(const QRectF& bounds, bool ownPixels, const TChartSeries* s, const TShaftStairs& stairs,
+                                                 const std::vector<char>& shown) const
+{
     auto* arrow = qobject_cast<const TArrowSeries*>(s);
     const TSeriesLayout* sl = FLayout.SeriesLayout(s);
     TArrowWay way;
-    way.Bounds = TSpanLayer::Paintable(p, PlotBounds(FLayout));
+    way.Bounds = bounds;
     // Many stairs in a turned view, and the heads of a series denser than the pixels, on the
     // chart's own pixels, are laid on a face layer and blended at once (see Reduce).
-    way.OwnPixels = OnOwnPixels(p);
+    way.OwnPixels = ownPixels;
     way.LayerStairs = way.OwnPixels && ManyShafts(stairs) && !AtOnce(stairs);
     way.LayerHeads = FHideShapes && way.OwnPixels && sl && DenseShapes(static_cast<std::size_t>(sl->Last - sl->First + 1)) &&
                      TFaceLayer::Takes(QBrush(Qt::black, BrushStyle(arrow->Pointer->Brush->Style)), Pen(*arrow->Pointer->Pen));
@@ -5882,19 +5890,85 @@ void TChartPainter::LayeredStairs(const TShaftStairs& stairs, std::vector<std::p
     }
 }
 
-// What a series of one layer lays, worked out on the painting thread (colours are the
-// application's), and the layer laid from it on a thread of its own.
+// What a series lays, worked out on the painting thread (colours are the application's), and
+// laid from it on threads of their own: only what it holds is read there, so that however the
+// repaint ends they are done with it before it goes. Each is laid by one thread: the pass, or the
+// series painted meanwhile, keep the helpers. Heads laid in bands (TBandedQuads) are laid on one
+// layer over the bounds instead, stairs and all: the same picture, to the bit.
 struct TChartPainter::TArrowLaying {
     QRectF Bounds;
+    bool Banded = false;  // what the series would lay in bands
     std::vector<std::pair<QPolygonF, QRect>> Stairs;
     QBrush StairFill;
     std::vector<TArrowHead> Heads;
     std::vector<QBrush> Brushes;
     QPen Outline;
     std::optional<TFaceLayer> Layer;
+    // The shafts the pass laid by pixel column, the rows of each column they are blended in, and
+    // the layer whose levels are worked out of them (when TookShafts).
+    bool TookShafts = false;
+    std::vector<std::pair<QPointF, QPointF>> Shafts;
+    TShaftLayer::TOpen OpenColumns;
+    double HalfWidth = 0;
+    QColor ShaftColor;
+    std::optional<TShaftLayer> ShaftLayer;
     // Last: whatever happens to the laying, its thread is done with the rest before it goes.
     std::future<void> Laid;
+
+    void Lay()
+    {
+        if (TookShafts) {
+            // Made here: where no spare one is left for it, the steps of the whole plot's columns
+            // are asked of the system off the painting thread.
+            TShaftLayer& shafts = ShaftLayer.emplace(Bounds.toAlignedRect(), HalfWidth, ShaftColor);
+            for (const auto& [a, b] : Shafts)
+                shafts.Add(a, b);
+            shafts.WorkOut(&OpenColumns);
+        }
+        TFaceLayer& layer = Layer.emplace(Bounds);
+        for (const auto& [staircase, clip] : Stairs)
+            layer.Polygon(staircase.constData(), static_cast<int>(staircase.size()), StairFill, Qt::NoPen, clip);
+        for (const TArrowHead& head : Heads)
+            layer.Polygon(head.Corners.data(), 3, Brushes[head.Brush], Outline);
+    }
+    // Blends the shafts' levels, then the heads over the stairs.
+    void Blend(QPainter& p)
+    {
+        if (Laid.valid())
+            Laid.get();
+        if (ShaftLayer)
+            ShaftLayer->Paint(p);
+        Layer->Paint(p);
+    }
 };
+
+std::shared_ptr<TChartPainter::TArrowLaying> TChartPainter::ArrowLaying(const TArrowWay& way, const TChartSeries* s, bool shafts) const
+{
+    const auto pieces = FPieces.find(s);
+    const auto shown = FShown.find(s);
+    const auto stairs = FStairs.find(s);
+    if (pieces == FPieces.end() || shown == FShown.end() || stairs == FStairs.end() || !(way.OneLayer || way.BandedHeads))
+        return nullptr;
+    auto laying = std::make_shared<TArrowLaying>();
+    laying->Bounds = way.Bounds;
+    laying->Banded = way.BandedHeads;
+    // Stairs go on the layer where they go on no layer of shafts by column (see PaintArrows).
+    if (way.LayerStairs && !stairs->second.Passed)
+        LayeredStairs(stairs->second, laying->Stairs);
+    laying->StairFill = QBrush(Color(s->SeriesColor));
+    double tallest = 0;
+    ArrowHeads(s, pieces->second, shown->second, laying->Heads, laying->Brushes, tallest);
+    laying->Outline = Pen(*qobject_cast<const TArrowSeries*>(s)->Pointer->Pen);
+    if (shafts && stairs->second.Passed && way.OwnPixels) {
+        laying->TookShafts = true;
+        laying->Shafts = std::move(stairs->second.Laid);
+        laying->OpenColumns = std::move(stairs->second.OpenColumns);
+        laying->HalfWidth = ShaftWidth(s) / 2;
+        laying->ShaftColor = Color(s->SeriesColor);
+    }
+    laying->Laid = Meanwhile([of = laying.get()] { of->Lay(); });
+    return laying;
+}
 
 void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) const
 {
@@ -5909,33 +5983,50 @@ void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) con
     const std::size_t end = std::min(FArrowOrder.size(), at + 1 + ahead);
     for (std::size_t k = std::max(FArrowsLookedAt, at + 1); k < end; ++k) {
         const TChartSeries* next = FArrowOrder[k];
-        const auto pieces = FPieces.find(next);
         const auto shown = FShown.find(next);
         const auto stairs = FStairs.find(next);
-        if (pieces == FPieces.end() || shown == FShown.end() || stairs == FStairs.end())
+        if (shown == FShown.end() || stairs == FStairs.end() || FArrowLayings.contains(next))
             continue;
         const TArrowWay way = ArrowWay(p, next, stairs->second, shown->second);
         if (!way.OneLayer)
             continue;
-        auto laying = std::make_shared<TArrowLaying>();
-        laying->Bounds = way.Bounds;
-        // Stairs go on the layer where they go on no layer of shafts by column (see PaintArrows).
-        if (way.LayerStairs && !stairs->second.Passed)
-            LayeredStairs(stairs->second, laying->Stairs);
-        laying->StairFill = QBrush(Color(next->SeriesColor));
-        double tallest = 0;
-        ArrowHeads(next, pieces->second, shown->second, laying->Heads, laying->Brushes, tallest);
-        laying->Outline = Pen(*qobject_cast<const TArrowSeries*>(next)->Pointer->Pen);
-        laying->Laid = Meanwhile([of = laying.get()] {
-            TFaceLayer& layer = of->Layer.emplace(of->Bounds);
-            for (const auto& [staircase, clip] : of->Stairs)
-                layer.Polygon(staircase.constData(), static_cast<int>(staircase.size()), of->StairFill, Qt::NoPen, clip);
-            for (const TArrowHead& head : of->Heads)
-                layer.Polygon(head.Corners.data(), 3, of->Brushes[head.Brush], of->Outline);
-        });
-        FArrowLayings[next] = std::move(laying);
+        if (std::shared_ptr<TArrowLaying> laying = ArrowLaying(way, next, false))
+            FArrowLayings[next] = std::move(laying);
     }
     FArrowsLookedAt = std::max(FArrowsLookedAt, end);
+}
+
+void TChartPainter::BeginArrows(QPainter& p, const std::vector<const TChartSeries*>& order, const QPainterPath& clip) const
+{
+    FArrowFront = nullptr;
+    const auto front = std::find_if(order.rbegin(), order.rend(), [](const TChartSeries* s) { return qobject_cast<const TArrowSeries*>(s) != nullptr; });
+    if (!FHideShapes || front == order.rend())
+        return;
+    FArrowFront = *front;
+    // As the series is painted (see PaintSeries).
+    p.save();
+    p.setClipPath(clip, Qt::IntersectClip);
+    FArrowBounds = TSpanLayer::Paintable(p, PlotBounds(FLayout));
+    FArrowOwnPixels = OnOwnPixels(p);
+    p.restore();
+}
+
+void TChartPainter::ArrowWalked(const TChartSeries* s) const noexcept
+{
+    if (s != FArrowFront)
+        return;
+    const auto shown = FShown.find(s);
+    const auto stairs = FStairs.find(s);
+    if (shown == FShown.end() || stairs == FStairs.end())
+        return;
+    // Laying ahead only saves time: what cannot be begun here (no memory) is laid as the series is
+    // painted, which says so.
+    try {
+        const TArrowWay way = ArrowWay(FArrowBounds, FArrowOwnPixels, s, stairs->second, shown->second);
+        if (std::shared_ptr<TArrowLaying> laying = ArrowLaying(way, s, true))
+            FArrowLayings[s] = std::move(laying);
+    } catch (...) {
+    }
 }
 
 void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
@@ -5998,9 +6089,17 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const Qt::BrushStyle style = BrushStyle(arrow->Pointer->Brush->Style);
     const TArrowWay way = ArrowWay(p, s, stairs, shown);
     const bool ownPixels = way.OwnPixels, layerStairs = way.LayerStairs, layerHeads = way.LayerHeads, bandedHeads = way.BandedHeads;
-    // What was laid ahead is what would be laid here (the painter is as it was then), or it goes.
-    if (ahead && (!way.OneLayer || way.Bounds != ahead->Bounds))
+    // What was laid ahead is what would be laid here (the painter is as it was then), or it goes,
+    // giving back the shafts it took.
+    if (ahead && ((ahead->Banded ? !way.BandedHeads : !way.OneLayer) || way.Bounds != ahead->Bounds)) {
+        if (ahead->Laid.valid())
+            ahead->Laid.wait();
+        if (ahead->TookShafts) {
+            stairs.Laid = std::move(ahead->Shafts);
+            stairs.OpenColumns = std::move(ahead->OpenColumns);
+        }
         ahead.reset();
+    }
     const bool shaftsMeanwhile = bandedHeads && !ahead && layerStairs && !stairs.Passed;
     if (!shaftsMeanwhile)
         drawShafts();
@@ -6017,6 +6116,8 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
             p.setPen(shaft);
             p.drawLine(a, b);
         }
+    } else if (ahead && ahead->TookShafts) {
+        // Their levels were worked out ahead, and are blended under its heads.
     } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
         TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
         std::vector<std::pair<QPointF, QPointF>> gathered;
@@ -6058,9 +6159,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // Heads mostly share one colour: its brush is made again only where the colour changes.
     std::optional<std::pair<TColor, QBrush>> made;
     if (ahead) {
-        if (ahead->Laid.valid())
-            ahead->Laid.get();
-        ahead->Layer->Paint(p);
+        ahead->Blend(p);
         return;
     }
     if (bandedHeads) {

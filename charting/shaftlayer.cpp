@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -58,10 +59,11 @@ TCapPicture CapPicture(double fx, double fy, double w, bool upper)
     return cap;
 }
 
-// The pictures of the caps of one half width, made as they are first asked for.
+// The pictures of the caps of one half width, made as they are first asked for: with from (under
+// guard), copied from there, where they are made when none has them.
 class TCaps {
 public:
-    const TCapPicture& Get(double w, int qx, int qy, bool upper)
+    const TCapPicture& Get(double w, int qx, int qy, bool upper, TCaps* from = nullptr, std::mutex* guard = nullptr)
     {
         if (w != FHalfWidth) {
             FHalfWidth = w;
@@ -74,7 +76,12 @@ public:
         auto& made = FMade[upper];
         TCapPicture& picture = FPictures[upper][at];
         if (!made[at]) {
-            picture = CapPicture(static_cast<double>(qx) / Steps, static_cast<double>(qy) / Steps, w, upper);
+            if (from) {
+                const std::lock_guard<std::mutex> lock(*guard);
+                picture = from->Get(w, qx, qy, upper);
+            } else {
+                picture = CapPicture(static_cast<double>(qx) / Steps, static_cast<double>(qy) / Steps, w, upper);
+            }
             made[at] = true;
         }
         return picture;
@@ -86,11 +93,19 @@ private:
     std::array<std::vector<TCapPicture>, 2> FPictures;
 };
 
+// Each thread's, and those every thread's are copied from: a thread started for one repaint
+// would make thousands again.
 thread_local TCaps Caps;
+TCaps SharedCaps;
+std::mutex SharedCapsGuard;
 
-// The steps of layers gone, all zero again, for the next layer of the same size, and the levels
-// a layer is blended from (all zero between layers).
-thread_local std::vector<double> SpareSteps;
+// The steps of the last layers gone, all zero again, for the next layers of the same size, made
+// on any thread (a repaint may lay one on a thread started for it while it paints others), under
+// their guard; and the levels a layer is blended from (all zero between layers).
+constexpr std::size_t SpareLayers = 2;
+std::array<std::vector<double>, SpareLayers> SpareSteps;  // empty ones hold none
+std::size_t SpareNext = 0;                                // the one the next layer gone leaves its steps in
+std::mutex SpareStepsGuard;
 thread_local std::vector<std::uint8_t> SpareLevels;
 
 // The first row from y on, before end, whose step is not zero (end for none): eight rows at a time
@@ -118,9 +133,13 @@ TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& co
     for (int k = 0; k <= Levels; ++k)
         FLogs[static_cast<std::size_t>(k)] = std::log(std::max(1e-7, 1 - alpha * k / Levels));
     const std::size_t w = static_cast<std::size_t>(std::max(0, FBounds.width())), h = static_cast<std::size_t>(std::max(0, FBounds.height()));
-    if (SpareSteps.size() == w * (h + 1))
-        FSteps = std::move(SpareSteps);
-    else
+    {
+        const std::lock_guard<std::mutex> lock(SpareStepsGuard);
+        const auto spare = std::find_if(SpareSteps.begin(), SpareSteps.end(), [&](const std::vector<double>& steps) { return steps.size() == w * (h + 1); });
+        if (spare != SpareSteps.end())
+            FSteps = std::move(*spare);
+    }
+    if (FSteps.size() != w * (h + 1))
         FSteps.assign(w * (h + 1), 0);
     // A row of a line's end: its width, a pixel either side for where it lies, and one for rounding.
     FRow.assign(static_cast<std::size_t>(2 * std::ceil(std::clamp(halfWidth, 0.0, WidestHalf) * std::sqrt(1.0625)) + 5), 0);
@@ -131,8 +150,12 @@ TShaftLayer::TShaftLayer(const QRect& bounds, double halfWidth, const QColor& co
 TShaftLayer::~TShaftLayer()
 {
     // Paint leaves every step at zero; a layer never painted may not have.
-    if (std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
-        SpareSteps = std::move(FSteps);
+    if (FSteps.empty() || !std::all_of(FLow.begin(), FLow.end(), [](int low) { return low == std::numeric_limits<int>::max(); }))
+        return;
+    // Over the one left longest ago: a chart of another size keeps none of its own for long.
+    const std::lock_guard<std::mutex> lock(SpareStepsGuard);
+    SpareSteps[SpareNext] = std::move(FSteps);
+    SpareNext = (SpareNext + 1) % SpareLayers;
 }
 
 double TShaftLayer::Factor(double coverage) const
@@ -223,8 +246,8 @@ void TShaftLayer::Add(QPointF a, QPointF b, int firstColumn, int lastColumn, std
     };
     int ax, ay, bx, by;
     const int aqx = quantised(a.x(), ax), aqy = quantised(a.y(), ay), bqx = quantised(b.x(), bx), bqy = quantised(b.y(), by);
-    const TCapPicture& capA = Caps.Get(w, aqx, aqy, true);
-    const TCapPicture& capB = Caps.Get(w, bqx, bqy, false);
+    const TCapPicture& capA = Caps.Get(w, aqx, aqy, true, &SharedCaps, &SharedCapsGuard);
+    const TCapPicture& capB = Caps.Get(w, bqx, bqy, false, &SharedCaps, &SharedCapsGuard);
     const int left = static_cast<int>(std::floor(std::min(a.x(), b.x()) - hw)) - 1;
     const int columns = static_cast<int>(row.size());
     auto edgeRow = [&](int y) {
@@ -260,29 +283,45 @@ void TShaftLayer::Paint(QPainter& p, const TOpen* open, const TEach& each)
     const int w = FBounds.width(), h = FBounds.height();
     if (w <= 0 || h <= 0)
         return;
+    // The level of cover per pixel, column by column (all zero between layers): the layer's own
+    // when worked out ahead, else the repaint's.
+    std::vector<std::uint8_t>& levels = FWorkedOut ? FOwnLevels : SpareLevels;
+    if (!std::exchange(FWorkedOut, false))
+        AllLevels(open, each, levels);
+    TSpanLayer::PaintLevels(p, FBounds.topLeft(), FTouched, (w + Tile - 1) / Tile, Tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
+        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
+        std::copy(level + first, level + last + 1, out);
+        std::fill(level + first, level + last + 1, std::uint8_t(0));
+    });
+}
+
+void TShaftLayer::WorkOut(const TOpen* open, const TEach& each)
+{
+    if (FBounds.width() <= 0 || FBounds.height() <= 0)
+        return;
+    AllLevels(open, each, FOwnLevels);
+    FWorkedOut = true;
+}
+
+void TShaftLayer::AllLevels(const TOpen* open, const TEach& each, std::vector<std::uint8_t>& levels)
+{
+    const int w = FBounds.width(), h = FBounds.height();
     const int tile = Tile;
     const int tilesAcross = (w + tile - 1) / tile;
-    std::vector<char> touched(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
-    // The level of cover per pixel, column by column (all zero between layers).
-    std::vector<std::uint8_t>& levels = SpareLevels;
+    FTouched.assign(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + tile - 1) / tile), 0);
     levels.resize(std::max(levels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), 0);
     // Columns are worked out on their own: with each, a stripe of whole tiles' columns at a time
     // (a tile's touched mark is written by its stripe alone).
     const int across = each ? std::max(1, (w + 8 * tile - 1) / (8 * tile)) * tile : w;
     const int stripes = (w + across - 1) / across;
     auto columns = [&](std::size_t stripe) {
-        ColumnLevels(static_cast<int>(stripe) * across, std::min(w, static_cast<int>(stripe + 1) * across), open, levels, touched);
+        ColumnLevels(static_cast<int>(stripe) * across, std::min(w, static_cast<int>(stripe + 1) * across), open, levels, FTouched);
     };
     if (each) {
         each(static_cast<std::size_t>(stripes), columns);
     } else {
         columns(0);
     }
-    TSpanLayer::PaintLevels(p, FBounds.topLeft(), touched, tilesAcross, tile, FBounds.size(), FColor, [&](int x, int first, int last, std::uint8_t* out) {
-        std::uint8_t* level = &levels[static_cast<std::size_t>(x) * static_cast<std::size_t>(h)];
-        std::copy(level + first, level + last + 1, out);
-        std::fill(level + first, level + last + 1, std::uint8_t(0));
-    });
 }
 
 void TShaftLayer::ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched)

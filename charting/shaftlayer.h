@@ -60,6 +60,9 @@ public:
     // one to one. With each, the columns' levels are worked out a stripe at a time as AddAll lays
     // lines (the same levels).
     void Paint(QPainter& p, const TOpen* open = nullptr, const TEach& each = {});
+    // Works out the levels Paint blends now, on any thread (the lines all added), into levels of
+    // the layer's own: Paint then only blends them (the same levels, whatever it is given).
+    void WorkOut(const TOpen* open = nullptr, const TEach& each = {});
 
 private:
     // A column's share of a pixel row of what lies below that still shows, as a factor of
@@ -75,6 +78,9 @@ private:
     // The levels of columns [from, to) of the layer's (each column's own), their steps cleared, the
     // tiles written in marked.
     void ColumnLevels(int from, int to, const TOpen* open, std::vector<std::uint8_t>& levels, std::vector<char>& touched);
+    // Those of every column into levels (all zero, column by column), the tiles written in into
+    // FTouched.
+    void AllLevels(const TOpen* open, const TEach& each, std::vector<std::uint8_t>& levels);
     // Add, stepping columns [left, right] alone; row holds a line's end rows as it is laid (FRow's
     // size: each thread laying lines has its own).
     void Add(QPointF a, QPointF b, int left, int right, std::vector<double>& row);
@@ -87,4 +93,8 @@ private:
     std::vector<double> FSteps;
     std::vector<int> FLow, FHigh;  // per column the rows touched, [FLow, FHigh)
     std::vector<double> FRow;      // the shares of a row's pixels, for a line's ends
+    // The levels worked out ahead (see WorkOut), and the tiles written in: those Paint blends.
+    bool FWorkedOut = false;
+    std::vector<std::uint8_t> FOwnLevels;
+    std::vector<char> FTouched;
 };

@@ -236,6 +236,30 @@ TEST(Depth, ShaftsLaidByColumnGiveTheRasterisersPixels)
                 EXPECT_GT(stripes[1], 1u);
             }
             EXPECT_TRUE(striped == blended);
+            // Laid and worked out ahead by a thread gone before the layer is blended, with
+            // another layer laid and blended meanwhile on the blending thread: the same pixels.
+            QImage ahead = background, meanwhile = background;
+            {
+                TShaftLayer layer(QRect(0, 0, 64, 140), width / 2, color);
+                std::thread([&] {
+                    for (const auto& [a, b] : lines)
+                        layer.Add(a, b);
+                    layer.WorkOut();
+                }).join();
+                {
+                    QPainter painter(&meanwhile);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    TShaftLayer other(QRect(0, 0, 64, 140), width / 2, QColor(10, 160, 30));
+                    for (std::size_t k = 0; k < lines.size(); k += 3)
+                        other.Add(lines[k].first + QPointF(0.4, 2), lines[k].second + QPointF(0.4, 2));
+                    other.Paint(painter);
+                }
+                QPainter painter(&ahead);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                layer.Paint(painter);
+            }
+            EXPECT_TRUE(ahead == blended);
+            EXPECT_FALSE(meanwhile == background);
         }
 }
 
