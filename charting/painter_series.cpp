@@ -264,6 +264,9 @@ constexpr std::size_t ArrowPartPieces = 4096;
 // Arrow heads laid on a face layer in bands of rows, and shafts laid by pixel column in stripes of
 // columns, on a few threads from this many on (see PaintArrows).
 constexpr std::size_t BandedHeads = 1024;
+// And the shafts stroked one by one of the arrow series in front drawn ahead, when it has this many
+// that show (see TArrowLaying).
+constexpr std::size_t ManyOwnShafts = 1024;
 // And over stairs laid on the same layer from this many heads on: each band's layer lays every
 // stair whole again.
 constexpr std::size_t BandedHeadsOverStairs = 8192;
@@ -5912,7 +5915,16 @@ struct TChartPainter::TArrowLaying {
     double HalfWidth = 0;
     QColor ShaftColor;
     std::optional<TShaftLayer> ShaftLayer;
-    // Last: whatever happens to the laying, its thread is done with the rest before it goes.
+    // The shafts stroked one by one (not filled by column) that show, when there are many: stroked
+    // ahead as they would be, in order, onto a picture of their own over Drawn (nothing below them),
+    // which is blended where they would be stroked. Each pixel is what stroking them over the
+    // raster gives within a level (the picture holds 8 bits a channel, as the raster does).
+    std::vector<std::pair<QLineF, QColor>> OwnShafts;
+    double OwnShaftWidth = 0;
+    QRect Drawn;
+    QImage OwnShaftPicture;
+    // Last: whatever happens to the laying, its threads are done with the rest before it goes.
+    std::future<void> OwnShaftsDrawn;
     std::future<void> Laid;
 
     void Lay()
@@ -5930,6 +5942,39 @@ struct TChartPainter::TArrowLaying {
             layer.Polygon(staircase.constData(), static_cast<int>(staircase.size()), StairFill, Qt::NoPen, clip);
         for (const TArrowHead& head : Heads)
             layer.Polygon(head.Corners.data(), 3, Brushes[head.Brush], Outline);
+    }
+    void DrawOwnShafts()
+    {
+        OwnShaftPicture = QImage(Drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        if (OwnShaftPicture.isNull())
+            return;
+        OwnShaftPicture.fill(Qt::transparent);
+        QPainter q(&OwnShaftPicture);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        q.translate(-Drawn.topLeft());
+        std::optional<QRgb> set;
+        for (const auto& [line, color] : OwnShafts) {
+            if (!set || *set != color.rgba()) {
+                set = color.rgba();
+                QPen shaft(color, OwnShaftWidth);
+                shaft.setCapStyle(Qt::RoundCap);
+                q.setPen(shaft);
+            }
+            q.drawLine(line);
+        }
+    }
+    // Whether the shafts stroked one by one were drawn ahead (not where no memory could be had for
+    // their picture); if so blends them.
+    bool BlendOwnShafts(QPainter& p)
+    {
+        if (OwnShafts.empty())
+            return false;
+        if (OwnShaftsDrawn.valid())
+            OwnShaftsDrawn.get();
+        if (OwnShaftPicture.isNull())
+            return false;
+        p.drawImage(Drawn.topLeft(), std::as_const(OwnShaftPicture));
+        return true;
     }
     // Blends the shafts' levels, then the heads over the stairs.
     void Blend(QPainter& p)
@@ -5965,6 +6010,25 @@ std::shared_ptr<TChartPainter::TArrowLaying> TChartPainter::ArrowLaying(const TA
         laying->OpenColumns = std::move(stairs->second.OpenColumns);
         laying->HalfWidth = ShaftWidth(s) / 2;
         laying->ShaftColor = Color(s->SeriesColor);
+    }
+    // The series in front strokes thousands of slanted shafts one by one in a turned view, as long
+    // as laying all its heads: they are drawn ahead beside them.
+    if (shafts && way.OwnPixels) {
+        const std::vector<TArrowPiece>& of = pieces->second;
+        QRectF reach;
+        for (std::size_t k = 0; k < of.size(); ++k)
+            if (!of[k].Column && (shown->second[k] & 2)) {
+                laying->OwnShafts.emplace_back(QLineF(of[k].A, of[k].Neck), Color(s->ValueColor(of[k].Index)));
+                reach |= QRectF(of[k].A, of[k].Neck).normalized();
+            }
+        laying->OwnShaftWidth = ShaftWidth(s);
+        // Within what the painter paints, and a pixel or two for a shaft's width and its edge.
+        const double w = laying->OwnShaftWidth / 2 + 2;
+        laying->Drawn = (reach.adjusted(-w, -w, w, w) & way.Bounds.adjusted(-2, -2, 2, 2)).toAlignedRect();
+        if (laying->OwnShafts.size() < ManyOwnShafts || laying->Drawn.isEmpty())
+            laying->OwnShafts.clear();
+        else
+            laying->OwnShaftsDrawn = Meanwhile([of = laying.get()] { of->DrawOwnShafts(); });
     }
     laying->Laid = Meanwhile([of = laying.get()] { of->Lay(); });
     return laying;
@@ -6016,13 +6080,13 @@ void TChartPainter::ArrowWalked(const TChartSeries* s) const noexcept
     if (s != FArrowFront)
         return;
     const auto shown = FShown.find(s);
-    const auto stairs = FStairs.find(s);
-    if (shown == FShown.end() || stairs == FStairs.end())
+    if (shown == FShown.end())
         return;
     // Laying ahead only saves time: what cannot be begun here (no memory) is laid as the series is
     // painted, which says so.
     try {
-        const TArrowWay way = ArrowWay(FArrowBounds, FArrowOwnPixels, s, stairs->second, shown->second);
+        // A series with no shafts filled by column has no stairs: none, as its painting works out.
+        const TArrowWay way = ArrowWay(FArrowBounds, FArrowOwnPixels, s, FStairs[s], shown->second);
         if (std::shared_ptr<TArrowLaying> laying = ArrowLaying(way, s, true))
             FArrowLayings[s] = std::move(laying);
     } catch (...) {
@@ -6065,8 +6129,10 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     // orthogonal each shaft as it is stroked, pixel column by pixel column (TShaftLayer: within a
     // few levels, the shafts' overlaps and round ends as painting them one by one gives), in a
     // turned view the staircases as figures on the face layer the heads are laid on (their pixels
-    // within a level or two; a chart of fewer shafts paints its staircases as before). All shafts
-    // are drawn before the heads.
+    // within a level or two; a chart of fewer shafts paints its staircases as before). The other
+    // shafts are stroked one by one, but those of the dense series in front, by the thousand, are
+    // stroked ahead onto a picture of their own blended in their place (within a level: see
+    // TArrowLaying). All shafts are drawn before the heads.
     const std::vector<char>& shown = Shown(s);
     auto drawShafts = [&] {
         for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -6101,7 +6167,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         ahead.reset();
     }
     const bool shaftsMeanwhile = bandedHeads && !ahead && layerStairs && !stairs.Passed;
-    if (!shaftsMeanwhile)
+    if (!shaftsMeanwhile && !(ahead && ahead->BlendOwnShafts(p)))
         drawShafts();
     std::optional<TFaceLayer> layer;
     if ((layerStairs || layerHeads) && !bandedHeads && !ahead)

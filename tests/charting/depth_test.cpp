@@ -1945,6 +1945,39 @@ TEST(Depth, DenseArrowsOverTheirStairsLaidInBandsKeepTheirPixels)
     }
 }
 
+// In a turned view a dense arrow series in front with thousands of slanted shafts showing (no upright
+// ones, so no stairs): its shafts are drawn ahead on a picture of their own and blended where they
+// would be stroked. One colour or a colour per arrow, the whole picture stays within a level or two
+// of the one painted arrow by arrow.
+TEST(Depth, SlantedShaftsInFrontDrawnAheadKeepTheirPixels)
+{
+    for (bool each : {false, true}) {
+        SCOPED_TRACE(each ? "a colour per arrow" : "one colour");
+        TChart chart;
+        Bare(chart, 700, 420);
+        SetView(chart, TView::Rotated);
+        std::mt19937 random(31);
+        std::uniform_real_distribution<double> at(0, 3000), value(-80, 80), run(8, 30), rise(20, 60);
+        for (int k = 0; k < 2; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            arrows->ColorEachPoint = each;
+            // Small heads, for most shafts to show.
+            arrows->Pointer->HorizSize = 2;
+            arrows->Pointer->VertSize = 2;
+            for (int p = 0; p < 20000; ++p) {
+                const double x = at(random), y = value(random);
+                arrows->AddArrow(x, y, x + run(random), y + (p % 2 ? rise(random) : -rise(random)));
+            }
+        }
+        TReducedComparison c;
+        ExpectReducedWithinTolerance(chart, 30000, &c);
+        if (HasFatalFailure())
+            return;
+        ExpectWithinLevels(chart, c);
+    }
+}
+
 // Arrow series far denser than the pixel columns, each arrow from a value to its opposite at the next
 // point (every seventh a millionth as large), several over each other: flat or orthogonal each
 // series' shafts are laid by pixel column, only the rows of each column that the series in front
