@@ -5893,6 +5893,18 @@ void TChartPainter::LayeredStairs(const TShaftStairs& stairs, std::vector<std::p
     }
 }
 
+namespace {
+
+// The pen a shaft stroked on its own is drawn with.
+QPen ShaftPen(const QColor& color, double width)
+{
+    QPen shaft(color, width);
+    shaft.setCapStyle(Qt::RoundCap);
+    return shaft;
+}
+
+}  // namespace
+
 // What a series lays, worked out on the painting thread (colours are the application's), and
 // laid from it on threads of their own: only what it holds is read there, so that however the
 // repaint ends they are done with it before it goes. Each is laid by one thread: the pass, or the
@@ -5956,9 +5968,7 @@ struct TChartPainter::TArrowLaying {
         for (const auto& [line, color] : OwnShafts) {
             if (!set || *set != color.rgba()) {
                 set = color.rgba();
-                QPen shaft(color, OwnShaftWidth);
-                shaft.setCapStyle(Qt::RoundCap);
-                q.setPen(shaft);
+                q.setPen(ShaftPen(color, OwnShaftWidth));
             }
             q.drawLine(line);
         }
@@ -6139,9 +6149,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
             const TArrowPiece& piece = pieces[k];
             if (piece.Column || !(shown[k] & 2))
                 continue;
-            QPen shaft(Color(s->ValueColor(piece.Index)), shaftWidth);
-            shaft.setCapStyle(Qt::RoundCap);
-            p.setPen(shaft);
+            p.setPen(ShaftPen(Color(s->ValueColor(piece.Index)), shaftWidth));
             p.drawLine(piece.A, piece.Neck);
         }
     };
@@ -6177,9 +6185,7 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     if (stairs.Passed && !ownPixels) {
         // Laid by the pass, but the painter cannot take a layer: the shafts that can show one by one.
         for (const auto& [a, b] : stairs.Laid) {
-            QPen shaft(Color(s->SeriesColor), shaftWidth);
-            shaft.setCapStyle(Qt::RoundCap);
-            p.setPen(shaft);
+            p.setPen(ShaftPen(Color(s->SeriesColor), shaftWidth));
             p.drawLine(a, b);
         }
     } else if (ahead && ahead->TookShafts) {
