@@ -108,13 +108,20 @@ public:
     void Run(std::size_t joiners, const std::function<void()>& work)
     {
         TJob job{&work, joiners};
+        std::size_t wake = 0;
         {
             const std::lock_guard<std::mutex> lock(FGuard);
             Start();
-            if (!FThreads.empty() && joiners > 0)
+            if (!FThreads.empty() && joiners > 0) {
                 FJobs.push_back(&job);
+                // Only as many helpers as may join and are not woken already: waking one costs the
+                // caller a system call, and those that find nothing left to join went for nothing.
+                wake = std::min(joiners, FWaiting > FWoken ? FWaiting - FWoken : 0);
+                FWoken += wake;
+            }
         }
-        FWake.notify_all();
+        for (std::size_t w = 0; w < wake; ++w)
+            FWake.notify_one();
         std::exception_ptr failed;
         try {
             work();
@@ -173,7 +180,13 @@ private:
     {
         std::unique_lock<std::mutex> lock(FGuard);
         for (;;) {
-            FWake.wait(lock, [&] { return FStopping || !FJobs.empty(); });
+            ++FWaiting;
+            while (!FStopping && FJobs.empty()) {
+                FWake.wait(lock);
+                // A wake-up sent is spent whether or not a job is left to join by now.
+                FWoken -= std::min<std::size_t>(FWoken, 1);
+            }
+            --FWaiting;
             if (FStopping)
                 return;
             TJob& job = *FJobs.front();
@@ -198,6 +211,8 @@ private:
     std::mutex FGuard;
     std::condition_variable FWake, FDone;
     std::vector<TJob*> FJobs;  // those helpers may still join, oldest first
+    std::size_t FWaiting = 0;  // helpers waiting for a job
+    std::size_t FWoken = 0;    // of those, woken for one and not yet up
     bool FStarted = false, FStopping = false;
     std::vector<std::jthread> FThreads;  // last: joined before the rest goes
 };

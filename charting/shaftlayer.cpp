@@ -358,11 +358,14 @@ void TShaftLayer::ColumnLevels(int from, int to, const TOpen* open, std::vector<
             steps[y] = 0;
             const int next = NextStep(steps, y + 1, high);
             if (sum <= -1e-5) {
-                const auto made = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+                // The level is worked out only for a stretch with an open row in it: the rest is hidden.
+                int made = -1;
                 for (; run != end && run->first < next + top; ++run) {
                     const int from = std::max(y + top, run->first) - top, to = std::min(next + top, run->second) - top;
                     if (from < to) {
-                        std::fill(level + from, level + to, made);
+                        if (made < 0)
+                            made = static_cast<std::uint8_t>(255.5 - 255 * std::exp(sum));
+                        std::fill(level + from, level + to, static_cast<std::uint8_t>(made));
                         // Only the tiles a level is written in: a column's open rows may lie far apart.
                         for (int t = from / tile; t <= (to - 1) / tile; ++t)
                             touched[static_cast<std::size_t>(t) * static_cast<std::size_t>(tilesAcross) + static_cast<std::size_t>(x / tile)] = 1;
