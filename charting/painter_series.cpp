@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cmath>
 #include <exception>
@@ -90,6 +91,9 @@ constexpr std::size_t RibbonPiece = 32;
 // work is mostly theirs, and past eight the calling thread's own part and the memory bound the rest.
 constexpr std::size_t Helpers = 8;
 
+// How long a helper that has done its part looks out for the next job before it sleeps.
+constexpr std::chrono::microseconds LookOut(300);
+
 // Threads kept waiting for work for the program's life: a dense repaint hands them work many times
 // (several times a series), and starting threads for each would cost more than the work on a busy
 // machine. Work is handed out by whoever asks; a thread that asks does its work itself whether or
@@ -114,6 +118,7 @@ public:
             Start();
             if (!FThreads.empty() && joiners > 0) {
                 FJobs.push_back(&job);
+                FOpen.store(FJobs.size(), std::memory_order_relaxed);
                 // Only as many helpers as may join and are not woken already: waking one costs the
                 // caller a system call, and those that find nothing left to join went for nothing.
                 wake = std::min(joiners, FWaiting > FWoken ? FWaiting - FWoken : 0);
@@ -133,6 +138,7 @@ public:
             std::unique_lock<std::mutex> lock(FGuard);
             job.Seats = 0;
             FJobs.erase(std::remove(FJobs.begin(), FJobs.end(), &job), FJobs.end());
+            FOpen.store(FJobs.size(), std::memory_order_relaxed);
             FDone.wait(lock, [&] { return job.Running == 0; });
             if (!failed)
                 failed = job.Failed;
@@ -180,6 +186,16 @@ private:
     {
         std::unique_lock<std::mutex> lock(FGuard);
         for (;;) {
+            // A helper looks out for the next job a little while before it sleeps: a dense repaint
+            // hands out a few hundred jobs, each soon after the last, and waking a sleeping helper
+            // costs the one handing the job out a system call.
+            if (!FStopping && FJobs.empty()) {
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + LookOut;
+                while (FOpen.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                lock.lock();
+            }
             ++FWaiting;
             while (!FStopping && FJobs.empty()) {
                 FWake.wait(lock);
@@ -190,8 +206,10 @@ private:
             if (FStopping)
                 return;
             TJob& job = *FJobs.front();
-            if (--job.Seats == 0)
+            if (--job.Seats == 0) {
                 FJobs.erase(FJobs.begin());
+                FOpen.store(FJobs.size(), std::memory_order_relaxed);
+            }
             ++job.Running;
             lock.unlock();
             std::exception_ptr failed;
@@ -213,6 +231,7 @@ private:
     std::vector<TJob*> FJobs;  // those helpers may still join, oldest first
     std::size_t FWaiting = 0;  // helpers waiting for a job
     std::size_t FWoken = 0;    // of those, woken for one and not yet up
+    std::atomic<std::size_t> FOpen = 0;  // jobs in FJobs, looked at without the guard
     bool FStarted = false, FStopping = false;
     std::vector<std::jthread> FThreads;  // last: joined before the rest goes
 };
