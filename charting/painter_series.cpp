@@ -19,6 +19,7 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -244,16 +245,85 @@ void OnHelpers(std::size_t parts, const std::function<void()>& work)
     THelperPool::Instance().Run(std::min<std::size_t>(parts, Helpers) - std::min<std::size_t>(parts, 1), work);
 }
 
+// Threads that each do one piece of work at a time beside the painting thread, kept for the
+// program's life: a dense repaint starts a few dozen such pieces, and starting a thread for each
+// would cost more than some of them (and each new thread makes its own copies of what it caches).
+// A piece never waits for another: where no kept thread is free, one more is started.
+class TMeanwhileThreads {
+public:
+    static TMeanwhileThreads& Instance()
+    {
+        static TMeanwhileThreads threads;
+        return threads;
+    }
+
+    // Starts work on a free thread, to be waited for (and what it raised raised) through what is
+    // returned; where no thread can be had, does it here and now and returns nothing to wait for.
+    std::future<void> Start(const std::function<void()>& work)
+    {
+        std::packaged_task<void()> task(work);
+        std::future<void> done = task.get_future();
+        std::unique_lock<std::mutex> lock(FGuard);
+        FWork.push_back(std::move(task));
+        if (FFree >= FWork.size()) {
+            lock.unlock();
+            FWake.notify_one();
+            return done;
+        }
+        try {
+            FThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            FWork.pop_back();
+            lock.unlock();
+            work();
+            return {};
+        }
+        return done;
+    }
+
+    ~TMeanwhileThreads()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FGuard);
+            FStopping = true;
+        }
+        FWake.notify_all();
+        FThreads.clear();  // joined
+    }
+
+private:
+    TMeanwhileThreads() = default;
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(FGuard);
+        for (;;) {
+            ++FFree;
+            FWake.wait(lock, [&] { return FStopping || !FWork.empty(); });
+            --FFree;
+            if (FStopping)
+                return;
+            std::packaged_task<void()> task = std::move(FWork.front());
+            FWork.pop_front();
+            lock.unlock();
+            task();  // what it raises goes to its future
+            lock.lock();
+        }
+    }
+
+    std::mutex FGuard;
+    std::condition_variable FWake;
+    std::deque<std::packaged_task<void()>> FWork;  // started, not yet taken by a thread
+    std::size_t FFree = 0;                          // threads waiting for work
+    bool FStopping = false;
+    std::vector<std::jthread> FThreads;  // last: joined before the rest goes
+};
+
 // Starts work on a thread of its own, to be waited for (and what it raised raised) through what
 // is returned; where no thread can be had, does it here and now and returns nothing to wait for.
 std::future<void> Meanwhile(const std::function<void()>& work)
 {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        work();
-        return {};
-    }
+    return TMeanwhileThreads::Instance().Start(work);
 }
 
 // Runs each(k) for every k below count, each k taken by one thread: this one and as many more as
