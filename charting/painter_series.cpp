@@ -120,13 +120,13 @@ public:
             if (!FThreads.empty() && joiners > 0) {
                 FJobs.push_back(&job);
                 FOpen.store(FJobs.size(), std::memory_order_relaxed);
-                // Only as many helpers as may join and are not woken already: waking one costs the
-                // caller a system call, and those that find nothing left to join went for nothing.
-                wake = std::min(joiners, FWaiting > FWoken ? FWaiting - FWoken : 0);
+                // One helper asleep is woken, and wakes those more that may join (see Serve):
+                // waking one costs a system call, and the caller has the work to get on with.
+                wake = std::min<std::size_t>(1, Sleeping());
                 FWoken += wake;
             }
         }
-        for (std::size_t w = 0; w < wake; ++w)
+        if (wake > 0)
             FWake.notify_one();
         std::exception_ptr failed;
         try {
@@ -183,6 +183,9 @@ private:
         }
     }
 
+    // Helpers asleep and not woken yet (under FGuard).
+    std::size_t Sleeping() const { return FWaiting > FWoken ? FWaiting - FWoken : 0; }
+
     void Serve()
     {
         std::unique_lock<std::mutex> lock(FGuard);
@@ -212,7 +215,13 @@ private:
                 FOpen.store(FJobs.size(), std::memory_order_relaxed);
             }
             ++job.Running;
+            // Those asleep for the seats left, woken here rather than by the one who handed the job
+            // out; those that find it taken by the time they are up, and only those, went for nothing.
+            const std::size_t wake = std::min(job.Seats, Sleeping());
+            FWoken += wake;
             lock.unlock();
+            for (std::size_t w = 0; w < wake; ++w)
+                FWake.notify_one();
             std::exception_ptr failed;
             try {
                 (*job.Work)();
