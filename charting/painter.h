@@ -37,6 +37,36 @@ class TChartTitle;
 class TCustomBarSeries;
 class TFaceLayer;
 
+// Work started on a thread beside the painting thread, to be waited for (and what it raised raised)
+// through get; it is waited for before it goes whatever happens meanwhile, so what the work uses,
+// declared before it, is never gone while the work runs.
+class TMeanwhile {
+public:
+    TMeanwhile() = default;
+    explicit TMeanwhile(std::future<void> done) : FDone(std::move(done)) {}
+    TMeanwhile(TMeanwhile&&) = default;
+    TMeanwhile& operator=(TMeanwhile&& other) noexcept
+    {
+        Finish();
+        FDone = std::move(other.FDone);
+        return *this;
+    }
+    ~TMeanwhile() { Finish(); }
+
+    bool valid() const { return FDone.valid(); }
+    void get() { FDone.get(); }
+    void wait() const { FDone.wait(); }
+
+private:
+    void Finish() noexcept
+    {
+        if (FDone.valid())
+            FDone.wait();
+    }
+
+    std::future<void> FDone;
+};
+
 class TChartPainter {
 public:
     TChartPainter(const TChart& chart, const TChartLayout& layout);
@@ -593,7 +623,7 @@ private:
     mutable std::unordered_map<const TChartSeries*, std::vector<TBall>> FBalls;
     mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TBubbleLaying>> FBubbleLayings;
     // Lays their balls ahead (see PrepareBubbles); after them: done before they go.
-    mutable std::future<void> FBubblesLaid;
+    mutable TMeanwhile FBubblesLaid;
     mutable std::unordered_map<const TChartSeries*, std::vector<QPointF>> FCentres;
     // And the arrows' pieces it worked out, taken the same way.
     mutable std::unordered_map<const TChartSeries*, std::vector<TArrowPiece>> FPieces;

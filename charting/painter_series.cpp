@@ -328,11 +328,11 @@ private:
     std::vector<std::jthread> FThreads;  // last: joined before the rest goes
 };
 
-// Starts work on a thread of its own, to be waited for (and what it raised raised) through what
-// is returned; where no thread can be had, does it here and now and returns nothing to wait for.
-std::future<void> Meanwhile(const std::function<void()>& work)
+// Starts work on a thread of its own (see TMeanwhile); where no thread can be had, does it here and
+// now and returns nothing to wait for.
+TMeanwhile Meanwhile(const std::function<void()>& work)
 {
-    return TMeanwhileThreads::Instance().Start(work);
+    return TMeanwhile(TMeanwhileThreads::Instance().Start(work));
 }
 
 // Runs each(k) for every k below count, each k taken by one thread: this one and as many more as
@@ -1526,7 +1526,7 @@ public:
             EachOnHelpers(static_cast<std::size_t>(FCount), [&](std::size_t b) { lay(layers[b].emplace(FAll), FCount == 1 ? FAll : FBands[b]); });
         };
         if (meanwhile) {
-            std::future<void> laid = Meanwhile(layAll);
+            TMeanwhile laid = Meanwhile(layAll);
             // Whatever goes wrong here, the layers' threads are done with them before they go.
             try {
                 meanwhile();
@@ -2395,7 +2395,22 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             on.Add(c.Inside.translated(by));
     };
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
-    std::vector<TArrowPiece> pieces, nextPieces;
+    // The pieces of an arrow series and of the next, in stores kept from one repaint to the next on
+    // the thread: a dense series' take megabytes, and memory fresh from the system costs a fault for
+    // each page of it when first written.
+    static thread_local std::array<std::vector<TArrowPiece>, 2> keptPieces;
+    struct TKeptPieces {
+        std::vector<TArrowPiece>& Pieces;
+        std::vector<TArrowPiece>& Next;
+        ~TKeptPieces()
+        {
+            Pieces.clear();
+            Next.clear();
+            keptPieces = {std::move(Pieces), std::move(Next)};
+        }
+    };
+    std::vector<TArrowPiece> pieces = std::move(keptPieces[0]), nextPieces = std::move(keptPieces[1]);
+    const TKeptPieces kept{pieces, nextPieces};
     std::vector<std::size_t> columnShafts, nextColumnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts, nextShafts;  // and those shafts
     // Those of a series' pieces, picked out on the thread that works the pieces out.
@@ -2410,10 +2425,10 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     };
     // The series whose pieces nextPieces holds (or will hold once next is done).
     const TChartSeries* nextOf = nullptr;
-    std::future<void> next;
+    TMeanwhile next;
     std::vector<TShaftColumn> reaches, stairReaches;
     TShaftStairs stairs;          // of the series walked, once stairsDone is
-    std::future<void> stairsDone;  // after what it works on: waited for before they go
+    TMeanwhile stairsDone;  // after what it works on: waited for before they go
     std::vector<char> marks;                // what each piece draws (Shown's bits)
     std::vector<unsigned char> columns(static_cast<std::size_t>(std::max(0, plot.width())));
     TMarkerCovers markers;  // of one series after another, in the same store
@@ -2421,7 +2436,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     // is walked (they read only the series; the walk reads only the cover and its own tasks).
     TGanttTasks tasksAhead, tasksTaken;
     const TChartSeries* aheadOf = nullptr;
-    std::future<void> tasksNext;  // after what it works on: waited for before they go
+    TMeanwhile tasksNext;  // after what it works on: waited for before they go
     for (std::size_t k = order.size(); k-- > 0;) {
         shapes.clear();
         if (hide && qobject_cast<const TGanttSeries*>(order[k])) {
@@ -2497,6 +2512,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::vector<char>& shown = FShown[s];
             FArrowOrder.insert(FArrowOrder.begin(), s);  // walked front to back
             ArrowsShown(s, pieces, cover, marks);
+            const auto kept = static_cast<std::size_t>(std::count_if(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(pieces.size()), [](char m) { return m != 0; }));
+            drawn.reserve(kept);
+            shown.reserve(kept);
             for (std::size_t i = 0; i < pieces.size(); ++i)
                 if (marks[i]) {
                     drawn.push_back(pieces[i]);
@@ -5110,7 +5128,7 @@ struct TChartPainter::TGanttRun {
     std::condition_variable Changed;
     std::size_t Blended = 0;  // series the painting thread is done with
     bool Stop = false;        // a helper failed, or the repaint ends
-    std::future<void> Laying;
+    TMeanwhile Laying;
 
     TGanttRun() = default;
     TGanttRun(const TGanttRun&) = delete;
@@ -6049,8 +6067,8 @@ struct TChartPainter::TArrowLaying {
     QRect Drawn;
     QImage OwnShaftPicture;
     // Last: whatever happens to the laying, its threads are done with the rest before it goes.
-    std::future<void> OwnShaftsDrawn;
-    std::future<void> Laid;
+    TMeanwhile OwnShaftsDrawn;
+    TMeanwhile Laid;
 
     void Lay()
     {
