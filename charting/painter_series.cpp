@@ -2525,11 +2525,15 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             if (!shafts.empty() && (!FLayout.Is3D || FLayout.Orthogonal)) {
                 columns.assign(columns.size(), 0);
                 std::size_t distinct = 0;
+                // With more than twice as many shafts as the plot has columns, enough columns are
+                // as many as it takes: the count can only grow, and stays under half the shafts.
+                const bool enoughSay = shafts.size() > 2 * columns.size();
                 for (const auto& [a, b] : shafts) {
                     const int x = TCover::Down((a.x() + b.x()) / 2) - plot.left();
                     if (x >= 0 && static_cast<std::size_t>(x) < columns.size() && !columns[static_cast<std::size_t>(x)]) {
                         columns[static_cast<std::size_t>(x)] = 1;
-                        ++distinct;
+                        if (++distinct > ManyShaftColumns && enoughSay)
+                            break;
                     }
                 }
                 if (distinct > ManyShaftColumns && shafts.size() > 2 * distinct) {
