@@ -9,7 +9,10 @@
 #include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <gtest/gtest.h>
@@ -1976,6 +1979,66 @@ TEST(Depth, SlantedShaftsInFrontDrawnAheadKeepTheirPixels)
             return;
         ExpectWithinLevels(chart, c);
     }
+}
+
+// The stores a dense arrow chart's pieces are worked out in are kept by the painting thread for its
+// next repaint: a chart painted after a larger one there (its stores holding more pieces, and other
+// ones) is painted as by a thread that painted nothing before, in every view.
+TEST(Depth, DenseArrowsPaintedAfterOthersAsOnAFreshThread)
+{
+    auto arrowChart = [](TChart& chart, TView view, int series, int points, unsigned seed) {
+        Bare(chart, 360, 260);
+        SetView(chart, view);
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> value(-1000, 1000);
+        for (int k = 0; k < series; ++k) {
+            auto* arrows = new TArrowSeries(&chart);
+            chart.AddSeries(arrows);
+            for (int p = 0; p < points; ++p) {
+                const double v = value(random);
+                arrows->AddArrow(p, v, p + 1, -v * 0.5);
+            }
+        }
+    };
+    for (TView view : {TView::Flat, TView::Orthogonal, TView::Rotated}) {
+        SCOPED_TRACE(ViewName(view));
+        TChart larger, smaller;
+        arrowChart(larger, view, 4, 6000, 5);
+        arrowChart(smaller, view, 3, 2500, 8);
+        QImage fresh;
+        std::thread([&] { fresh = PaintHiding(smaller, true); }).join();
+        PaintHiding(larger, true);
+        const QImage after = PaintHiding(smaller, true);
+        QPoint first;
+        EXPECT_EQ(DifferingPixels(after, fresh, first), 0) << "first at " << first.x() << "," << first.y();
+    }
+}
+
+// Work started beside the painting thread is waited for before its handle goes, and before the
+// handle takes other work: what the work uses, declared before the handle, is never gone while
+// it runs.
+TEST(Depth, WorkBesideThePaintingThreadDoneBeforeItsHandleGoes)
+{
+    auto later = [](std::atomic<int>& done) {
+        std::promise<void> promise;
+        TMeanwhile handle(promise.get_future());
+        std::thread([&done, promise = std::move(promise)]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ++done;
+            promise.set_value();
+        }).detach();
+        return handle;
+    };
+    std::atomic<int> done = 0;
+    {
+        const TMeanwhile gone = later(done);
+    }
+    EXPECT_EQ(done, 1);
+    TMeanwhile replaced = later(done);
+    replaced = later(done);
+    EXPECT_EQ(done, 2);
+    replaced.get();
+    EXPECT_EQ(done, 3);
 }
 
 // Arrow series far denser than the pixel columns, each arrow from a value to its opposite at the next
