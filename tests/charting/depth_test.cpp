@@ -2019,24 +2019,30 @@ TEST(Depth, DenseArrowsPaintedAfterOthersAsOnAFreshThread)
 // it runs.
 TEST(Depth, WorkBesideThePaintingThreadDoneBeforeItsHandleGoes)
 {
-    auto later = [](std::atomic<int>& done) {
+    // Work that begins once its gate opens, and is done a moment later.
+    auto later = [](std::atomic<int>& done, std::shared_future<void> gate) {
         std::promise<void> promise;
         TMeanwhile handle(promise.get_future());
-        std::thread([&done, promise = std::move(promise)]() mutable {
+        std::thread([&done, gate, promise = std::move(promise)]() mutable {
+            gate.wait();
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             ++done;
             promise.set_value();
         }).detach();
         return handle;
     };
+    std::promise<void> open, held;
+    open.set_value();
+    const std::shared_future<void> opened = open.get_future().share(), closed = held.get_future().share();
     std::atomic<int> done = 0;
     {
-        const TMeanwhile gone = later(done);
+        const TMeanwhile gone = later(done, opened);
     }
     EXPECT_EQ(done, 1);
-    TMeanwhile replaced = later(done);
-    replaced = later(done);
+    TMeanwhile replaced = later(done, opened);
+    replaced = later(done, closed);
     EXPECT_EQ(done, 2);
+    held.set_value();
     replaced.get();
     EXPECT_EQ(done, 3);
 }
