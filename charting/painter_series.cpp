@@ -140,7 +140,16 @@ public:
             job.Seats = 0;
             FJobs.erase(std::remove(FJobs.begin(), FJobs.end(), &job), FJobs.end());
             FOpen.store(FJobs.size(), std::memory_order_relaxed);
-            FDone.wait(lock, [&] { return job.Running == 0; });
+            // The helpers still at it are most often done in a moment: looked out for a while
+            // before sleeping, as a helper looks out for jobs.
+            if (job.Running.load(std::memory_order_relaxed) != 0) {
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + LookOut;
+                while (job.Running.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                lock.lock();
+            }
+            FDone.wait(lock, [&] { return job.Running.load(std::memory_order_relaxed) == 0; });
             if (!failed)
                 failed = job.Failed;
         }
@@ -162,7 +171,7 @@ private:
     struct TJob {
         const std::function<void()>* Work;
         std::size_t Seats;    // helpers that may still join
-        std::size_t Running = 0;
+        std::atomic<std::size_t> Running = 0;  // changed under FGuard, looked at without it too
         std::exception_ptr Failed;
     };
 
@@ -231,7 +240,7 @@ private:
             lock.lock();
             if (failed && !job.Failed)
                 job.Failed = failed;
-            if (--job.Running == 0)
+            if (job.Running.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 FDone.notify_all();
         }
     }
