@@ -2521,9 +2521,9 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             std::vector<char>& shown = FShown[s];
             FArrowOrder.insert(FArrowOrder.begin(), s);  // walked front to back
             ArrowsShown(s, pieces, cover, marks);
-            const auto kept = static_cast<std::size_t>(std::count_if(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(pieces.size()), [](char m) { return m != 0; }));
-            drawn.reserve(kept);
-            shown.reserve(kept);
+            const auto drawing = static_cast<std::size_t>(std::count_if(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(pieces.size()), [](char m) { return m != 0; }));
+            drawn.reserve(drawing);
+            shown.reserve(drawing);
             for (std::size_t i = 0; i < pieces.size(); ++i)
                 if (marks[i]) {
                     drawn.push_back(pieces[i]);
@@ -2534,14 +2534,15 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             if (!shafts.empty() && (!FLayout.Is3D || FLayout.Orthogonal)) {
                 columns.assign(columns.size(), 0);
                 std::size_t distinct = 0;
-                // With more than twice as many shafts as the plot has columns, enough columns are
-                // as many as it takes: the count can only grow, and stays under half the shafts.
-                const bool enoughSay = shafts.size() > 2 * columns.size();
+                // With more than twice as many shafts as the plot has columns, the count needs going
+                // no further than past ManyShaftColumns: it stays under half the shafts however far
+                // it goes.
+                const bool pastManyDecides = shafts.size() > 2 * columns.size();
                 for (const auto& [a, b] : shafts) {
                     const int x = TCover::Down((a.x() + b.x()) / 2) - plot.left();
                     if (x >= 0 && static_cast<std::size_t>(x) < columns.size() && !columns[static_cast<std::size_t>(x)]) {
                         columns[static_cast<std::size_t>(x)] = 1;
-                        if (++distinct > ManyShaftColumns && enoughSay)
+                        if (++distinct > ManyShaftColumns && pastManyDecides)
                             break;
                     }
                 }
