@@ -95,6 +95,18 @@ constexpr std::size_t Helpers = 8;
 // How long a helper that has done its part looks out for the next job before it sleeps.
 constexpr std::chrono::microseconds LookOut(300);
 
+// Ends threads kept for the program's life, each waiting on wake under guard until stopping is
+// set, and joins them (before the rest of what they use goes).
+void StopKeptThreads(std::mutex& guard, bool& stopping, std::condition_variable& wake, std::vector<std::jthread>& threads)
+{
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        stopping = true;
+    }
+    wake.notify_all();
+    threads.clear();  // joined
+}
+
 // Threads kept waiting for work for the program's life: a dense repaint hands them work many times
 // (several times a series), and starting threads for each would cost more than the work on a busy
 // machine. Work is handed out by whoever asks; a thread that asks does its work itself whether or
@@ -157,15 +169,7 @@ public:
             std::rethrow_exception(failed);
     }
 
-    ~THelperPool()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(FGuard);
-            FStopping = true;
-        }
-        FWake.notify_all();
-        FThreads.clear();  // joined
-    }
+    ~THelperPool() { StopKeptThreads(FGuard, FStopping, FWake, FThreads); }
 
 private:
     struct TJob {
@@ -299,15 +303,7 @@ public:
         return done;
     }
 
-    ~TMeanwhileThreads()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(FGuard);
-            FStopping = true;
-        }
-        FWake.notify_all();
-        FThreads.clear();  // joined
-    }
+    ~TMeanwhileThreads() { StopKeptThreads(FGuard, FStopping, FWake, FThreads); }
 
 private:
     TMeanwhileThreads() = default;
