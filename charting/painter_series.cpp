@@ -95,6 +95,15 @@ constexpr std::size_t Helpers = 8;
 // How long a helper that has done its part looks out for the next job before it sleeps.
 constexpr std::chrono::microseconds LookOut(300);
 
+// Returns once seen() or after LookOut, giving way to other threads meanwhile.
+template <class Seen>
+void LookOutFor(const Seen& seen)
+{
+    const auto until = std::chrono::steady_clock::now() + LookOut;
+    while (!seen() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 // Ends threads kept for the program's life, each waiting on wake under guard until stopping is
 // set, and joins them (before the rest of what they use goes).
 void StopKeptThreads(std::mutex& guard, bool& stopping, std::condition_variable& wake, std::vector<std::jthread>& threads)
@@ -156,9 +165,7 @@ public:
             // before sleeping, as a helper looks out for jobs.
             if (job.Running.load(std::memory_order_relaxed) != 0) {
                 lock.unlock();
-                const auto until = std::chrono::steady_clock::now() + LookOut;
-                while (job.Running.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
+                LookOutFor([&] { return job.Running.load(std::memory_order_acquire) == 0; });
                 lock.lock();
             }
             FDone.wait(lock, [&] { return job.Running.load(std::memory_order_relaxed) == 0; });
@@ -208,9 +215,7 @@ private:
             // costs the one handing the job out a system call.
             if (!FStopping && FJobs.empty()) {
                 lock.unlock();
-                const auto until = std::chrono::steady_clock::now() + LookOut;
-                while (FOpen.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
+                LookOutFor([&] { return FOpen.load(std::memory_order_relaxed) != 0; });
                 lock.lock();
             }
             ++FWaiting;
@@ -2400,22 +2405,13 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
             on.Add(c.Inside.translated(by));
     };
     auto place = [&](const TShapeCover& c, QPointF by, char& shown, QRect* uncovered) { placeOn(cover, c, by, shown, uncovered); };
-    // The pieces of an arrow series and of the next, in stores kept from one repaint to the next on
-    // the thread: a dense series' take megabytes, and memory fresh from the system costs a fault for
-    // each page of it when first written.
-    static thread_local std::array<std::vector<TArrowPiece>, 2> keptPieces;
-    struct TKeptPieces {
-        std::vector<TArrowPiece>& Pieces;
-        std::vector<TArrowPiece>& Next;
-        ~TKeptPieces()
-        {
-            Pieces.clear();
-            Next.clear();
-            keptPieces = {std::move(Pieces), std::move(Next)};
-        }
-    };
-    std::vector<TArrowPiece> pieces = std::move(keptPieces[0]), nextPieces = std::move(keptPieces[1]);
-    const TKeptPieces kept{pieces, nextPieces};
+    // The pieces of an arrow series and of the next, in stores kept from repaint to repaint (each
+    // piece is written whole, so what they hold from before is never read): a dense series' take
+    // megabytes, and memory fresh from the system costs a fault for each page of it when first
+    // written. Named here, the painting thread's own: the threads that fill them are handed them.
+    thread_local std::vector<TArrowPiece> keptPieces, keptNextPieces;
+    std::vector<TArrowPiece>& pieces = keptPieces;
+    std::vector<TArrowPiece>& nextPieces = keptNextPieces;
     std::vector<std::size_t> columnShafts, nextColumnShafts;  // the pieces of the shafts filled by column, from the last
     std::vector<std::pair<QPointF, QPointF>> shafts, nextShafts;  // and those shafts
     // Those of a series' pieces, picked out on the thread that works the pieces out.

@@ -93,8 +93,8 @@ private:
     std::array<std::vector<TCapPicture>, 2> FPictures;
 };
 
-// Each thread's, and those every thread's are copied from: a thread started for one repaint
-// would make thousands again.
+// Each thread's, and those every thread's are copied from: a thread new to them would make
+// thousands again.
 thread_local TCaps Caps;
 TCaps SharedCaps;
 std::mutex SharedCapsGuard;
