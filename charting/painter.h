@@ -320,6 +320,12 @@ private:
     // Lays the balls of b from from on, and returns where it stopped: at a ball to be painted
     // through p when there is none, else past the last.
     std::size_t LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const;
+    // Lays all the balls of b in bands of rows on a few threads, each band on a layer of its own
+    // (b.Bands), when none needs painting through the painter or a picture prepared; else lays none
+    // and returns false.
+    bool LayBallsInBands(const TChartSeries* s, TBubbleLaying& b) const;
+    // Whether a layer lays the balls of ptr outlined with pen as the painter paints them.
+    static bool Layable(const TSeriesPointer& ptr, const QPen& pen);
 
     struct TArrowPiece {
         QPointF A, Neck, B, Normal;  // tail, where the head begins, tip, the head's half-width direction

@@ -74,6 +74,16 @@ constexpr double TightMargin = 1.0 / 32;
 
 // Rows of a ball filled at once (see PaintBubbles).
 constexpr int BallBand = 16;
+// The balls of the series laid last are laid in at most this many bands of rows, none thinner than
+// MinBallBand (see LayBallsInBands): more than the helpers, so that those done with a thin one take
+// another.
+constexpr int BallBands = 16;
+constexpr int MinBallBand = 32;
+// Rows a ball's shape on a layer may touch past its diameter (its outline's ink and a row more), and
+// at most how many rows those balls laid in bands may reach over (each band's layer reaches as far
+// beyond its rows).
+constexpr int ShapeRowsBeyond = 6;
+constexpr int MostShapeRows = 128;
 
 // Dense columns of a 3D ribbon filled as one path (see PaintRibbon).
 constexpr std::size_t RibbonPiece = 32;
@@ -83,9 +93,9 @@ constexpr std::size_t RibbonPiece = 32;
 // series' while the calling thread walks the series in front of it) and their shafts' stairs (while
 // it walks their series), balls, and the cover in parts of rows for dense Gantt tasks, arrows and
 // balls (and which of a series' arrows are hidden as the series begins, and which of its shafts laid
-// by pixel column can show). They also lay faces and arrow heads on layers of their own and draw
-// stamps' pictures on pictures of their own (a ball series' while the calling thread lays those
-// drawn). They read no series' values (reading a list may work it out again: a list's values they
+// by pixel column can show). They also lay faces, arrow heads and the balls of the ball series laid
+// last on layers of their own and draw stamps' pictures on pictures of their own (a ball series'
+// while the calling thread lays those drawn). They read no series' values (reading a list may work it out again: a list's values they
 // need are taken out of it on the calling thread first) and no colours (a system colour is the
 // application's); only the calling thread paints onto the chart.
 // As many as a desktop machine has cores, up to eight (fewer where it has fewer): a dense repaint's
@@ -6444,6 +6454,10 @@ struct TChartPainter::TBubbleLaying {
     // onto the target when they are all laid.
     bool Layered = false;
     std::optional<TFaceLayer> Layer;
+    // Or, for the series laid last, the layers of its bands of rows, laid on a few threads at once
+    // (see LayBallsInBands).
+    std::vector<std::optional<TFaceLayer>> Bands;
+    std::vector<QRect> BandRows;  // the rows of each blended
     // How far the balls were laid ahead (on another thread, on the layer): those from there on
     // are laid as they are painted.
     std::promise<std::size_t> Laid;
@@ -6500,6 +6514,15 @@ struct TChartPainter::TBubbleLaying {
             Made.emplace(c, Color(c));
         return Made->second;
     }
+    // How ball k is laid when it can be laid without painting through the painter or preparing a
+    // picture: from its share's picture, as a shape on a layer, or neither.
+    enum THow : char { Painted, ByPicture, AsShape };
+    THow How(std::size_t k, bool layable)
+    {
+        if (Stamped && !Once[k] && Of[k] && Of[k]->Stamp && TStamps::Stamped(Balls[k].Center, ReachOf(Balls[k].Radius)))
+            return ByPicture;
+        return Once[k] && layable ? AsShape : Painted;
+    }
     const QRectF& ReachOf(int radius)
     {
         constexpr int listed = 1024;
@@ -6555,7 +6578,8 @@ void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSe
     }
     if (!ahead.empty())
         FBubblesLaid = Meanwhile([this, ahead = std::move(ahead), painting = std::this_thread::get_id()] {
-            // Where no thread could be had for it, the painting thread lays them all here first.
+            // Where no thread could be had for it, the painting thread lays them all here first. The
+            // series laid last is laid in bands of rows by as many threads as are free by then.
             const bool apart = std::this_thread::get_id() != painting;
             EachOnHelpers(ahead.size(), Helpers - 1, [&](std::size_t j) {
                 TBubbleLaying& b = *ahead[j].second;
@@ -6565,7 +6589,8 @@ void TChartPainter::PrepareBubbles(QPainter& p, const std::vector<const TChartSe
                 if (apart && j >= Helpers)
                     ahead[j - Helpers].second->BlendedOnce.wait();
                 try {
-                    b.Laid.set_value(LayBalls(nullptr, ahead[j].first, b, 0));
+                    const bool banded = apart && j + 1 == ahead.size() && LayBallsInBands(ahead[j].first, b);
+                    b.Laid.set_value(banded ? b.Balls.size() : LayBalls(nullptr, ahead[j].first, b, 0));
                 } catch (...) {
                     b.Laid.set_exception(std::current_exception());
                 }
@@ -6688,9 +6713,83 @@ void TChartPainter::PaintBubbles(QPainter& p, const TChartSeries* s) const
     } blended{b};
     // Laid ahead on its layer as far as that goes, or laid here from the first ball on.
     const std::size_t from = b.LaidAhead.valid() ? b.LaidAhead.get() : 0;
-    LayBalls(&p, s, b, from);
+    if (from < b.Balls.size())
+        LayBalls(&p, s, b, from);
     if (b.Layer)
         b.Layer->Paint(p);
+    // The bands' rows do not overlap: blended in any order, the same pixels.
+    for (std::size_t n = 0; n < b.Bands.size(); ++n)
+        if (b.Bands[n])
+            b.Bands[n]->Paint(p, b.BandRows[n]);
+}
+
+bool TChartPainter::Layable(const TSeriesPointer& ptr, const QPen& pen)
+{
+    // Balls a layer draws as the painter does.
+    return ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
+}
+
+bool TChartPainter::LayBallsInBands(const TChartSeries* s, TBubbleLaying& b) const
+{
+    // Only when every ball that shows is laid from a picture drawn already or as a shape: the stamps
+    // and what the balls were worked out from are then only read, and each thread lays the part of
+    // every ball within its band's rows on a layer of its own, in the balls' order. A pixel gets the
+    // same balls over it in the same order as on one layer over the plot: the same picture.
+    const std::vector<TBall>& balls = b.Balls;
+    const std::vector<char>& shown = *b.Shown;
+    if (!b.Layered || !b.Stamped || !b.Visible || b.Visible->size() < balls.size() || b.Layer)
+        return false;
+    const bool layable = Layable(*b.Pointer, b.Outline);
+    std::vector<TBubbleLaying::THow> how(balls.size(), TBubbleLaying::Painted);
+    std::vector<QColor> shapeColors;  // of those laid as shapes, in order
+    int tallest = 0;                  // of those, the rows a layer may work out
+    for (std::size_t k = 0; k < balls.size(); ++k) {
+        if (!shown[k])
+            continue;
+        how[k] = b.How(k, layable);
+        if (how[k] == TBubbleLaying::Painted)
+            return false;
+        if (how[k] == TBubbleLaying::AsShape) {
+            shapeColors.push_back(b.ColorOf(s, b.First + static_cast<int>(k)));
+            tallest = std::max(tallest, 2 * balls[k].Radius + ShapeRowsBeyond);
+        }
+    }
+    if (tallest > MostShapeRows || !b.Stamps.Settle([](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); }))
+        return false;
+    // A shape is worked out on its band's layer over all the rows it may touch, as on one layer over
+    // the plot (a layer works a shape out from the first row it touches down): each band's layer
+    // reaches beyond its rows as far as the tallest shape, and only its rows are blended.
+    const QRect plot = PlotBounds(FLayout).toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000));
+    const int count = std::clamp(plot.height() / MinBallBand, 1, BallBands);
+    std::vector<QRect> rows;
+    for (int band = 0; band < count; ++band) {
+        const int top = plot.top() + plot.height() * band / count, bottom = plot.top() + plot.height() * (band + 1) / count;
+        rows.emplace_back(plot.left(), top, plot.width(), bottom - top);
+    }
+    std::vector<std::optional<TFaceLayer>> bands(rows.size());
+    EachOnHelpers(bands.size(), [&](std::size_t n) {
+        TFaceLayer& layer = bands[n].emplace(rows[n].adjusted(0, -tallest, 0, tallest).intersected(plot));
+        std::size_t shape = 0;
+        for (std::size_t k = 0; k < balls.size(); ++k) {
+            if (!shown[k])
+                continue;
+            const std::size_t color = how[k] == TBubbleLaying::AsShape ? shape++ : 0;
+            // Clipped as LayBalls clips it (not at all when nothing is known of what shows).
+            const QRect seen = b.Open(k);
+            const QRect clip = seen.isEmpty() ? rows[n] : seen & rows[n];
+            if (clip.isEmpty())
+                continue;
+            if (how[k] == TBubbleLaying::ByPicture) {
+                b.Stamps.LayOnto(layer, *b.Of[k]->Stamp, b.Pixels[k], clip);
+                continue;
+            }
+            const int radius = balls[k].Radius;
+            layer.Ellipse(balls[k].Center, radius, radius, BallShade(balls[k], shapeColors[color], b.Pointer->Dark3D), b.Outline, seen);
+        }
+    });
+    b.Bands = std::move(bands);
+    b.BandRows = std::move(rows);
+    return true;
 }
 
 std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleLaying& b, std::size_t from) const
@@ -6709,8 +6808,7 @@ std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleL
         layer.emplace(PlotBounds(FLayout));
         stamps.LayOn(&*layer);
     }
-    // Balls a layer draws as the painter does.
-    const bool layable = layer && ptr.Style == psCircle && ptr.Draw3D && TFaceLayer::Takes(BallShade({}, Qt::black, ptr.Dark3D), pen);
+    const bool layable = layer && Layable(ptr, pen);
     // The ball a picture is prepared of, and how: made once, not for every ball.
     int radius = 0;
     QColor color;

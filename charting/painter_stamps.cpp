@@ -18,6 +18,9 @@ namespace {
 // Rows of a stamp painted at once: QPainter hands a figure of many pieces of rows to several threads,
 // which costs more than filling a small one.
 constexpr int StampBand = 16;
+// Pictures drawn per thread that helps draw them: a picture takes microseconds, a thread more costs
+// about as much as a few.
+constexpr std::size_t JobsAPart = 16;
 
 }  // namespace
 
@@ -177,21 +180,11 @@ bool TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         FJobStates[j].store(Waiting);
     FNextJob = 0;
     FPaintJob = paint;
-    const QPainter::RenderHints hints = FHints;
-    const std::size_t parts = FJobs.size() / 16 + 1;
+    const std::size_t parts = FJobs.size() / JobsAPart + 1;
     try {
-        FPreparing = std::jthread([this, hints, parts, run] {
+        FPreparing = std::jthread([this, parts, run] {
             try {
-                run(parts, [&] {
-                    TDrawing drawing(hints);
-                    if (drawing.Picture.isNull())
-                        return;
-                    for (std::size_t j; (j = FNextJob.fetch_add(1)) < FJobs.size();) {
-                        char waiting = Waiting;
-                        if (FJobStates[j].compare_exchange_strong(waiting, Taken))
-                            DrawJob(drawing, j);
-                    }
-                });
+                run(parts, [this] { DrawWaiting(); });
             } catch (...) {
                 // What no thread took is drawn where it is laid.
             }
@@ -201,6 +194,18 @@ bool TStamps::PrepareAll(const std::vector<TWanted>& wanted, const std::function
         return false;
     }
     return true;
+}
+
+void TStamps::DrawWaiting()
+{
+    TDrawing drawing(FHints);
+    if (drawing.Picture.isNull())
+        return;
+    for (std::size_t j; (j = FNextJob.fetch_add(1)) < FJobs.size();) {
+        char waiting = Waiting;
+        if (FJobStates[j].compare_exchange_strong(waiting, Taken))
+            DrawJob(drawing, j);
+    }
 }
 
 void TStamps::DrawJob(TDrawing& drawing, std::size_t job)
@@ -324,16 +329,50 @@ bool TStamps::Lay(const TStamp& stamp, QPoint pixel, const QRect& clip)
 {
     if (stamp.Job >= 0 && !Ready(static_cast<std::size_t>(stamp.Job)))
         return false;
-    QRect at(pixel + stamp.Offset, stamp.Cell.size());
-    if (!clip.isEmpty())
-        at &= clip;
-    if (at.isEmpty())
+    QRect at, part;
+    if (!Where(stamp, pixel, clip, at, part))
         return true;
     const QImage& page = *FPages[static_cast<std::size_t>(stamp.Page)];
-    const QRect part = at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset);
     if (FLayer)
         FLayer->Image(at.topLeft(), page, part);
     else
         FTarget.drawImage(at.topLeft(), page, part);
     return true;
+}
+
+void TStamps::LayOnto(TFaceLayer& layer, const TStamp& stamp, QPoint pixel, const QRect& clip) const
+{
+    QRect at, part;
+    if (Where(stamp, pixel, clip, at, part))
+        layer.Image(at.topLeft(), *FPages[static_cast<std::size_t>(stamp.Page)], part);
+}
+
+bool TStamps::Where(const TStamp& stamp, QPoint pixel, const QRect& clip, QRect& at, QRect& part)
+{
+    at = QRect(pixel + stamp.Offset, stamp.Cell.size());
+    if (!clip.isEmpty())
+        at &= clip;
+    part = at.translated(stamp.Cell.topLeft() - pixel - stamp.Offset);
+    return !at.isEmpty();
+}
+
+bool TStamps::Settle(const TRun& run)
+{
+    // Those no thread has taken yet are drawn on the threads run gives; what they leave, here.
+    if (const std::size_t next = FNextJob.load(); next < FJobs.size()) {
+        try {
+            run((FJobs.size() - next) / JobsAPart + 1, [this] { DrawWaiting(); });
+        } catch (...) {
+        }
+    }
+    bool all = true;
+    for (auto& [id, stamp] : FStamps) {
+        if (stamp.Job < 0)
+            continue;
+        if (Ready(static_cast<std::size_t>(stamp.Job)))
+            stamp.Job = -1;
+        else
+            all = false;
+    }
+    return all;
 }

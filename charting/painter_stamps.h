@@ -100,6 +100,13 @@ public:
     // Lays the picture of the shape whose centre lies in pixel, only within clip when not empty
     // (once it is drawn). False when it could not be drawn: the caller paints the shape.
     bool Lay(const TStamp& stamp, QPoint pixel, const QRect& clip);
+    // Waits for the pictures PrepareAll began, drawing those no thread has taken on the threads run
+    // gives (as PrepareAll's). True when every one is drawn: from then until the next PrepareAll or
+    // Paint, laying them only reads the stamps, and LayOnto may run on several threads at once (each
+    // onto a layer of its own).
+    bool Settle(const TRun& run);
+    // Lays, as Lay does, a picture settled (see Settle) onto layer.
+    void LayOnto(TFaceLayer& layer, const TStamp& stamp, QPoint pixel, const QRect& clip) const;
 
 private:
     // Where Paint takes the centre c: the pixel it lies in, and the step within it across and down.
@@ -111,6 +118,9 @@ private:
     // The pixels of the picture of a shape reaching reach, about within its pixel, needing needed.
     static QRect Bounds(const QRectF& reach, QPointF within, const QRect& needed);
     static std::uint64_t Picture(std::uint64_t key, const TStep& step);
+    // Where a stamp is laid for a shape whose centre lies in pixel, only within clip when not empty:
+    // at, onto the target, and part, of its page. False when nothing of it is laid.
+    static bool Where(const TStamp& stamp, QPoint pixel, const QRect& clip, QRect& at, QRect& part);
     // The stamps are prepared side by side on pages, rows of them one below the other.
     static constexpr int PageSide = 1024;
     // At most this many pages (4 MB each) at once: the shapes past them are painted as they are.
@@ -142,6 +152,8 @@ private:
     };
     enum TJobState : char { Waiting, Taken, Drawn, Failed };
     void DrawJob(TDrawing& drawing, std::size_t job);
+    // Draws, on a picture of this thread's own, the jobs no thread has taken, until none is left.
+    void DrawWaiting();
     // Whether job is drawn, once it is: drawn here when no thread has taken it yet.
     bool Ready(std::size_t job);
     // Waits for the last PrepareAll's threads and draws here what they left.
