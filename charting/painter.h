@@ -452,7 +452,13 @@ private:
     // no heads on a layer, or the pass kept nothing of it).
     struct TArrowLaying;
     std::shared_ptr<TArrowLaying> ArrowLaying(const TArrowWay& way, const TChartSeries* s, bool shafts) const;
-    // Begins laying that of the few arrow series painted next after s (those of one layer).
+    // Or only those levels (none when the pass laid none by pixel column, or way is not on the
+    // raster's own pixels): the heads are laid as the series is painted.
+    std::shared_ptr<TArrowLaying> ShaftsLaying(const TArrowWay& way, const TChartSeries* s) const;
+    // Moves the shafts the pass laid by pixel column out of stairs into laying.
+    void TakeShafts(TArrowLaying& laying, TShaftStairs& stairs, const TChartSeries* s) const;
+    // Begins laying that of the few arrow series painted next after s (those of one layer), and the
+    // shafts of the next one or two of the others.
     void LayArrowsAhead(const QPainter& p, const TChartSeries* s) const;
     // The arrow series painted last is walked first by the pass: what it paints is final as soon
     // as its walk is over, and it is laid meanwhile (ArrowWalked, on the painting thread: its
@@ -636,7 +642,7 @@ private:
     // The arrow series of the pass in the order they are painted, how many of them were looked at
     // for laying ahead, and the layers begun (taken as each is painted).
     mutable std::vector<const TChartSeries*> FArrowOrder;
-    mutable std::size_t FArrowsLookedAt = 0;
+    mutable std::size_t FArrowsLookedAt = 0, FShaftsLookedAt = 0;
     mutable std::unordered_map<const TChartSeries*, std::shared_ptr<TArrowLaying>> FArrowLayings;
     // What the pass's walks over arrow series' pieces work with, kept from one series to the next.
     mutable std::shared_ptr<TArrowWalk> FArrowWalk;

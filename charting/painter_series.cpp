@@ -2215,7 +2215,7 @@ void TChartPainter::FindShownShapes(const std::vector<const TChartSeries*>& orde
     FCentres.clear();
     FPieces.clear();
     FArrowOrder.clear();
-    FArrowsLookedAt = 0;
+    FArrowsLookedAt = FShaftsLookedAt = 0;
     FArrowLayings.clear();
     FTasks.clear();
     TCover cover(PlotBounds(FLayout));
@@ -6060,6 +6060,7 @@ QPen ShaftPen(const QColor& color, double width)
 struct TChartPainter::TArrowLaying {
     QRectF Bounds;
     bool Banded = false;  // what the series would lay in bands
+    bool WithHeads = true;  // else its shafts' levels alone (TookShafts), its heads laid as it is painted
     std::vector<std::pair<QPolygonF, QRect>> Stairs;
     QBrush StairFill;
     std::vector<TArrowHead> Heads;
@@ -6092,10 +6093,20 @@ struct TChartPainter::TArrowLaying {
             // Made here: where no spare one is left for it, the steps of the whole plot's columns
             // are asked of the system off the painting thread.
             TShaftLayer& shafts = ShaftLayer.emplace(Bounds.toAlignedRect(), HalfWidth, ShaftColor);
-            for (const auto& [a, b] : Shafts)
-                shafts.Add(a, b);
-            shafts.WorkOut(&OpenColumns);
+            // By the thousand a stripe of pixel columns at a time on a few threads, as PaintArrows
+            // lays them (the same levels).
+            if (Shafts.size() >= BandedHeads) {
+                const TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
+                shafts.AddAll(Shafts, onHelpers);
+                shafts.WorkOut(&OpenColumns, onHelpers);
+            } else {
+                for (const auto& [a, b] : Shafts)
+                    shafts.Add(a, b);
+                shafts.WorkOut(&OpenColumns);
+            }
         }
+        if (!WithHeads)
+            return;
         TFaceLayer& layer = Layer.emplace(Bounds);
         for (const auto& [staircase, clip] : Stairs)
             layer.Polygon(staircase.constData(), static_cast<int>(staircase.size()), StairFill, Qt::NoPen, clip);
@@ -6136,11 +6147,15 @@ struct TChartPainter::TArrowLaying {
     // Blends the shafts' levels, then the heads over the stairs.
     void Blend(QPainter& p)
     {
+        BlendShafts(p);
+        Layer->Paint(p);
+    }
+    void BlendShafts(QPainter& p)
+    {
         if (Laid.valid())
             Laid.get();
         if (ShaftLayer)
             ShaftLayer->Paint(p);
-        Layer->Paint(p);
     }
 };
 
@@ -6161,13 +6176,8 @@ std::shared_ptr<TChartPainter::TArrowLaying> TChartPainter::ArrowLaying(const TA
     double tallest = 0;
     ArrowHeads(s, pieces->second, shown->second, laying->Heads, laying->Brushes, tallest);
     laying->Outline = Pen(*qobject_cast<const TArrowSeries*>(s)->Pointer->Pen);
-    if (shafts && stairs->second.Passed && way.OwnPixels) {
-        laying->TookShafts = true;
-        laying->Shafts = std::move(stairs->second.Laid);
-        laying->OpenColumns = std::move(stairs->second.OpenColumns);
-        laying->HalfWidth = ShaftWidth(s) / 2;
-        laying->ShaftColor = Color(s->SeriesColor);
-    }
+    if (shafts && stairs->second.Passed && way.OwnPixels)
+        TakeShafts(*laying, stairs->second, s);
     // The series in front strokes thousands of slanted shafts one by one in a turned view, as long
     // as laying all its heads: they are drawn ahead beside them.
     if (shafts && way.OwnPixels) {
@@ -6189,6 +6199,29 @@ std::shared_ptr<TChartPainter::TArrowLaying> TChartPainter::ArrowLaying(const TA
     }
     laying->Laid = Meanwhile([of = laying.get()] { of->Lay(); });
     return laying;
+}
+
+std::shared_ptr<TChartPainter::TArrowLaying> TChartPainter::ShaftsLaying(const TArrowWay& way, const TChartSeries* s) const
+{
+    const auto stairs = FStairs.find(s);
+    if (stairs == FStairs.end() || !stairs->second.Passed || !way.OwnPixels)
+        return nullptr;
+    auto laying = std::make_shared<TArrowLaying>();
+    laying->Bounds = way.Bounds;
+    laying->Banded = way.BandedHeads;
+    laying->WithHeads = false;
+    TakeShafts(*laying, stairs->second, s);
+    laying->Laid = Meanwhile([of = laying.get()] { of->Lay(); });
+    return laying;
+}
+
+void TChartPainter::TakeShafts(TArrowLaying& laying, TShaftStairs& stairs, const TChartSeries* s) const
+{
+    laying.TookShafts = true;
+    laying.Shafts = std::move(stairs.Laid);
+    laying.OpenColumns = std::move(stairs.OpenColumns);
+    laying.HalfWidth = ShaftWidth(s) / 2;
+    laying.ShaftColor = Color(s->SeriesColor);
 }
 
 void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) const
@@ -6215,6 +6248,20 @@ void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) con
             FArrowLayings[next] = std::move(laying);
     }
     FArrowsLookedAt = std::max(FArrowsLookedAt, end);
+    // Of the others, the shafts the pass laid by pixel column are as costly as the heads: those of
+    // the next one or two are laid meanwhile (each holds the steps of the plot's columns).
+    constexpr std::size_t shaftsAhead = 2;
+    const std::size_t shaftsEnd = std::min(FArrowOrder.size(), at + 1 + shaftsAhead);
+    for (std::size_t k = std::max(FShaftsLookedAt, at + 1); k < shaftsEnd; ++k) {
+        const TChartSeries* next = FArrowOrder[k];
+        const auto shown = FShown.find(next);
+        const auto stairs = FStairs.find(next);
+        if (shown == FShown.end() || stairs == FStairs.end() || FArrowLayings.contains(next))
+            continue;
+        if (std::shared_ptr<TArrowLaying> laying = ShaftsLaying(ArrowWay(p, next, stairs->second, shown->second), next))
+            FArrowLayings[next] = std::move(laying);
+    }
+    FShaftsLookedAt = std::max(FShaftsLookedAt, shaftsEnd);
 }
 
 void TChartPainter::BeginArrows(QPainter& p, const std::vector<const TChartSeries*>& order, const QPainterPath& clip) const
@@ -6267,6 +6314,10 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         FArrowLayings.erase(known);
     }
     LayArrowsAhead(p, s);
+    // Or only its shafts' levels were: its heads are laid here.
+    std::shared_ptr<TArrowLaying> shaftsAhead;
+    if (ahead && !ahead->WithHeads)
+        shaftsAhead = std::move(ahead);
     std::vector<TArrowPiece> pieces;
     if (auto known = FPieces.find(s); known != FPieces.end()) {
         pieces = std::move(known->second);
@@ -6312,15 +6363,19 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
     const bool ownPixels = way.OwnPixels, layerStairs = way.LayerStairs, layerHeads = way.LayerHeads, bandedHeads = way.BandedHeads;
     // What was laid ahead is what would be laid here (the painter is as it was then), or it goes,
     // giving back the shafts it took.
-    if (ahead && ((ahead->Banded ? !way.BandedHeads : !way.OneLayer) || way.Bounds != ahead->Bounds)) {
-        if (ahead->Laid.valid())
-            ahead->Laid.wait();
-        if (ahead->TookShafts) {
-            stairs.Laid = std::move(ahead->Shafts);
-            stairs.OpenColumns = std::move(ahead->OpenColumns);
+    auto giveBack = [&](std::shared_ptr<TArrowLaying>& laying) {
+        if (laying->Laid.valid())
+            laying->Laid.wait();
+        if (laying->TookShafts) {
+            stairs.Laid = std::move(laying->Shafts);
+            stairs.OpenColumns = std::move(laying->OpenColumns);
         }
-        ahead.reset();
-    }
+        laying.reset();
+    };
+    if (ahead && ((ahead->Banded ? !way.BandedHeads : !way.OneLayer) || way.Bounds != ahead->Bounds))
+        giveBack(ahead);
+    if (shaftsAhead && (!ownPixels || way.Bounds != shaftsAhead->Bounds))
+        giveBack(shaftsAhead);
     const bool shaftsMeanwhile = bandedHeads && !ahead && layerStairs && !stairs.Passed;
     if (!shaftsMeanwhile && !(ahead && ahead->BlendOwnShafts(p)))
         drawShafts();
@@ -6337,6 +6392,9 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
         }
     } else if (ahead && ahead->TookShafts) {
         // Their levels were worked out ahead, and are blended under its heads.
+    } else if (shaftsAhead) {
+        // Their levels were worked out ahead.
+        shaftsAhead->BlendShafts(p);
     } else if ((stairs.Passed || AtOnce(stairs)) && ownPixels) {
         TShaftLayer shafts(TSpanLayer::Paintable(p, PlotBounds(FLayout)).toAlignedRect(), shaftWidth / 2, Color(s->SeriesColor));
         std::vector<std::pair<QPointF, QPointF>> gathered;
