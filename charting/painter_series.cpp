@@ -143,7 +143,7 @@ public:
     // when all of them are done; what work raised on a helper is raised here.
     void Run(std::size_t joiners, const std::function<void()>& work)
     {
-        TJob job{&work, joiners};
+        TJob job{&work, joiners, 0, nullptr};
         std::size_t wake = 0;
         {
             const std::lock_guard<std::mutex> lock(FGuard);

@@ -363,6 +363,7 @@ bool TStamps::Settle(const TRun& run)
         try {
             run((FJobs.size() - next) / JobsAPart + 1, [this] { DrawWaiting(); });
         } catch (...) {
+            // What no thread took is drawn below.
         }
     }
     bool all = true;
