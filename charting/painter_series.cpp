@@ -95,9 +95,9 @@ constexpr std::size_t RibbonPiece = 32;
 // balls (and which of a series' arrows are hidden as the series begins, and which of its shafts laid
 // by pixel column can show). They also lay faces, arrow heads and the balls of the ball series laid
 // last on layers of their own and draw stamps' pictures on pictures of their own (a ball series'
-// while the calling thread lays those drawn). They read no series' values (reading a list may work it out again: a list's values they
-// need are taken out of it on the calling thread first) and no colours (a system colour is the
-// application's); only the calling thread paints onto the chart.
+// while the calling thread lays those drawn). They read no series' values (reading a list may work
+// it out again: a list's values they need are taken out of it on the calling thread first) and no
+// colours (a system colour is the application's); only the calling thread paints onto the chart.
 // As many as a desktop machine has cores, up to eight (fewer where it has fewer): a dense repaint's
 // work is mostly theirs, and past eight the calling thread's own part and the memory bound the rest.
 constexpr std::size_t Helpers = 8;
