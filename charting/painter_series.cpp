@@ -6234,34 +6234,28 @@ void TChartPainter::LayArrowsAhead(const QPainter& p, const TChartSeries* s) con
     const auto at = static_cast<std::size_t>(std::find(FArrowOrder.begin(), FArrowOrder.end(), s) - FArrowOrder.begin());
     if (at == FArrowOrder.size())
         return;
-    const std::size_t end = std::min(FArrowOrder.size(), at + 1 + ahead);
-    for (std::size_t k = std::max(FArrowsLookedAt, at + 1); k < end; ++k) {
-        const TChartSeries* next = FArrowOrder[k];
-        const auto shown = FShown.find(next);
-        const auto stairs = FStairs.find(next);
-        if (shown == FShown.end() || stairs == FStairs.end() || FArrowLayings.contains(next))
-            continue;
-        const TArrowWay way = ArrowWay(p, next, stairs->second, shown->second);
-        if (!way.OneLayer)
-            continue;
-        if (std::shared_ptr<TArrowLaying> laying = ArrowLaying(way, next, false))
-            FArrowLayings[next] = std::move(laying);
-    }
-    FArrowsLookedAt = std::max(FArrowsLookedAt, end);
+    // Of the series painted within count after s and not looked at yet (lookedAt: how far the
+    // order was looked at), those lay begins a laying of, as their way has it.
+    auto lookAhead = [&](std::size_t count, std::size_t& lookedAt, const auto& lay) {
+        const std::size_t end = std::min(FArrowOrder.size(), at + 1 + count);
+        for (std::size_t k = std::max(lookedAt, at + 1); k < end; ++k) {
+            const TChartSeries* next = FArrowOrder[k];
+            const auto shown = FShown.find(next);
+            const auto stairs = FStairs.find(next);
+            if (shown == FShown.end() || stairs == FStairs.end() || FArrowLayings.contains(next))
+                continue;
+            if (std::shared_ptr<TArrowLaying> laying = lay(ArrowWay(p, next, stairs->second, shown->second), next))
+                FArrowLayings[next] = std::move(laying);
+        }
+        lookedAt = std::max(lookedAt, end);
+    };
+    lookAhead(ahead, FArrowsLookedAt, [&](const TArrowWay& way, const TChartSeries* next) {
+        return way.OneLayer ? ArrowLaying(way, next, false) : std::shared_ptr<TArrowLaying>();
+    });
     // Of the others, the shafts the pass laid by pixel column are as costly as the heads: those of
     // the next one or two are laid meanwhile (each holds the steps of the plot's columns).
     constexpr std::size_t shaftsAhead = 2;
-    const std::size_t shaftsEnd = std::min(FArrowOrder.size(), at + 1 + shaftsAhead);
-    for (std::size_t k = std::max(FShaftsLookedAt, at + 1); k < shaftsEnd; ++k) {
-        const TChartSeries* next = FArrowOrder[k];
-        const auto shown = FShown.find(next);
-        const auto stairs = FStairs.find(next);
-        if (shown == FShown.end() || stairs == FStairs.end() || FArrowLayings.contains(next))
-            continue;
-        if (std::shared_ptr<TArrowLaying> laying = ShaftsLaying(ArrowWay(p, next, stairs->second, shown->second), next))
-            FArrowLayings[next] = std::move(laying);
-    }
-    FShaftsLookedAt = std::max(FShaftsLookedAt, shaftsEnd);
+    lookAhead(shaftsAhead, FShaftsLookedAt, [&](const TArrowWay& way, const TChartSeries* next) { return ShaftsLaying(way, next); });
 }
 
 void TChartPainter::BeginArrows(QPainter& p, const std::vector<const TChartSeries*>& order, const QPainterPath& clip) const
@@ -6878,15 +6872,15 @@ std::size_t TChartPainter::LayBalls(QPainter* p, const TChartSeries* s, TBubbleL
             continue;
         // Only the pixels of it that can show: the rest is painted over later by opaque insides.
         const bool clipped = b.Visible && k < b.Visible->size();
-        if (stamped && !once[k] && of[k] && of[k]->Stamp && TStamps::Stamped(balls[k].Center, reachOf(balls[k].Radius)) &&
-            stamps.Lay(*of[k]->Stamp, b.Pixels[k], b.Open(k)))
+        const TBubbleLaying::THow how = b.How(k, layable);
+        if (how == TBubbleLaying::ByPicture && stamps.Lay(*of[k]->Stamp, b.Pixels[k], b.Open(k)))
             continue;
         color = b.ColorOf(s, b.First + static_cast<int>(k));
         if (stamped) {
             radius = balls[k].Radius;
             const QRect clip = clipped ? b.Open(k) : QRect();
             // A ball whose picture would serve it alone is laid as a shape: cheaper than its picture.
-            if (once[k] && layable) {
+            if (how == TBubbleLaying::AsShape) {
                 layer->Ellipse(balls[k].Center, radius, radius, BallShade(balls[k], color, ptr.Dark3D), pen, clip);
                 continue;
             }
