@@ -6050,6 +6050,20 @@ QPen ShaftPen(const QColor& color, double width)
     return shaft;
 }
 
+// Adds lines to shafts: by the thousand a stripe of pixel columns at a time on a few threads. Returns
+// how their levels are then worked out too (the same levels either way; empty: on this thread).
+TShaftLayer::TEach AddShafts(TShaftLayer& shafts, const std::vector<std::pair<QPointF, QPointF>>& lines)
+{
+    if (lines.size() < BandedHeads) {
+        for (const auto& [a, b] : lines)
+            shafts.Add(a, b);
+        return {};
+    }
+    TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
+    shafts.AddAll(lines, onHelpers);
+    return onHelpers;
+}
+
 }  // namespace
 
 // What a series lays, worked out on the painting thread (colours are the application's), and
@@ -6093,17 +6107,7 @@ struct TChartPainter::TArrowLaying {
             // Made here: where no spare one is left for it, the steps of the whole plot's columns
             // are asked of the system off the painting thread.
             TShaftLayer& shafts = ShaftLayer.emplace(Bounds.toAlignedRect(), HalfWidth, ShaftColor);
-            // By the thousand a stripe of pixel columns at a time on a few threads, as PaintArrows
-            // lays them (the same levels).
-            if (Shafts.size() >= BandedHeads) {
-                const TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
-                shafts.AddAll(Shafts, onHelpers);
-                shafts.WorkOut(&OpenColumns, onHelpers);
-            } else {
-                for (const auto& [a, b] : Shafts)
-                    shafts.Add(a, b);
-                shafts.WorkOut(&OpenColumns);
-            }
+            shafts.WorkOut(&OpenColumns, AddShafts(shafts, Shafts));
         }
         if (!WithHeads)
             return;
@@ -6397,17 +6401,8 @@ void TChartPainter::PaintArrows(QPainter& p, const TChartSeries* s) const
                 if (ColumnShaft(piece))
                     gathered.emplace_back(piece.A, piece.Neck);
         const std::vector<std::pair<QPointF, QPointF>>& laid = stairs.Passed ? stairs.Laid : gathered;
-        // Shafts by the thousand are laid, and their levels worked out, a stripe of pixel columns at
-        // a time on a few threads.
-        const bool striped = laid.size() >= BandedHeads;
-        const TShaftLayer::TEach onHelpers = [](std::size_t count, const std::function<void(std::size_t)>& one) { EachOnHelpers(count, one); };
-        if (striped) {
-            shafts.AddAll(laid, onHelpers);
-        } else {
-            for (const auto& [a, b] : laid)
-                shafts.Add(a, b);
-        }
-        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, striped ? onHelpers : TShaftLayer::TEach());
+        const TShaftLayer::TEach each = AddShafts(shafts, laid);
+        shafts.Paint(p, stairs.Passed ? &stairs.OpenColumns : nullptr, each);
     } else if (layerStairs) {
         if (!ahead)
             LayeredStairs(stairs, layered);
@@ -6809,18 +6804,16 @@ bool TChartPainter::LayBallsInBands(const TChartSeries* s, TBubbleLaying& b) con
     if (tallest > MostShapeRows || !b.Stamps.Settle([](std::size_t parts, const std::function<void()>& work) { OnHelpers(parts, work); }))
         return false;
     // A shape is worked out on its band's layer over all the rows it may touch, as on one layer over
-    // the plot (a layer works a shape out from the first row it touches down): each band's layer
-    // reaches beyond its rows as far as the tallest shape, and only its rows are blended.
-    const QRect plot = PlotBounds(FLayout).toAlignedRect().intersected(QRect(-100000, -100000, 200000, 200000));
-    const int count = std::clamp(plot.height() / MinBallBand, 1, BallBands);
+    // the plot (a layer works a shape out from the first row it touches down): the plot's rows are
+    // cut as banded quads' are, each band's layer reaches beyond its rows as far as the tallest
+    // shape, and only its rows are blended.
+    const TBandedQuads cut(0, PlotBounds(FLayout), BallBands, MinBallBand);
     std::vector<QRect> rows;
-    for (int band = 0; band < count; ++band) {
-        const int top = plot.top() + plot.height() * band / count, bottom = plot.top() + plot.height() * (band + 1) / count;
-        rows.emplace_back(plot.left(), top, plot.width(), bottom - top);
-    }
+    for (std::size_t n = 0; n < cut.BandCount(); ++n)
+        rows.push_back(cut.Band(n));
     std::vector<std::optional<TFaceLayer>> bands(rows.size());
     EachOnHelpers(bands.size(), [&](std::size_t n) {
-        TFaceLayer& layer = bands[n].emplace(rows[n].adjusted(0, -tallest, 0, tallest).intersected(plot));
+        TFaceLayer& layer = bands[n].emplace(cut.LayerOf(n, tallest));
         std::size_t shape = 0;
         for (std::size_t k = 0; k < balls.size(); ++k) {
             if (!shown[k])
